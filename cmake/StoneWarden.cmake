@@ -1,0 +1,85 @@
+# Build glue shared by every folder.
+#
+# Every subsystem folder is one static library made from the .cpp files it
+# holds (sw_module); the layer libraries `fw`, `fw_sdl` and `swgame` are
+# interface libraries that gather them. Test folders make one GoogleTest
+# executable each (sw_test).
+
+set(SW_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+set(SW_SAN_FLAGS "")
+if(SW_SANITIZE)
+  set(SW_SAN_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+elseif(SW_TSAN)
+  set(SW_SAN_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+endif()
+if(SW_FUZZ)
+  list(APPEND SW_SAN_FLAGS -fsanitize=fuzzer-no-link,address,undefined)
+endif()
+add_compile_options(${SW_SAN_FLAGS})
+add_link_options(${SW_SAN_FLAGS})
+
+# sw_module(NAME name [DEPS target...])
+# A static library of every .cpp in the calling folder, include root src/.
+function(sw_module)
+  cmake_parse_arguments(M "" "NAME" "DEPS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  sw_static_library(${M_NAME} "${_src}" "${M_DEPS}")
+endfunction()
+
+# A static library even while its folder has no sources yet (an empty
+# translation unit stands in), so that every target can be linked the same way.
+function(sw_static_library name sources deps)
+  if(NOT sources)
+    set(_empty ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+    file(WRITE ${_empty} "// ${name} has no sources yet\n")
+    set(sources ${_empty})
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE ${SW_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${deps})
+endfunction()
+
+# sw_test(NAME name LIBS target... [LABELS label...])
+# One GoogleTest executable of every .cpp in the calling folder; every test
+# is registered with CTest under the given labels (default: unit).
+function(sw_test)
+  cmake_parse_arguments(T "" "NAME" "LIBS;LABELS" ${ARGN})
+  if(NOT T_LABELS)
+    set(T_LABELS unit)
+  endif()
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT _src)
+    return()
+  endif()
+  add_executable(test_${T_NAME} ${_src})
+  target_include_directories(test_${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_options(test_${T_NAME} PRIVATE ${SW_WARNINGS})
+  target_link_libraries(test_${T_NAME} PRIVATE ${T_LIBS} sw_testsupport GTest::gmock GTest::gtest_main)
+  target_compile_definitions(test_${T_NAME} PRIVATE
+    SW_SOURCE_DIR="${PROJECT_SOURCE_DIR}" SW_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(test_${T_NAME}
+    PROPERTIES LABELS "${T_LABELS}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# sw_bench(NAME name LIBS target...)
+function(sw_bench)
+  cmake_parse_arguments(B "" "NAME" "LIBS" ${ARGN})
+  add_executable(bench_${B_NAME} ${B_NAME}.cpp)
+  target_include_directories(bench_${B_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_options(bench_${B_NAME} PRIVATE ${SW_WARNINGS})
+  target_link_libraries(bench_${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark)
+  target_compile_definitions(bench_${B_NAME} PRIVATE
+    SW_SOURCE_DIR="${PROJECT_SOURCE_DIR}" SW_BINARY_DIR="${PROJECT_BINARY_DIR}")
+endfunction()
+
+# sw_fuzz(NAME name LIBS target...)
+function(sw_fuzz)
+  cmake_parse_arguments(F "" "NAME" "LIBS" ${ARGN})
+  add_executable(fuzz_${F_NAME} ${F_NAME}.cpp)
+  target_include_directories(fuzz_${F_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(fuzz_${F_NAME} PRIVATE ${F_LIBS})
+  target_link_options(fuzz_${F_NAME} PRIVATE -fsanitize=fuzzer)
+endfunction()

@@ -1,0 +1,32 @@
+// Small helpers shared by the tests.
+#pragma once
+
+#include <string>
+
+namespace swtest {
+
+// A fresh folder under the system's temporary directory, removed with
+// everything in it when the object dies.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    [[nodiscard]] const std::string& path() const { return path_; }
+    // path() + "/" + name
+    [[nodiscard]] std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// Whole-file helpers; readFile returns "" for a missing file.
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
+
+// The source tree and the build tree of this build.
+std::string sourceDir();
+std::string binaryDir();
+
+}  // namespace swtest
