@@ -1,0 +1,74 @@
+// The driver's script language: one command a line, '#' starts a comment.
+//
+//   wait S            let S seconds of game time pass (S * 60 frames, rounded)
+//   frames N          run N frames
+//   tap X Y           touch down, one frame, touch up, one frame
+//   down X Y | move X Y | up X Y     single-touch steps (no frame is run)
+//   drag X1 Y1 X2 Y2 [N]             down, N moves (default 10) a frame each, up
+//   tapframe NAME     tap the centre of the first visible, touchable node
+//                     showing the sprite frame NAME
+//   key back|menu     the device's back or menu key
+//   background | foreground          the app goes to / comes back from the background
+//   screenshot FILE   render the running scene and write FILE as PNG
+//   dump NAME         print a dump (scene, audio, and what the game registers)
+//   quit              end the run (exit code 0)
+//
+// Coordinates are design coordinates of the 800x480 screen, origin at the
+// lower left. Parsing is pure: it checks syntax and ranges only; whether a
+// dump name exists is asked of the caller through `knownDump`.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace driver {
+
+enum class CommandKind {
+    Wait, Frames, Tap, Down, Move, Up, Drag, TapFrame, Key, Background, Foreground, Screenshot, Dump, Quit
+};
+
+struct Command {
+    CommandKind kind = CommandKind::Quit;
+    int line = 0;                // 1-based line of the script it came from
+    std::vector<float> numbers;  // coordinates (tap/down/move/up/drag), seconds (wait)
+    int count = 0;               // frames N, drag steps N
+    std::string text;            // tapframe name, key name, screenshot file, dump name
+};
+
+// The size of the design screen coordinates refer to.
+inline constexpr float kDesignWidth = 800;
+inline constexpr float kDesignHeight = 480;
+
+// Outcome of parsing one line: a command, nothing (blank or comment), or an
+// error message (without the line number; `formatError` adds it).
+struct ParsedLine {
+    std::optional<Command> command;
+    std::string error;
+    [[nodiscard]] bool ok() const { return error.empty(); }
+};
+
+// Parses one script line. `knownDump` (may be empty: every name accepted)
+// tells whether `dump NAME` names a registered dump.
+[[nodiscard]] ParsedLine parseScriptLine(std::string_view line, int lineNumber,
+                                         const std::function<bool(const std::string&)>& knownDump = {});
+
+// A whole script; stops at the first bad line.
+struct ParsedScript {
+    std::vector<Command> commands;
+    int errorLine = 0;  // 0 when every line parsed
+    std::string error;
+    [[nodiscard]] bool ok() const { return errorLine == 0; }
+};
+[[nodiscard]] ParsedScript parseScript(std::string_view text,
+                                       const std::function<bool(const std::string&)>& knownDump = {});
+
+// "script.txt:12: <message>" (the form every script error is reported in).
+[[nodiscard]] std::string formatError(const std::string& scriptName, int line, const std::string& message);
+
+// The command's name as written in scripts ("tapframe", "dump", ...).
+[[nodiscard]] const char* commandName(CommandKind kind);
+
+}  // namespace driver

@@ -1,0 +1,87 @@
+// The small run-time records: the price row, the global settings row, the
+// diamond ledger row, the start counter, and the battle snapshot's rows.
+#pragma once
+
+#include <string>
+
+#include "platform/base/Ref.h"
+
+// The price records in one row (tb_setting_other). Plain value.
+struct OtherData {
+    float repairRate = 0;
+    float sellRate = 0;
+    float proTime = 0;
+    float proRate = 0;
+    float proPrice = 0;
+};
+
+// The global row (tb_setting_globle). Plain value.
+struct GlobleData {
+    int music = 0;         // 1 on, 0 off
+    int sound = 0;         // 1 on, 0 off
+    int diamond = 0;       // balance (stored protected)
+    int passedHurdle = 0;  // highest level passed
+};
+
+// One diamond gain or spending, waiting for upload.
+class ConsumerRecords : public fw::Ref {
+public:
+    ConsumerRecords() { initField(); }
+    [[nodiscard]] static ConsumerRecords* create() { return fw::autoreleased(new ConsumerRecords()); }
+    void initField();  // 0 / empty
+
+    // {"coin":<coin>, "content":"<content>", "create_time":"<createTime>",
+    // "time":<timestamp>}: the texts JSON-escaped (quote, backslash, control
+    // characters); the timestamp unquoted, 0 when it is not a decimal
+    // integer (so the result is always valid JSON).
+    [[nodiscard]] std::string toJsonStr() const;
+
+    int id{};               // assigned by the database
+    int coin{};             // diamonds gained or spent
+    std::string content;    // reason
+    std::string createTime; // local time "%y-%m-%d %H:%M:%S"
+    std::string timestamp;  // milliseconds since the epoch, decimal
+};
+
+// The start counter row (tb_game_count).
+class GameCount : public fw::Ref {
+public:
+    GameCount() { initField(); }
+    [[nodiscard]] static GameCount* create() { return fw::autoreleased(new GameCount()); }
+    void initField();  // 0 / empty
+
+    int startTimes{};
+    int expansion1{};
+    int expansion2{};
+    float expansion3{};
+    float expansion4{};
+    std::string expansion5;
+    std::string expansion6;
+};
+
+// One row of the battle snapshot's real data. Plain value.
+struct RealData {
+    int hurdle = 0;  // level
+    int wave = 0;    // wave index
+    int gold = 0;
+    int diffculty = 0;
+    float time = 0;  // battle seconds
+    int lastEnemy = 0;
+    float addDiamond = 0;
+    float addExperience = 0;
+    int killSoldierNum = 0;  // player units lost
+};
+
+// The snapshot header kept while a saved battle is resumed.
+class LevelRunningData : public fw::Ref {
+public:
+    LevelRunningData() { initField(); }
+    [[nodiscard]] static LevelRunningData* create() { return fw::autoreleased(new LevelRunningData()); }
+    void initField();  // all 0
+
+    int hurdle{};
+    int wave{};
+    int gold{};
+    float time{};
+    int diffculty{};
+};

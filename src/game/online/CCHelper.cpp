@@ -1,0 +1,89 @@
+#include "game/online/CCHelper.h"
+
+#include <sqlite3.h>
+
+#include "game/online/LogUtil.h"
+#include "platform/base/RefPtr.h"
+
+namespace {
+
+fw::RefPtr<CCHelper>& currentSlot() {
+    static fw::RefPtr<CCHelper> slot;
+    return slot;
+}
+
+}  // namespace
+
+CCHelper* CCHelper::instance(const std::string& path) {
+    currentSlot() = fw::RefPtr<CCHelper>::adopt(new CCHelper(path));
+    return currentSlot().get();
+}
+
+CCHelper* CCHelper::current() { return currentSlot().get(); }
+
+sqlite3* CCHelper::open(int& rc) {
+    sqlite3* db = nullptr;
+    rc = sqlite3_open(path_.c_str(), &db);
+    if (rc != SQLITE_OK) {
+        lastError_ = db ? sqlite3_errmsg(db) : "out of memory";
+        LogUtil::print("open db error:%d,reason:%s\n", rc, lastError_.c_str());
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, 2000);
+    return db;
+}
+
+int CCHelper::execSql(const char* sql) { return execSql(sql, nullptr, nullptr); }
+
+int CCHelper::execSql(const char* sql, SqlRowCallback callback, void* context) {
+    int rc = SQLITE_OK;
+    sqlite3* db = open(rc);
+    if (!db) return rc;
+    char* message = nullptr;
+    rc = sqlite3_exec(db, sql, callback, context, &message);
+    if (rc != SQLITE_OK) {
+        lastError_ = message ? message : sqlite3_errstr(rc);
+        LogUtil::print("create tb error:%d,reason:%s\n", rc, lastError_.c_str());
+    }
+    sqlite3_free(message);
+    sqlite3_close(db);
+    return rc;
+}
+
+int CCHelper::execSql(const char* sql, const std::vector<std::string>& params, SqlRowCallback callback,
+                      void* context) {
+    int rc = SQLITE_OK;
+    sqlite3* db = open(rc);
+    if (!db) return rc;
+    sqlite3_stmt* stmt = nullptr;
+    rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    for (std::size_t i = 0; rc == SQLITE_OK && i < params.size(); ++i) {
+        rc = sqlite3_bind_text(stmt, static_cast<int>(i + 1), params[i].c_str(), static_cast<int>(params[i].size()),
+                               SQLITE_TRANSIENT);
+    }
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        rc = sqlite3_step(stmt);
+        if (rc != SQLITE_ROW) break;
+        if (!callback) continue;
+        int n = sqlite3_column_count(stmt);
+        std::vector<char*> values(static_cast<std::size_t>(n));
+        std::vector<char*> names(static_cast<std::size_t>(n));
+        for (int c = 0; c < n; ++c) {
+            values[c] = reinterpret_cast<char*>(const_cast<unsigned char*>(sqlite3_column_text(stmt, c)));
+            names[c] = const_cast<char*>(sqlite3_column_name(stmt, c));
+        }
+        if (callback(context, n, values.data(), names.data()) != 0) {
+            rc = SQLITE_ABORT;
+            break;
+        }
+    }
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    if (rc != SQLITE_OK) {
+        lastError_ = sqlite3_errmsg(db);
+        LogUtil::print("create tb error:%d,reason:%s\n", rc, lastError_.c_str());
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rc;
+}

@@ -1,0 +1,96 @@
+#include "game/persistence/AtomicFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/base/Log.h"
+
+namespace {
+
+AtomicFile::FailureHook& hook() {
+    static AtomicFile::FailureHook h;
+    return h;
+}
+
+bool injected(AtomicFile::Step step) {
+    const AtomicFile::FailureHook& h = hook();
+    return h && h(step);
+}
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool writeAll(int fd, const std::uint8_t* p, std::size_t n) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+bool fail(AtomicFile::Step step, const std::string& path, int fd, const std::string& temp) {
+    const int err = errno;
+    FW_LOGD("DB", "replacing '%s' failed at step '%s' (%s); the old file is kept", path.c_str(),
+            AtomicFile::stepName(step), err ? std::strerror(err) : "injected");
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp.c_str());
+    return false;
+}
+
+}  // namespace
+
+const char* AtomicFile::stepName(Step step) {
+    switch (step) {
+        case Step::OpenTemp: return "open temporary file";
+        case Step::Write: return "write";
+        case Step::Sync: return "sync";
+        case Step::CloseTemp: return "close temporary file";
+        case Step::Rename: return "rename";
+        case Step::SyncFolder: return "sync folder";
+    }
+    return "?";
+}
+
+std::string AtomicFile::tempPathFor(const std::string& path) { return path + ".tmp"; }
+
+void AtomicFile::setFailureHook(FailureHook h) { hook() = std::move(h); }
+
+bool AtomicFile::replace(const std::string& path, const void* data, std::size_t size) {
+    const std::string temp = tempPathFor(path);
+    errno = 0;
+    int fd = injected(Step::OpenTemp) ? -1 : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail(Step::OpenTemp, path, fd, temp);
+    errno = 0;
+    if (injected(Step::Write) || !writeAll(fd, static_cast<const std::uint8_t*>(data), size)) {
+        return fail(Step::Write, path, fd, temp);
+    }
+    errno = 0;
+    if (injected(Step::Sync) || ::fsync(fd) != 0) return fail(Step::Sync, path, fd, temp);
+    errno = 0;
+    const bool closeFailed = injected(Step::CloseTemp);
+    if (::close(fd) != 0 || closeFailed) return fail(Step::CloseTemp, path, -1, temp);
+    fd = -1;
+    errno = 0;
+    if (injected(Step::Rename) || ::rename(temp.c_str(), path.c_str()) != 0) return fail(Step::Rename, path, -1, temp);
+    // The new file is in place; a failed folder sync only means the rename
+    // might not survive a power cut (the old file would then reappear whole).
+    errno = 0;
+    const int dir = injected(Step::SyncFolder) ? -1 : ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0 || ::fsync(dir) != 0) {
+        FW_LOGD("DB", "folder of '%s' could not be synced (%s)", path.c_str(), errno ? std::strerror(errno) : "injected");
+        if (dir >= 0) ::close(dir);
+        return true;
+    }
+    ::close(dir);
+    return true;
+}

@@ -1,0 +1,34 @@
+// Whole-file replacement that never leaves a half-written file behind: the
+// new bytes go to a temporary file in the same folder, which is flushed to
+// the disk and then renamed over the original (and the folder flushed), so
+// at any moment the file on disk is either the old one or the new one,
+// whole. Used for the game database's scrambling at rest.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class AtomicFile {
+public:
+    // The steps of a replacement, in order; a failure at any of them leaves
+    // the original file untouched and removes the temporary file.
+    enum class Step { OpenTemp, Write, Sync, CloseTemp, Rename, SyncFolder };
+    static constexpr int kStepCount = 6;
+
+    // Replaces the content of `path` with `size` bytes of `data`. False and a
+    // debug line (tag "DB") naming the failed step when any step fails.
+    [[nodiscard]] static bool replace(const std::string& path, const void* data, std::size_t size);
+
+    // The temporary file's name for `path` (path + ".tmp").
+    [[nodiscard]] static std::string tempPathFor(const std::string& path);
+
+    // Failure injection for tests: the hook is asked before each step and
+    // makes the step fail when it returns true. An empty function (the
+    // default) removes it. Not thread-safe; tests only.
+    using FailureHook = std::function<bool(Step)>;
+    static void setFailureHook(FailureHook hook);
+
+    [[nodiscard]] static const char* stepName(Step step);
+};

@@ -1,0 +1,169 @@
+#include "platform/actions/ActionManager.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/actions/Action.h"
+#include "platform/base/Log.h"
+#include "platform/scene/Node.h"
+
+namespace fw {
+
+ActionManager::ActionManager() = default;
+
+ActionManager::~ActionManager() {
+    removeAllActions();
+    collectGarbage();
+}
+
+ActionManager::Entry* ActionManager::find(Node* target) const {
+    auto it = targets_.find(target);
+    return it == targets_.end() ? nullptr : it->second;
+}
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    assert(action && target && "ActionManager::addAction needs an action and a target");
+    if (!action || !target) return;
+    if (action->getTarget()) {
+        FW_LOGD("ACTION", "action %p is already running on node %p; not started on %p", static_cast<void*>(action),
+                static_cast<void*>(action->getTarget()), static_cast<void*>(target));
+        return;
+    }
+    Entry* e = find(target);
+    if (!e) {
+        e = new Entry();
+        e->target = target;
+        e->paused = paused;
+        target->retain();
+        targets_.emplace(target, e);
+        list_.push_back(e);
+    }
+    action->retain();
+    e->slots.push_back(Slot{action, updating_ ? frame_ : 0});
+    ++e->live;
+    action->startWithTarget(target);
+}
+
+void ActionManager::removeSlot(Entry* e, std::size_t index) {
+    Action* action = e->slots[index].action;
+    if (!action) return;
+    e->slots[index].action = nullptr;
+    --e->live;
+    garbage_ = true;
+    if (action->getTarget()) action->stop();
+    action->autorelease();  // it may be inside its own step right now
+    retireIfEmpty(e);
+}
+
+void ActionManager::retireIfEmpty(Entry* e) {
+    if (e->dead || e->live > 0) return;
+    e->dead = true;
+    garbage_ = true;
+    targets_.erase(e->target);
+    e->target->autorelease();  // the caller may still be using the node
+}
+
+void ActionManager::removeAllActions() {
+    std::vector<Node*> all;
+    all.reserve(targets_.size());
+    for (auto& [target, e] : targets_) all.push_back(target);
+    for (Node* target : all) removeAllActionsFromTarget(target);
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    Entry* e = find(target);
+    if (!e) return;
+    for (std::size_t i = 0; i < e->slots.size() && !e->dead; ++i) removeSlot(e, i);
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action) return;
+    Entry* e = find(action->getTarget());
+    if (!e) return;
+    for (std::size_t i = 0; i < e->slots.size(); ++i) {
+        if (e->slots[i].action == action) {
+            removeSlot(e, i);
+            return;
+        }
+    }
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    Entry* e = find(target);
+    if (!e) return;
+    for (std::size_t i = 0; i < e->slots.size(); ++i) {
+        Action* a = e->slots[i].action;
+        if (a && a->getTag() == tag) {
+            removeSlot(e, i);
+            return;
+        }
+    }
+}
+
+Action* ActionManager::getActionByTag(int tag, Node* target) const {
+    const Entry* e = find(target);
+    if (!e) return nullptr;
+    for (const Slot& s : e->slots) {
+        if (s.action && s.action->getTag() == tag) return s.action;
+    }
+    return nullptr;
+}
+
+unsigned ActionManager::numberOfRunningActionsInTarget(Node* target) const {
+    const Entry* e = find(target);
+    return e ? e->live : 0;
+}
+
+void ActionManager::pauseTarget(Node* target) {
+    if (Entry* e = find(target)) e->paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target) {
+    if (Entry* e = find(target)) e->paused = false;
+}
+
+bool ActionManager::isTargetPaused(Node* target) const {
+    const Entry* e = find(target);
+    return e && e->paused;
+}
+
+std::size_t ActionManager::runningActionCount() const {
+    std::size_t n = 0;
+    for (auto& [target, e] : targets_) n += e->live;
+    return n;
+}
+
+void ActionManager::update(float dt) {
+    assert(!updating_ && "ActionManager::update called from inside an action");
+    updating_ = true;
+    ++frame_;
+    // Index loops: actions may add entries and slots while they step.
+    for (std::size_t i = 0, n = list_.size(); i < n; ++i) {
+        Entry* e = list_[i];
+        for (std::size_t k = 0, m = e->slots.size(); k < m; ++k) {
+            if (e->dead || e->paused) break;
+            Action* a = e->slots[k].action;
+            if (!a || e->slots[k].born == frame_) continue;
+            a->step(dt);
+            if (e->slots[k].action == a && a->isDone()) removeSlot(e, k);
+        }
+    }
+    updating_ = false;
+    if (garbage_) collectGarbage();
+}
+
+void ActionManager::collectGarbage() {
+    garbage_ = false;
+    std::erase_if(list_, [](Entry* e) {
+        if (e->dead) {
+            delete e;
+            return true;
+        }
+        if (e->slots.size() != e->live) {
+            std::erase_if(e->slots, [](const Slot& s) { return s.action == nullptr; });
+        }
+        return false;
+    });
+}
+
+}  // namespace fw

@@ -1,0 +1,68 @@
+// fw::Application: the base of the game's application delegate, and the
+// platform services an app asks for (language, message box).
+//
+// The backend creates nothing itself: the game constructs its delegate (one
+// per process; the constructor registers it as getInstance()), then the
+// backend calls launch() once, and notifyDidEnterBackground() /
+// notifyWillEnterForeground() when the window is minimised and restored.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fw {
+
+enum class LanguageType { English, Chinese };
+
+class Application {
+public:
+    Application();
+    virtual ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // The delegate now alive, or null.
+    [[nodiscard]] static Application* getInstance();
+
+    // [SECTION] the delegate's part
+    // Sets up the first scene; false aborts the start.
+    virtual bool applicationDidFinishLaunching() = 0;
+    // The app went to the background / comes back to the foreground.
+    virtual void applicationDidEnterBackground() = 0;
+    virtual void applicationWillEnterForeground() = 0;
+
+    // [SECTION] the backend's part
+    // Calls applicationDidFinishLaunching(); returns its result.
+    bool launch();
+    // Tell the delegate about a change of state; a repeated notification of
+    // the state already in force is dropped.
+    void notifyDidEnterBackground();
+    void notifyWillEnterForeground();
+    [[nodiscard]] bool isInBackground() const { return inBackground_; }
+
+    // [SECTION] platform services
+    // The setting "lang": "cn" (or "zh") is Chinese, anything else English.
+    [[nodiscard]] static LanguageType getCurrentLanguage();
+
+    // Shows a message box. The handler decides how (the window backend shows
+    // a dialog; the default one writes an Info log line); every box is also
+    // recorded (the last kMessageBoxLogSize) for tests and the driver.
+    struct MessageBox {
+        std::string text;
+        std::string title;
+    };
+    using MessageBoxHandler = std::function<void(const std::string& text, const std::string& title)>;
+    static constexpr std::size_t kMessageBoxLogSize = 64;
+    static void messageBox(const char* text, const char* title);
+    // An empty handler restores the default.
+    static void setMessageBoxHandler(MessageBoxHandler handler);
+    [[nodiscard]] static const std::vector<MessageBox>& messageBoxLog();
+    static void clearMessageBoxLog();
+
+private:
+    bool inBackground_ = false;
+};
+
+}  // namespace fw

@@ -1,0 +1,144 @@
+#include "platform/app/Director.h"
+
+#include <cassert>
+
+#include "platform/actions/ActionManager.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Log.h"
+#include "platform/base/Ref.h"
+#include "platform/input/IMEDispatcher.h"
+#include "platform/input/KeypadDispatcher.h"
+#include "platform/input/TouchDispatcher.h"
+#include "platform/sched/Scheduler.h"
+#include "platform/scene/Scene.h"
+
+namespace fw {
+
+namespace {
+constexpr Size kDefaultWinSize{800, 480};
+constexpr double kDefaultInterval = 1.0 / 60.0;
+}  // namespace
+
+Director* Director::getInstance() {
+    // Never destroyed: nodes may outlive static destruction order.
+    static Director* instance = new Director();
+    return instance;
+}
+
+Director::Director() : scheduler_(new Scheduler()), actionManager_(new ActionManager()) {}
+
+// [SECTION] scenes
+
+void Director::runWithScene(Scene* scene) {
+    if (running_) FW_LOGD("DIRECTOR", "runWithScene while a scene runs; replacing it");
+    replaceScene(scene);
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) {
+        FW_LOGD("DIRECTOR", "replaceScene(null) ignored");
+        return;
+    }
+    next_ = scene;
+}
+
+void Director::switchScene() {
+    RefPtr<Scene> incoming = next_;
+    next_ = nullptr;
+    if (RefPtr<Scene> outgoing = running_) {
+        outgoing->onExitTransitionDidStart();
+        outgoing->onExit();
+        outgoing->cleanup();
+        running_ = nullptr;
+    }
+    running_ = incoming;
+    if (running_) {
+        running_->onEnter();
+        running_->onEnterTransitionDidFinish();
+    }
+}
+
+// [SECTION] loop control
+
+void Director::end() { endRequested_ = true; }
+
+void Director::purge() {
+    endRequested_ = false;
+    next_ = nullptr;
+    if (RefPtr<Scene> outgoing = running_) {
+        if (outgoing->isRunning()) {
+            outgoing->onExitTransitionDidStart();
+            outgoing->onExit();
+        }
+        outgoing->cleanup();
+        running_ = nullptr;
+    }
+    scheduler_->unscheduleAll();
+    actionManager_->removeAllActions();
+    AutoreleasePool::drainCurrent();
+}
+
+void Director::pause() { paused_ = true; }
+
+void Director::resume() { paused_ = false; }
+
+void Director::setAnimationInterval(double seconds) {
+    if (!(seconds > 0)) {
+        FW_LOGD("DIRECTOR", "animation interval %f ignored", seconds);
+        return;
+    }
+    animationInterval_ = seconds;
+}
+
+void Director::setWinSize(const Size& size) {
+    if (!(size.width > 0 && size.height > 0)) {
+        FW_LOGD("DIRECTOR", "window size %gx%g ignored", size.width, size.height);
+        return;
+    }
+    winSize_ = size;
+}
+
+// [SECTION] frames
+
+void Director::step(float dt) {
+    if (ended_) return;
+    lastDt_ = dt;
+    if (!paused_) {
+        actionManager_->update(dt * scheduler_->getTimeScale());
+        scheduler_->update(dt);
+    }
+    if (next_) switchScene();
+    if (endRequested_) {
+        purge();
+        ended_ = true;
+    }
+    if (Clock::isVirtual()) Clock::advance(dt);
+    ++totalFrames_;
+    AutoreleasePool::drainCurrent();
+}
+
+void Director::drawScene(RenderContext& ctx) {
+    if (running_) running_->visit(ctx);
+}
+
+TouchDispatcher* Director::getTouchDispatcher() const { return TouchDispatcher::getInstance(); }
+
+KeypadDispatcher* Director::getKeypadDispatcher() const { return KeypadDispatcher::getInstance(); }
+
+IMEDispatcher* Director::getIMEDispatcher() const { return IMEDispatcher::getInstance(); }
+
+void Director::reset() {
+    purge();
+    scheduler_->setTimeScale(1.0f);
+    paused_ = false;
+    ended_ = false;
+    animating_ = true;
+    displayStats_ = false;
+    winSize_ = kDefaultWinSize;
+    animationInterval_ = kDefaultInterval;
+    totalFrames_ = 0;
+    lastDt_ = 0;
+    AutoreleasePool::drainCurrent();
+}
+
+}  // namespace fw

@@ -1,0 +1,123 @@
+// fw::Director: the one main loop of the process.
+//
+// It owns the running scene, the Scheduler and the ActionManager. A backend
+// (window or headless) calls step(dt) once per frame while isAnimating() and
+// then drawScene(ctx) when it draws; tests call step(dt) themselves.
+//
+// One frame, step(dt):
+//   1. unless paused: actions, then per-frame callbacks and timers, all with
+//      dt x the scheduler's time scale;
+//   2. a scene switch asked for by runWithScene/replaceScene takes effect:
+//      the old scene leaves (onExitTransitionDidStart, onExit, cleanup) and
+//      is released, then the new one enters (onEnter,
+//      onEnterTransitionDidFinish);
+//   3. an end() asked for takes effect (see end());
+//   4. the virtual Clock (when in use) moves on by the unscaled dt;
+//   5. the frame counter goes up and the autorelease pool is drained.
+// Pausing stops 1 only; scene switches, the clock and the pool go on.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/Geometry.h"
+#include "platform/base/RefPtr.h"
+
+namespace fw {
+
+class ActionManager;
+class IMEDispatcher;
+class KeypadDispatcher;
+class RenderContext;
+class Scene;
+class Scheduler;
+class TouchDispatcher;
+
+class Director {
+public:
+    // The process-wide director (created on first use, never destroyed).
+    static Director* getInstance();
+
+    // [SECTION] scenes
+    // The first scene; like replaceScene (it is shown from the next frame
+    // boundary on).
+    void runWithScene(Scene* scene);
+    // Makes `scene` (retained) the running scene at the next frame boundary.
+    // Several calls before the boundary: the last one wins. Null is ignored.
+    void replaceScene(Scene* scene);
+    // The scene now shown (null before the first switch).
+    [[nodiscard]] Scene* getRunningScene() const { return running_.get(); }
+    // The scene waiting for the next frame boundary, or null.
+    [[nodiscard]] Scene* getNextScene() const { return next_.get(); }
+
+    // [SECTION] loop control
+    // Ends the loop at the next frame boundary: the running scene leaves
+    // (onExit, cleanup), every timer and action is dropped, isEnded() turns
+    // true and further step() calls do nothing.
+    void end();
+    [[nodiscard]] bool isEnded() const { return ended_; }
+    // Paused: frames go on but actions and timers do not advance.
+    void pause();
+    void resume();
+    [[nodiscard]] bool isPaused() const { return paused_; }
+    // Whether the backend should keep calling step() (going to the
+    // background stops the animation, coming back starts it).
+    void startAnimation() { animating_ = true; }
+    void stopAnimation() { animating_ = false; }
+    [[nodiscard]] bool isAnimating() const { return animating_; }
+    // Seconds per frame the backend aims at (default 1/60).
+    void setAnimationInterval(double seconds);
+    [[nodiscard]] double getAnimationInterval() const { return animationInterval_; }
+    void setDisplayStats(bool on) { displayStats_ = on; }
+    [[nodiscard]] bool isDisplayStats() const { return displayStats_; }
+
+    // [SECTION] window
+    // The device window in points (default 800 x 480). Everything visible
+    // fills it, so the visible size is the window size at origin (0, 0).
+    [[nodiscard]] Size getWinSize() const { return winSize_; }
+    void setWinSize(const Size& size);
+    [[nodiscard]] Size getVisibleSize() const { return winSize_; }
+    [[nodiscard]] Point getVisibleOrigin() const { return Point{}; }
+
+    // [SECTION] frames
+    // One frame of `dt` real seconds (see the file comment).
+    void step(float dt);
+    // Visits the running scene into `ctx` (nothing before the first scene).
+    void drawScene(RenderContext& ctx);
+    [[nodiscard]] std::uint64_t getTotalFrames() const { return totalFrames_; }
+    // The dt of the last step (unscaled).
+    [[nodiscard]] float getDeltaTime() const { return lastDt_; }
+
+    [[nodiscard]] Scheduler* getScheduler() const { return scheduler_; }
+    [[nodiscard]] ActionManager* getActionManager() const { return actionManager_; }
+    // The input dispatchers (their own singletons).
+    [[nodiscard]] TouchDispatcher* getTouchDispatcher() const;
+    [[nodiscard]] KeypadDispatcher* getKeypadDispatcher() const;
+    [[nodiscard]] IMEDispatcher* getIMEDispatcher() const;
+
+    // For tests: the running and next scenes leave (onExit if running,
+    // cleanup) and are dropped; every timer and action is dropped; time
+    // scale 1, not paused, not ended, animating, window 800 x 480, interval
+    // 1/60, frame counter 0; the autorelease pool is drained.
+    void reset();
+
+private:
+    Director();
+    void switchScene();
+    void purge();
+
+    Scheduler* scheduler_ = nullptr;          // owned, lives as long as the process
+    ActionManager* actionManager_ = nullptr;  // owned, lives as long as the process
+    RefPtr<Scene> running_;
+    RefPtr<Scene> next_;
+    Size winSize_{800, 480};
+    double animationInterval_ = 1.0 / 60.0;
+    std::uint64_t totalFrames_ = 0;
+    float lastDt_ = 0;
+    bool paused_ = false;
+    bool animating_ = true;
+    bool endRequested_ = false;
+    bool ended_ = false;
+    bool displayStats_ = false;
+};
+
+}  // namespace fw

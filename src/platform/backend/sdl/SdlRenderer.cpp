@@ -1,0 +1,280 @@
+#include "platform/backend/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/base/Log.h"
+#include "platform/scene/Texture2D.h"
+
+// [SECTION] texture cache
+// [SECTION] creation and frames
+// [SECTION] drawing
+
+namespace fw {
+
+// [SECTION] texture cache
+
+namespace {
+
+// What a Texture2D's backend slot holds for this renderer.
+struct CachedTexture {
+    std::weak_ptr<char> owner;     // the token of the renderer that made it
+    SDL_Texture* texture = nullptr;
+    Color3B color = colors::white;  // last colour / alpha modulation set
+    std::uint8_t alpha = 255;
+};
+
+void freeCachedTexture(void* handle) {
+    auto* cached = static_cast<CachedTexture*>(handle);
+    // A dead renderer has already destroyed its textures.
+    if (!cached->owner.expired()) SDL_DestroyTexture(cached->texture);
+    delete cached;
+}
+
+constexpr float kAxisEpsilon = 1e-4f;
+
+}  // namespace
+
+SDL_Texture* SdlRenderer::textureFor(Texture2D* tex) {
+    auto* cached = static_cast<CachedTexture*>(tex->backendHandle());
+    if (cached && cached->owner.lock() == token_) return cached->texture;
+    const std::uint8_t* rgba = tex->pixels();
+    const int w = tex->getPixelsWide();
+    const int h = tex->getPixelsHigh();
+    if (!rgba || w <= 0 || h <= 0) return nullptr;
+    // ARGB8888 is the software renderer's surface format, so blits need no
+    // per-pixel format conversion; every hardware renderer supports it too.
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!texture) {
+        FW_LOGD("RENDER", "cannot create a %dx%d texture for '%s' (%s)", w, h, tex->getPath().c_str(), SDL_GetError());
+        return nullptr;
+    }
+    std::vector<std::uint8_t> argb(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, w * 4, SDL_PIXELFORMAT_ARGB8888, argb.data(), w * 4);
+    SDL_UpdateTexture(texture, nullptr, argb.data(), w * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    auto* fresh = new CachedTexture{token_, texture};
+    tex->setBackendHandle(fresh, freeCachedTexture);
+    ++uploads_;
+    return texture;
+}
+
+// [SECTION] creation and frames
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Renderer* renderer, const Size& logicalSize) {
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer());
+    r->renderer_ = renderer;
+    r->width_ = static_cast<int>(logicalSize.width);
+    r->height_ = static_cast<int>(logicalSize.height);
+    SDL_RenderSetLogicalSize(renderer, r->width_, r->height_);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    return r;
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        FW_LOGD("RENDER", "cannot make a %dx%d offscreen surface (%s)", width, height, SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        FW_LOGD("RENDER", "cannot make a software renderer (%s)", SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer());
+    r->renderer_ = renderer;
+    r->surface_ = surface;
+    r->ownsRenderer_ = true;
+    r->width_ = width;
+    r->height_ = height;
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    return r;
+}
+
+SdlRenderer::~SdlRenderer() {
+    token_.reset();  // cached textures now know their renderer is gone
+    if (ownsRenderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+void SdlRenderer::beginFrame(Color4B clear) {
+    clips_.clear();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(renderer_);
+}
+
+bool SdlRenderer::readPixels(RgbaImage& out) const {
+    if (surface_) {
+        // Drawing commands are queued; run them before reading the surface.
+        SDL_RenderFlush(renderer_);
+        out.width = surface_->w;
+        out.height = surface_->h;
+        out.pixels.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4);
+        return SDL_ConvertPixels(out.width, out.height, surface_->format->format, surface_->pixels, surface_->pitch,
+                                 SDL_PIXELFORMAT_RGBA32, out.pixels.data(), out.width * 4) == 0;
+    }
+    // The window: read the letterboxed area (the viewport, in output pixels).
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    SDL_Rect area{static_cast<int>(std::lround(viewport.x * sx)), static_cast<int>(std::lround(viewport.y * sy)),
+                  static_cast<int>(std::lround(viewport.w * sx)), static_cast<int>(std::lround(viewport.h * sy))};
+    // Reading takes output coordinates: drop the logical scale meanwhile.
+    SDL_RenderSetLogicalSize(renderer_, 0, 0);
+    SDL_RenderSetScale(renderer_, 1, 1);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    out.width = area.w;
+    out.height = area.h;
+    out.pixels.resize(static_cast<size_t>(std::max(0, area.w)) * static_cast<size_t>(std::max(0, area.h)) * 4);
+    const bool ok = area.w > 0 && area.h > 0 &&
+                    SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_RGBA32, out.pixels.data(), area.w * 4) == 0;
+    SDL_RenderSetLogicalSize(renderer_, width_, height_);
+    if (!ok) FW_LOGD("RENDER", "cannot read the window's pixels (%s)", SDL_GetError());
+    return ok;
+}
+
+// [SECTION] drawing
+
+void SdlRenderer::drawTexture(Texture2D* tex, const Rect& srcRect, bool rotated, const AffineTransform& world,
+                              const Rect& dstInNode, bool flipX, bool flipY, Color3B color, std::uint8_t alpha) {
+    if (!tex || alpha == 0 || dstInNode.size.width <= 0 || dstInNode.size.height <= 0) return;
+    if (!clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0)) return;
+    SDL_Texture* texture = textureFor(tex);
+    if (!texture) return;
+    auto* cached = static_cast<CachedTexture*>(tex->backendHandle());
+    if (cached->color != color) {
+        SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+        cached->color = color;
+    }
+    if (cached->alpha != alpha) {
+        SDL_SetTextureAlphaMod(texture, alpha);
+        cached->alpha = alpha;
+    }
+    const SDL_Rect src{static_cast<int>(std::lround(srcRect.origin.x)), static_cast<int>(std::lround(srcRect.origin.y)),
+                       static_cast<int>(std::lround(srcRect.size.width)),
+                       static_cast<int>(std::lround(srcRect.size.height))};
+    const float H = static_cast<float>(height_);
+
+    if (!rotated && std::fabs(world.b) < kAxisEpsilon && std::fabs(world.c) < kAxisEpsilon) {
+        // Axis-aligned: a plain (scaled) copy; negative scales mirror.
+        float x0 = world.a * dstInNode.getMinX() + world.tx, x1 = world.a * dstInNode.getMaxX() + world.tx;
+        float y0 = world.d * dstInNode.getMinY() + world.ty, y1 = world.d * dstInNode.getMaxY() + world.ty;
+        if (x1 < x0) {
+            std::swap(x0, x1);
+            flipX = !flipX;
+        }
+        if (y1 < y0) {
+            std::swap(y0, y1);
+            flipY = !flipY;
+        }
+        const SDL_FRect dst{x0, H - y1, x1 - x0, y1 - y0};
+        if (!flipX && !flipY) {
+            SDL_RenderCopyF(renderer_, texture, &src, &dst);
+            return;
+        }
+        const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+        SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+
+    // General case: scale and rotation of the node's x axis; a mirrored
+    // transform (negative determinant) flips the y axis.
+    const float sx = std::hypot(world.a, world.b);
+    if (sx <= 0) return;
+    const float det = world.a * world.d - world.b * world.c;
+    float sy = det / sx;
+    if (sy < 0) {
+        sy = -sy;
+        flipY = !flipY;
+    }
+    const float w = dstInNode.size.width * sx;
+    const float h = dstInNode.size.height * sy;
+    const Point centre = world.apply(Point{dstInNode.getMidX(), dstInNode.getMidY()});
+    // SDL turns clockwise on a y-down screen; the world turns counter-clockwise
+    // with y up: the same visual direction, opposite sign.
+    double angle = -radiansToDegrees(std::atan2(world.b, world.a));
+    float boxW = w, boxH = h;
+    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    if (rotated) {
+        // The stored picture is turned clockwise: turn it back, and mirror it
+        // about the stored axes (a horizontal mirror of the picture is a
+        // vertical one of the stored rectangle).
+        angle -= 90.0;
+        std::swap(boxW, boxH);
+        flip = (flipX ? SDL_FLIP_VERTICAL : 0) | (flipY ? SDL_FLIP_HORIZONTAL : 0);
+    }
+    const SDL_FRect dst{centre.x - boxW / 2, (H - centre.y) - boxH / 2, boxW, boxH};
+    SDL_RenderCopyExF(renderer_, texture, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlRenderer::drawColorRect(const AffineTransform& world, const Rect& rectInNode, Color4B color) {
+    if (color.a == 0 || rectInNode.size.width <= 0 || rectInNode.size.height <= 0) return;
+    if (!clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0)) return;
+    const float H = static_cast<float>(height_);
+    if (std::fabs(world.b) < kAxisEpsilon && std::fabs(world.c) < kAxisEpsilon) {
+        const Rect r = world.apply(rectInNode);
+        const SDL_FRect dst{r.getMinX(), H - r.getMaxY(), r.size.width, r.size.height};
+        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRectF(renderer_, &dst);
+        return;
+    }
+    // A turned colour rectangle (rare): two triangles.
+    const Point corners[4] = {world.apply(Point{rectInNode.getMinX(), rectInNode.getMinY()}),
+                              world.apply(Point{rectInNode.getMaxX(), rectInNode.getMinY()}),
+                              world.apply(Point{rectInNode.getMaxX(), rectInNode.getMaxY()}),
+                              world.apply(Point{rectInNode.getMinX(), rectInNode.getMaxY()})};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        v[i] = SDL_Vertex{SDL_FPoint{corners[i].x, H - corners[i].y}, SDL_Color{color.r, color.g, color.b, color.a},
+                          SDL_FPoint{0, 0}};
+    }
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, nullptr, v, 4, indices, 6);
+}
+
+void SdlRenderer::pushClip(const Rect& worldRect) {
+    // Whole pixels that the rectangle covers, in SDL coordinates.
+    const int x0 = static_cast<int>(std::floor(worldRect.getMinX()));
+    const int x1 = static_cast<int>(std::ceil(worldRect.getMaxX()));
+    const int top = static_cast<int>(std::floor(static_cast<float>(height_) - worldRect.getMaxY()));
+    const int bottom = static_cast<int>(std::ceil(static_cast<float>(height_) - worldRect.getMinY()));
+    ClipRect c{x0, top, std::max(0, x1 - x0), std::max(0, bottom - top)};
+    if (!clips_.empty()) {
+        const ClipRect& p = clips_.back();
+        const int nx0 = std::max(c.x, p.x), ny0 = std::max(c.y, p.y);
+        const int nx1 = std::min(c.x + c.w, p.x + p.w), ny1 = std::min(c.y + c.h, p.y + p.h);
+        c = ClipRect{nx0, ny0, std::max(0, nx1 - nx0), std::max(0, ny1 - ny0)};
+    }
+    clips_.push_back(c);
+    applyClip();
+}
+
+void SdlRenderer::popClip() {
+    if (clips_.empty()) {
+        FW_LOGD("RENDER", "popClip without pushClip, ignored");
+        return;
+    }
+    clips_.pop_back();
+    applyClip();
+}
+
+void SdlRenderer::applyClip() {
+    if (clips_.empty()) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    // An empty clip is skipped by the draw calls themselves (SDL treats an
+    // empty clip rectangle unevenly across renderers).
+    const ClipRect& c = clips_.back();
+    if (c.w <= 0 || c.h <= 0) return;
+    const SDL_Rect r{c.x, c.y, c.w, c.h};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+}  // namespace fw

@@ -1,0 +1,89 @@
+// The renderer: fw::RenderContext over an SDL_Renderer. One code path for
+// the window (the window's renderer, its logical size = the device window)
+// and for offscreen pictures (SDL's software renderer drawing into an
+// SDL_Surface): headless screenshots, tests and benchmarks.
+//
+// Coordinates arrive in design-screen points (origin lower-left, y up) and
+// are flipped to SDL's top-left origin here. Axis-aligned quads are drawn as
+// plain copies, rotated ones as rotating copies (never as triangle geometry,
+// which the software renderer draws several times slower). Negative scales
+// become flips. A texture is uploaded on its first draw (that is when its
+// pixels are decoded) and cached in the Texture2D's backend slot; a texture
+// cached by another renderer is uploaded again for this one.
+//
+// Main-thread object; one frame at a time: beginFrame(), visit the tree,
+// then present (window) or readPixels().
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/backend/headless/PngWriter.h"
+#include "platform/base/Color.h"
+#include "platform/base/Geometry.h"
+#include "platform/scene/RenderContext.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace fw {
+
+class Texture2D;
+
+class SdlRenderer : public RenderContext {
+public:
+    // Draws through a window's renderer (borrowed; it must outlive this
+    // object) whose logical size is `logicalSize` points.
+    [[nodiscard]] static std::unique_ptr<SdlRenderer> createForWindow(SDL_Renderer* renderer, const Size& logicalSize);
+    // A software renderer drawing into its own width x height surface. Null
+    // and a debug line when SDL cannot make one.
+    [[nodiscard]] static std::unique_ptr<SdlRenderer> createOffscreen(int width, int height);
+
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // Clears the target to `clear` and forgets any clip left over.
+    void beginFrame(Color4B clear = Color4B{0, 0, 0, 255});
+    // The frame drawn so far as RGBA, top row first. Offscreen: the surface;
+    // window: the letterboxed picture as shown. False with a debug line on
+    // failure.
+    [[nodiscard]] bool readPixels(RgbaImage& out) const;
+
+    [[nodiscard]] int width() const { return width_; }
+    [[nodiscard]] int height() const { return height_; }
+    [[nodiscard]] SDL_Renderer* sdlRenderer() const { return renderer_; }
+    // Textures uploaded by this renderer so far (tests: decode-on-draw).
+    [[nodiscard]] int uploadCount() const { return uploads_; }
+
+    void drawTexture(Texture2D* tex, const Rect& srcRect, bool rotated, const AffineTransform& world,
+                     const Rect& dstInNode, bool flipX, bool flipY, Color3B color, std::uint8_t alpha) override;
+    void drawColorRect(const AffineTransform& world, const Rect& rectInNode, Color4B color) override;
+    void pushClip(const Rect& worldRect) override;
+    void popClip() override;
+
+private:
+    SdlRenderer() = default;
+    // This renderer's SDL texture for `tex`, uploading it when needed; null
+    // when the pixels cannot be decoded or uploaded.
+    SDL_Texture* textureFor(Texture2D* tex);
+    void applyClip();
+
+    struct ClipRect {
+        int x = 0, y = 0, w = 0, h = 0;  // SDL coordinates (top-left origin)
+    };
+
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;   // offscreen only (owned)
+    bool ownsRenderer_ = false;
+    int width_ = 0;
+    int height_ = 0;
+    int uploads_ = 0;
+    std::vector<ClipRect> clips_;
+    // Textures cached by this renderer hold a weak reference to this token,
+    // so a texture outliving the renderer does not free into a dead one.
+    std::shared_ptr<char> token_ = std::make_shared<char>(0);
+};
+
+}  // namespace fw

@@ -1,0 +1,170 @@
+// Fonts and text layout through FreeType.
+//
+// Labels measure and draw their text with the real font in every mode
+// (headless too), so a layout computed in a test is the layout on screen.
+// The pieces:
+//   FontLibrary  maps font names to installed font files, owns the FreeType
+//                library and caches one FontFace per (file, pixel size).
+//   FontFace     one font file at one pixel size; glyph lookup and advances
+//                are cached per code point, so measuring again is cheap.
+//   TextLayout   lays out UTF-8 text (line breaks on '\n', word wrap inside a
+//                box width, per-glyph fallback to a CJK font) and rasterizes
+//                it into an RGBA buffer (white, alpha = coverage; the label's
+//                colour is applied by the renderer's tint).
+//
+// Coordinates inside a layout have their origin at the top-left of the box
+// and y growing downwards, like the raster they produce.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/base/Geometry.h"
+
+namespace fw {
+
+enum class TextAlignment { Left, Center, Right };
+enum class VerticalTextAlignment { Top, Center, Bottom };
+
+struct FreeTypeLibrary;  // shared owner of the FT_Library (Font.cpp)
+
+// One coverage bitmap of a rendered glyph, borrowed from the face: valid until
+// the face renders the next glyph.
+struct GlyphBitmap {
+    int left = 0;                           // pen x to the bitmap's left edge
+    int top = 0;                            // baseline to the bitmap's top row (up positive)
+    int width = 0;
+    int rows = 0;
+    int pitch = 0;                          // bytes per row (may be negative)
+    const std::uint8_t* buffer = nullptr;  // 8-bit coverage
+};
+
+class FontFace {
+public:
+    FontFace(const FontFace&) = delete;
+    FontFace& operator=(const FontFace&) = delete;
+    ~FontFace();
+
+    [[nodiscard]] const std::string& file() const { return file_; }
+    [[nodiscard]] float pixelSize() const { return pixelSize_; }
+    // Pixels above the baseline, pixels below it (positive), baseline to
+    // baseline distance.
+    [[nodiscard]] float ascender() const { return ascender_; }
+    [[nodiscard]] float descender() const { return descender_; }
+    [[nodiscard]] float lineHeight() const { return lineHeight_; }
+
+    // The glyph index of a code point, 0 when the face has no glyph for it.
+    [[nodiscard]] unsigned glyphIndex(char32_t codePoint);
+    // Horizontal advance of a glyph in pixels (hinted, as it is drawn).
+    [[nodiscard]] float advance(unsigned glyphIndex);
+    // Renders a glyph into 8-bit coverage; false when FreeType fails.
+    [[nodiscard]] bool render(unsigned glyphIndex, GlyphBitmap& out);
+
+private:
+    friend class FontLibrary;
+    FontFace() = default;
+
+    std::shared_ptr<FreeTypeLibrary> library_;
+    void* face_ = nullptr;                                  // FT_Face
+    std::string file_;
+    float pixelSize_ = 0;
+    float ascender_ = 0;
+    float descender_ = 0;
+    float lineHeight_ = 0;
+    std::unordered_map<char32_t, unsigned> indexByCodePoint_;
+    std::unordered_map<unsigned, float> advanceByIndex_;
+};
+
+class FontLibrary {
+public:
+    static FontLibrary& getInstance();
+
+    // The font folder: setting "fonts.dir", else /usr/share/fonts.
+    [[nodiscard]] std::string fontsDir() const;
+
+    // The file that draws `fontName`: "Arial" (and other sans names) ->
+    // Liberation Sans, "Thonburi" and "" -> DejaVu Sans, an existing path to a
+    // font file -> itself, any other name -> DejaVu Sans. "" (and one debug
+    // log line per name) when that file is not installed.
+    [[nodiscard]] std::string fileForName(const std::string& fontName);
+
+    // Fonts tried, in order, for a code point the chosen font lacks: a CJK
+    // font (WenQuanYi Zen Hei, or Noto CJK) when installed, then DejaVu Sans.
+    [[nodiscard]] std::vector<std::string> fallbackFiles();
+
+    // The cached face of `file` at `pixelSize`, opened on first use; null
+    // (and a debug log line) when the file cannot be opened. Layouts share
+    // ownership, so clear() never invalidates a face still in use.
+    [[nodiscard]] std::shared_ptr<FontFace> face(const std::string& file, float pixelSize);
+
+    // Forgets cached faces and the scan of the font folder (tests, and after
+    // "fonts.dir" changed).
+    void clear();
+
+private:
+    FontLibrary() = default;
+    [[nodiscard]] std::string findFile(const std::string& fileName);
+    void scanIfNeeded();
+
+    std::shared_ptr<FreeTypeLibrary> library_;
+    std::map<std::pair<std::string, long>, std::shared_ptr<FontFace>> faces_;
+    std::string scannedDir_;
+    bool scanned_ = false;
+    std::map<std::string, std::string> pathByFileName_;  // base name -> full path
+    std::map<std::string, bool> loggedMissing_;
+};
+
+// What a text is laid out with.
+struct TextStyle {
+    std::string fontName;
+    float fontSize = 12;
+    Size dimensions;  // box; 0 width = no wrapping, 0 height = natural height
+    TextAlignment hAlign = TextAlignment::Left;
+    VerticalTextAlignment vAlign = VerticalTextAlignment::Top;
+};
+
+class TextLayout {
+public:
+    struct Glyph {
+        std::uint16_t face = 0;  // index into the layout's faces
+        unsigned index = 0;      // glyph index in that face
+        float x = 0;             // pen position, box space
+        float baseline = 0;      // baseline y, box space (down positive)
+    };
+
+    // Lays out `utf8` (invalid bytes become U+FFFD). False, and an empty
+    // layout of size 0 x 0, when the font's file is missing.
+    bool layout(const std::string& utf8, const TextStyle& style);
+
+    // Size of the laid-out text itself (widest line x lines x line height).
+    [[nodiscard]] Size textSize() const { return textSize_; }
+    // The label's content size: the style's dimensions where set, else the
+    // text's size rounded up to whole pixels.
+    [[nodiscard]] Size boxSize() const { return boxSize_; }
+    [[nodiscard]] int lineCount() const { return lineCount_; }
+    [[nodiscard]] const std::vector<Glyph>& glyphs() const { return glyphs_; }
+    [[nodiscard]] const std::vector<std::shared_ptr<FontFace>>& faces() const { return faces_; }
+
+    // Draws the layout into a fresh RGBA buffer of boxSize() (rounded up):
+    // white pixels whose alpha is the glyph coverage. Empty when the box is.
+    [[nodiscard]] std::vector<std::uint8_t> rasterize(int& width, int& height) const;
+
+private:
+    struct Resolved;
+    void clearLayout();
+
+    std::vector<std::shared_ptr<FontFace>> faces_;
+    std::vector<Glyph> glyphs_;
+    Size textSize_;
+    Size boxSize_;
+    int lineCount_ = 0;
+};
+
+// Decodes UTF-8; invalid or truncated sequences become U+FFFD.
+[[nodiscard]] std::u32string decodeUtf8(const std::string& utf8);
+
+}  // namespace fw

@@ -1,0 +1,86 @@
+#include "platform/scene/ProgressTimer.h"
+
+#include <algorithm>
+
+#include "platform/base/Log.h"
+#include "platform/scene/RenderContext.h"
+
+namespace fw {
+
+namespace {
+float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+}  // namespace
+
+ProgressTimer* ProgressTimer::create(Sprite* sprite) {
+    if (!sprite) {
+        FW_LOGD("PROGRESS", "no progress timer of a null sprite");
+        return nullptr;
+    }
+    auto* timer = new ProgressTimer();
+    if (!timer->initWithSprite(sprite)) {
+        delete timer;
+        return nullptr;
+    }
+    return autoreleased(timer);
+}
+
+bool ProgressTimer::initWithSprite(Sprite* sprite) {
+    if (!Node::init()) return false;
+    setAnchorPoint(Point(0.5f, 0.5f));
+    setSprite(sprite);
+    return true;
+}
+
+void ProgressTimer::setSprite(Sprite* sprite) {
+    sprite_ = sprite;
+    setContentSize(sprite ? sprite->getContentSize() : Size());
+}
+
+void ProgressTimer::setPercentage(float percentage) { percentage_ = std::clamp(percentage, 0.0f, 100.0f); }
+
+void ProgressTimer::setMidpoint(const Point& midpoint) { midpoint_ = {clamp01(midpoint.x), clamp01(midpoint.y)}; }
+
+void ProgressTimer::setBarChangeRate(const Point& rate) { barChangeRate_ = {clamp01(rate.x), clamp01(rate.y)}; }
+
+void ProgressTimer::setColor(const Color3B& color) {
+    Node::setColor(color);
+    if (sprite_) sprite_->setColor(color);
+}
+
+void ProgressTimer::setOpacity(std::uint8_t opacity) {
+    Node::setOpacity(opacity);
+    if (sprite_) sprite_->setOpacity(opacity);
+}
+
+Rect ProgressTimer::visibleRectInNode() const {
+    const Size& size = getContentSize();
+    float alpha = percentage_ / 100.0f;
+    if (alpha <= 0) return {};
+    if (type_ == ProgressTimerType::Radial) return {Point(), size};
+    // Per axis: the visible fraction is 1 where the rate is 0 and the
+    // percentage where it is 1; it grows out of the midpoint.
+    Point mid = reverse_ ? Point(1 - midpoint_.x, 1 - midpoint_.y) : midpoint_;
+    float lenX = 1 - barChangeRate_.x * (1 - alpha);
+    float lenY = 1 - barChangeRate_.y * (1 - alpha);
+    float minX = mid.x * (1 - lenX);
+    float minY = mid.y * (1 - lenY);
+    return {minX * size.width, minY * size.height, lenX * size.width, lenY * size.height};
+}
+
+void ProgressTimer::draw(RenderContext& context) {
+    Texture2D* texture = sprite_ ? sprite_->getTexture() : nullptr;
+    if (!texture) return;
+    Rect visible = visibleRectInNode();
+    if (visible.size.width <= 0 || visible.size.height <= 0) return;
+    Rect picture = sprite_->pictureRectInNode();
+    Rect part = picture.intersection(visible);
+    if (part.size.width <= 0 || part.size.height <= 0) return;
+    bool flipX = sprite_->isFlipX();
+    bool flipY = sprite_->isFlipY();
+    Rect source = sourceRectForPart(sprite_->getTextureRect(), sprite_->isTextureRectRotated(), picture, part,
+                                    flipX, flipY);
+    context.drawTexture(texture, source, sprite_->isTextureRectRotated(), drawTransform(), part, flipX, flipY,
+                        getDisplayedColor(), getDisplayedOpacity());
+}
+
+}  // namespace fw

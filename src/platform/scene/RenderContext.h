@@ -1,0 +1,39 @@
+// The drawing surface a node tree is visited into. fw only describes what
+// to draw; a backend (offscreen, window, or a recorder in tests) implements
+// it. All coordinates given to it are in design-screen points, origin at the
+// lower left, reached through the `world` transform of the drawing node.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/Color.h"
+#include "platform/base/Geometry.h"
+
+namespace fw {
+
+class Texture2D;
+
+class RenderContext {
+public:
+    virtual ~RenderContext() = default;
+
+    // Draws `srcRect` of `tex` (texture pixels, top-left origin) into the
+    // rectangle `dstInNode` of the node's own space, mapped to the screen by
+    // `world`. `rotated`: the frame is stored in the texture turned 90 degrees
+    // clockwise (srcRect is then the stored, turned rectangle). Flips mirror
+    // the picture inside dstInNode. The pixels are multiplied by `color` and
+    // `alpha` (255 = as stored). `tex` is borrowed for the call only.
+    virtual void drawTexture(Texture2D* tex, const Rect& srcRect, bool rotated, const AffineTransform& world,
+                             const Rect& dstInNode, bool flipX, bool flipY, Color3B color, std::uint8_t alpha) = 0;
+
+    // Fills `rectInNode` (node space, mapped by `world`) with `color`
+    // (alpha-blended by color.a).
+    virtual void drawColorRect(const AffineTransform& world, const Rect& rectInNode, Color4B color) = 0;
+
+    // Restricts drawing to `worldRect` (screen points) intersected with the
+    // clip already in force, until the matching popClip().
+    virtual void pushClip(const Rect& worldRect) = 0;
+    virtual void popClip() = 0;
+};
+
+}  // namespace fw

@@ -1,0 +1,300 @@
+#include "platform/sched/Scheduler.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace fw {
+
+// One timer or one update callback. Heap objects with stable addresses, so a
+// callback may run while the lists that hold it grow; freed only by
+// collectGarbage(), after the update that removed them.
+struct Scheduler::Timer {
+    TimerKey key;
+    Callback fn;
+    float interval = 0;
+    float delay = 0;
+    float elapsed = 0;
+    unsigned repeat = kRepeatForever;
+    unsigned fired = 0;          // firings so far
+    std::uint64_t born = 0;      // update serial it was scheduled in (0 = outside an update)
+    bool useDelay = false;       // still waiting for the first firing after `delay`
+    bool removed = false;
+};
+
+// Everything scheduled for one target. An entry whose last timer and update
+// are gone is "dead": out of the lookup map at once, freed by the garbage pass.
+struct Scheduler::Entry {
+    Ref* target = nullptr;
+    bool paused = false;
+    bool dead = false;
+    bool inTimerList = false;
+    bool inUpdateList = false;
+    int priority = 0;
+    Timer* update = nullptr;     // the per-frame callback, or null
+    std::vector<Timer*> timers;  // schedule order; may hold removed timers until the garbage pass
+    unsigned liveTimers = 0;
+};
+
+Scheduler::Scheduler() = default;
+
+Scheduler::~Scheduler() {
+    assert(!updating_ && "Scheduler destroyed from inside its own update");
+    updating_ = false;
+    unscheduleAll();
+}
+
+// [SECTION] lookup
+
+Scheduler::Entry* Scheduler::find(Ref* target) const {
+    auto it = targets_.find(target);
+    return it == targets_.end() ? nullptr : it->second;
+}
+
+Scheduler::Entry* Scheduler::findOrCreate(Ref* target, bool paused) {
+    if (Entry* e = find(target)) return e;
+    auto* e = new Entry();
+    e->target = target;
+    e->paused = paused;
+    targets_.emplace(target, e);
+    return e;
+}
+
+Scheduler::Timer* Scheduler::findTimer(const Entry* entry, const TimerKey& key) const {
+    for (Timer* t : entry->timers) {
+        if (!t->removed && t->key == key) return t;
+    }
+    return nullptr;
+}
+
+void Scheduler::retireIfEmpty(Entry* entry) {
+    if (entry->dead || entry->liveTimers > 0 || entry->update) return;
+    entry->dead = true;
+    targets_.erase(entry->target);
+    retired_.push_back(entry);
+    garbage_ = true;
+}
+
+// [SECTION] scheduling
+
+void Scheduler::schedule(Ref* target, const TimerKey& key, Callback fn, float interval, unsigned repeat, float delay,
+                         bool paused) {
+    assert(target && "Scheduler::schedule needs a target");
+    if (!target || !fn) return;
+    Entry* e = findOrCreate(target, paused);
+    if (Timer* existing = findTimer(e, key)) {
+        existing->interval = std::max(0.0f, interval);
+        return;
+    }
+    auto* t = new Timer();
+    t->key = key;
+    t->fn = std::move(fn);
+    t->interval = std::max(0.0f, interval);
+    t->delay = std::max(0.0f, delay);
+    t->useDelay = delay > 0;
+    t->repeat = repeat;
+    t->born = updating_ ? frame_ : 0;
+    e->timers.push_back(t);
+    ++e->liveTimers;
+    if (!e->inTimerList) {
+        e->inTimerList = true;
+        timerList_.push_back(e);
+    }
+}
+
+void Scheduler::unschedule(Ref* target, const TimerKey& key) {
+    Entry* e = find(target);
+    if (!e) return;
+    Timer* t = findTimer(e, key);
+    if (!t) return;
+    t->removed = true;
+    --e->liveTimers;
+    garbage_ = true;
+    retireIfEmpty(e);
+}
+
+bool Scheduler::isScheduled(Ref* target, const TimerKey& key) const {
+    const Entry* e = find(target);
+    return e && findTimer(e, key) != nullptr;
+}
+
+void Scheduler::insertIntoUpdateList(Entry* entry) {
+    auto pos = std::upper_bound(updateList_.begin(), updateList_.end(), entry->priority,
+                                [](int priority, const Entry* e) { return priority < e->priority; });
+    updateList_.insert(pos, entry);
+    entry->inUpdateList = true;
+}
+
+void Scheduler::scheduleUpdate(Ref* target, int priority, Callback fn, bool paused) {
+    assert(target && "Scheduler::scheduleUpdate needs a target");
+    if (!target || !fn) return;
+    Entry* e = findOrCreate(target, paused);
+    if (e->update) {
+        // The old callback may be running right now: retire it, never overwrite it.
+        e->update->removed = true;
+        graveyard_.push_back(e->update);
+        garbage_ = true;
+    }
+    auto* u = new Timer();
+    u->fn = std::move(fn);
+    u->born = updating_ ? frame_ : 0;
+    e->update = u;
+    bool moved = e->inUpdateList && e->priority != priority;
+    e->priority = priority;
+    if (!e->inUpdateList) {
+        if (updating_) {
+            pendingUpdates_.push_back(e);
+        } else {
+            insertIntoUpdateList(e);
+        }
+    } else if (moved) {
+        if (updating_) {
+            pendingUpdates_.push_back(e);  // re-sorted after the update
+        } else {
+            std::stable_sort(updateList_.begin(), updateList_.end(),
+                             [](const Entry* a, const Entry* b) { return a->priority < b->priority; });
+        }
+    }
+}
+
+void Scheduler::unscheduleUpdate(Ref* target) {
+    Entry* e = find(target);
+    if (!e || !e->update) return;
+    e->update->removed = true;
+    graveyard_.push_back(e->update);
+    e->update = nullptr;
+    garbage_ = true;
+    retireIfEmpty(e);
+}
+
+bool Scheduler::isUpdateScheduled(Ref* target) const {
+    const Entry* e = find(target);
+    return e && e->update;
+}
+
+void Scheduler::unscheduleAllForTarget(Ref* target) {
+    Entry* e = find(target);
+    if (!e) return;
+    for (Timer* t : e->timers) t->removed = true;
+    e->liveTimers = 0;
+    if (e->update) {
+        e->update->removed = true;
+        graveyard_.push_back(e->update);
+        e->update = nullptr;
+    }
+    garbage_ = true;
+    retireIfEmpty(e);
+}
+
+void Scheduler::unscheduleAll() {
+    std::vector<Ref*> all;
+    all.reserve(targets_.size());
+    for (auto& [target, entry] : targets_) all.push_back(target);
+    for (Ref* target : all) unscheduleAllForTarget(target);
+    if (!updating_) collectGarbage();
+}
+
+// [SECTION] pausing
+
+void Scheduler::pauseTarget(Ref* target) {
+    if (Entry* e = find(target)) e->paused = true;
+}
+
+void Scheduler::resumeTarget(Ref* target) {
+    if (Entry* e = find(target)) e->paused = false;
+}
+
+bool Scheduler::isTargetPaused(Ref* target) const {
+    const Entry* e = find(target);
+    return e && e->paused;
+}
+
+std::size_t Scheduler::scheduledCount() const {
+    std::size_t n = 0;
+    for (auto& [target, e] : targets_) n += e->liveTimers + (e->update ? 1 : 0);
+    return n;
+}
+
+// [SECTION] the frame
+
+void Scheduler::update(float dt) {
+    assert(!updating_ && "Scheduler::update called from inside a scheduler callback");
+    dt *= timeScale_;
+    updating_ = true;
+    ++frame_;
+    // Lists only grow at the back during the frame; entries added now wait.
+    for (std::size_t i = 0, n = updateList_.size(); i < n; ++i) {
+        Entry* e = updateList_[i];
+        Timer* u = e->update;
+        if (!u || e->paused || u->born == frame_) continue;
+        u->fn(dt);
+    }
+    for (std::size_t i = 0, n = timerList_.size(); i < n; ++i) {
+        Entry* e = timerList_[i];
+        if (e->liveTimers == 0 || e->paused) continue;
+        stepTimers(e, dt);
+    }
+    updating_ = false;
+
+    if (!pendingUpdates_.empty()) {
+        for (Entry* e : pendingUpdates_) {
+            if (!e->inUpdateList && !e->dead) insertIntoUpdateList(e);
+        }
+        pendingUpdates_.clear();
+        std::stable_sort(updateList_.begin(), updateList_.end(),
+                         [](const Entry* a, const Entry* b) { return a->priority < b->priority; });
+    }
+    if (garbage_) collectGarbage();
+}
+
+void Scheduler::stepTimers(Entry* e, float dt) {
+    // Index loop: a callback may append timers to this very entry.
+    for (std::size_t k = 0, n = e->timers.size(); k < n; ++k) {
+        if (e->paused) return;
+        Timer* t = e->timers[k];
+        if (t->removed || t->born == frame_) continue;
+        t->elapsed += dt;
+        float due = t->useDelay ? t->delay : t->interval;
+        if (t->elapsed < due) continue;
+        float elapsed = t->elapsed;
+        t->elapsed = 0;
+        t->useDelay = false;
+        bool last = t->repeat != kRepeatForever && t->fired >= t->repeat;
+        ++t->fired;
+        if (last) {
+            // Removed before the call, so the callback may schedule the same key anew.
+            t->removed = true;
+            --e->liveTimers;
+            garbage_ = true;
+            retireIfEmpty(e);
+        }
+        t->fn(elapsed);
+    }
+}
+
+void Scheduler::collectGarbage() {
+    garbage_ = false;
+    for (Timer* t : graveyard_) delete t;
+    graveyard_.clear();
+    for (Entry* e : timerList_) {
+        if (e->timers.size() == e->liveTimers) continue;  // nothing removed here
+        std::erase_if(e->timers, [](Timer* t) {
+            if (!t->removed) return false;
+            delete t;
+            return true;
+        });
+        if (e->timers.empty()) e->inTimerList = false;
+    }
+    std::erase_if(timerList_, [](const Entry* e) { return !e->inTimerList; });
+    for (Entry* e : updateList_) {
+        if (!e->update) e->inUpdateList = false;
+    }
+    std::erase_if(updateList_, [](const Entry* e) { return !e->inUpdateList; });
+    // A retired entry has no live timer and no update, so it just left both lists.
+    for (Entry* e : retired_) {
+        assert(!e->inTimerList && !e->inUpdateList && "retired scheduler entry still listed");
+        delete e;
+    }
+    retired_.clear();
+}
+
+}  // namespace fw

@@ -1,0 +1,167 @@
+// The scheduler: per-frame callbacks and interval timers, keyed by target.
+//
+// Every piece of game timing runs through one Scheduler (the director's):
+//   - an update callback per target ("every frame"), ordered by priority
+//     (lower first; equal priorities in the order they were scheduled);
+//   - any number of interval timers per target, each named by a TimerKey
+//     (normally the member function it calls), fired in schedule order.
+//
+// Timer rule. On every update(dt) a timer adds the scaled dt to its elapsed
+// time; when the elapsed time reaches its interval (or, before the first
+// firing, its delay) it fires ONCE with the whole elapsed time and starts
+// counting from zero again. So a timer fires at most once per frame, never
+// catches up several firings, and its argument is the time since it last
+// fired (since it was scheduled, for the first firing). An interval of 0
+// fires every frame with that frame's dt. A timer with `repeat` r fires r + 1
+// times and is then removed; kRepeatForever never ends.
+//
+// Time scale. update(dt) multiplies dt by the global time scale before
+// anything sees it; the director passes the same scaled dt to the action
+// manager. A scale of 1e-10 practically freezes the game: interval timers
+// stop firing, per-frame callbacks still run with a tiny dt.
+//
+// Safety. Callbacks may schedule, unschedule, pause and resume anything,
+// themselves included, and may destroy their own target: removed timers are
+// only marked during an update and freed after it, and a timer scheduled
+// during an update first runs in the next one. Per frame, the scheduler
+// neither allocates nor looks anything up; it walks flat lists.
+//
+// The scheduler does not retain its targets. A target must unschedule
+// everything (unscheduleAllForTarget) before it dies; fw::Node does so in
+// cleanup() and in its destructor.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/base/Ref.h"
+
+namespace fw {
+
+// Repeat count of a timer that never ends.
+inline constexpr unsigned kRepeatForever = std::numeric_limits<unsigned>::max();
+
+// Names one timer of a target: a member function pointer (the usual case:
+// TimerKey::of(&MyLayer::updateWave)) or a plain number chosen by the caller.
+class TimerKey {
+public:
+    constexpr TimerKey() = default;
+
+    template <class T, class R, class... Args>
+    static TimerKey of(R (T::*fn)(Args...)) {
+        static_assert(sizeof(fn) <= 2 * sizeof(std::uint64_t), "member function pointer larger than a TimerKey");
+        TimerKey key;
+        std::memcpy(key.words_, &fn, sizeof(fn));
+        return key;
+    }
+    static TimerKey fromId(std::uint64_t id) {
+        TimerKey key;
+        key.words_[0] = id;
+        key.words_[2] = 1;  // never equal to a member-function key
+        return key;
+    }
+
+    bool operator==(const TimerKey& o) const {
+        return words_[0] == o.words_[0] && words_[1] == o.words_[1] && words_[2] == o.words_[2];
+    }
+    bool operator!=(const TimerKey& o) const { return !(*this == o); }
+
+private:
+    std::uint64_t words_[3] = {0, 0, 0};
+};
+
+class Scheduler {
+public:
+    using Callback = std::function<void(float)>;
+
+    Scheduler();
+    ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    // Schedules (or re-schedules) the timer `key` of `target`: `fn` is called
+    // every `interval` seconds (0 = every frame), `repeat` + 1 times
+    // (kRepeatForever = until unscheduled), the first time after `delay`
+    // seconds (0 = after `interval`). If the timer already exists only its
+    // interval changes (its elapsed time and callback stay). `paused` is the
+    // pause state of a target that has nothing scheduled yet; a target that
+    // already has timers keeps its state.
+    void schedule(Ref* target, const TimerKey& key, Callback fn, float interval, unsigned repeat, float delay,
+                  bool paused);
+    void schedule(Ref* target, const TimerKey& key, Callback fn, float interval, bool paused) {
+        schedule(target, key, std::move(fn), interval, kRepeatForever, 0, paused);
+    }
+    // The (target, member function) form: calls target->fn(dt).
+    template <class T>
+    void schedule(T* target, void (T::*fn)(float), float interval, unsigned repeat, float delay, bool paused) {
+        static_assert(std::is_base_of_v<Ref, T>, "timer targets are fw::Ref objects");
+        schedule(target, TimerKey::of(fn), [target, fn](float dt) { (target->*fn)(dt); }, interval, repeat, delay,
+                 paused);
+    }
+    // Removes one timer; unknown timers are ignored.
+    void unschedule(Ref* target, const TimerKey& key);
+    template <class T>
+    void unschedule(T* target, void (T::*fn)(float)) {
+        unschedule(target, TimerKey::of(fn));
+    }
+    [[nodiscard]] bool isScheduled(Ref* target, const TimerKey& key) const;
+
+    // The per-frame callback of `target` (one per target; scheduling again
+    // replaces the callback and the priority).
+    void scheduleUpdate(Ref* target, int priority, Callback fn, bool paused);
+    void unscheduleUpdate(Ref* target);
+    [[nodiscard]] bool isUpdateScheduled(Ref* target) const;
+
+    // Removes the update callback and every timer of `target`.
+    void unscheduleAllForTarget(Ref* target);
+    // Removes everything of every target (tests, director reset).
+    void unscheduleAll();
+
+    // A paused target's callbacks do not run and its timers do not advance.
+    // Pausing a target with nothing scheduled has no effect.
+    void pauseTarget(Ref* target);
+    void resumeTarget(Ref* target);
+    [[nodiscard]] bool isTargetPaused(Ref* target) const;
+
+    // The factor applied to every dt (timers, per-frame callbacks and, through
+    // the director, actions). 1 = real time.
+    void setTimeScale(float scale) { timeScale_ = scale; }
+    [[nodiscard]] float getTimeScale() const { return timeScale_; }
+
+    // One frame: runs the update callbacks by priority, then the timers, with
+    // dt x time scale.
+    void update(float dt);
+
+    // Live timers plus update callbacks (for tests and dumps).
+    [[nodiscard]] std::size_t scheduledCount() const;
+
+private:
+    struct Timer;
+    struct Entry;
+
+    Entry* find(Ref* target) const;
+    Entry* findOrCreate(Ref* target, bool paused);
+    Timer* findTimer(const Entry* entry, const TimerKey& key) const;
+    void retireIfEmpty(Entry* entry);
+    void insertIntoUpdateList(Entry* entry);
+    void stepTimers(Entry* entry, float dt);
+    void collectGarbage();
+
+    std::unordered_map<Ref*, Entry*> targets_;  // live entries only
+    std::vector<Entry*> updateList_;            // entries with an update callback, by priority
+    std::vector<Entry*> timerList_;             // entries that ever had a timer, first-schedule order
+    std::vector<Entry*> pendingUpdates_;        // update callbacks scheduled during an update
+    std::vector<Timer*> graveyard_;             // replaced or removed update callbacks
+    std::vector<Entry*> retired_;               // dead entries, freed by the garbage pass
+    float timeScale_ = 1.0f;
+    std::uint64_t frame_ = 0;                   // serial of the update in progress / last one
+    bool updating_ = false;
+    bool garbage_ = false;                      // something was marked removed
+};
+
+}  // namespace fw
