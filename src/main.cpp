@@ -1,15 +1,72 @@
-// stonewarden: the game's entry point. Everything is in the driver
-// (command line, window or headless loop, scripts).
-#include <cstdio>
-#include <cstring>
+// stonewarden: the game's entry point. Everything lives in the driver
+// (command line, settings, window or headless loop, scripts); main() only
+// names the application delegate.
+//
+// The game's own delegate is not written yet: until it is, a placeholder
+// first scene says so plainly. The back key (Esc) or closing the window ends
+// it; scripts can drive and dump it like the real game.
+#include <memory>
+
+#include "driver/Main.h"
+#include "platform/app/Application.h"
+#include "platform/app/Director.h"
+#include "platform/audio/AudioEngine.h"
+#include "platform/scene/Label.h"
+#include "platform/scene/LayerColor.h"
+#include "platform/scene/Scene.h"
+
+namespace {
+
+class PlaceholderLayer : public fw::LayerColor {
+public:
+    static PlaceholderLayer* create() { return fw::createWithInit<PlaceholderLayer>(); }
+
+    bool init() override {
+        if (!initWithColor(fw::Color4B{24, 32, 48, 255})) return false;
+        const fw::Size win = fw::Director::getInstance()->getWinSize();
+        addLine("Stone Warden", 40, win.height * 0.62f);
+        addLine("The game's screens are not built yet.", 22, win.height * 0.45f);
+        addLine("Only the platform layer runs so far. Esc quits.", 16, win.height * 0.35f);
+        setKeypadEnabled(true);
+        return true;
+    }
+
+    void keyBackClicked() override { fw::Director::getInstance()->end(); }
+
+private:
+    void addLine(const char* text, float size, float y) {
+        fw::LabelTTF* label = fw::LabelTTF::create(text, "Arial", size);
+        if (!label) return;
+        label->setAnchorPoint(fw::Point(0.5f, 0.5f));
+        label->setPosition(fw::Director::getInstance()->getWinSize().width / 2, y);
+        addChild(label);
+    }
+};
+
+class PlaceholderApp : public fw::Application {
+public:
+    bool applicationDidFinishLaunching() override {
+        fw::Director* director = fw::Director::getInstance();
+        director->setAnimationInterval(1.0 / 60.0);
+        fw::Scene* scene = fw::Scene::create();
+        scene->addChild(PlaceholderLayer::create());
+        director->runWithScene(scene);
+        return true;
+    }
+    void applicationDidEnterBackground() override {
+        fw::Director::getInstance()->stopAnimation();
+        fw::Director::getInstance()->pause();
+        fw::AudioEngine::getInstance()->pauseBackgroundMusic();
+    }
+    void applicationWillEnterForeground() override {
+        fw::Director::getInstance()->startAnimation();
+        fw::Director::getInstance()->resume();
+        fw::AudioEngine::getInstance()->resumeBackgroundMusic();
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("stonewarden 0.1.0\n");
-            return 0;
-        }
-    }
-    std::printf("Stone Warden: the game's first screen is not built yet; only the platform layer and its tests exist.\n");
-    return 0;
+    return driver::runMain(argc, argv, [] { return std::make_unique<PlaceholderApp>(); });
 }

@@ -71,9 +71,12 @@ bool AtomicFile::replace(const std::string& path, const void* data, std::size_t 
     int fd = injected(Step::OpenTemp) ? -1 : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return fail(Step::OpenTemp, path, fd, temp);
     errno = 0;
-    if (injected(Step::Write) || !writeAll(fd, static_cast<const std::uint8_t*>(data), size)) {
+    if (injected(Step::Write)) {
+        // As a full disk would: part of the data is written, then the write fails.
+        (void)writeAll(fd, static_cast<const std::uint8_t*>(data), size / 2);
         return fail(Step::Write, path, fd, temp);
     }
+    if (!writeAll(fd, static_cast<const std::uint8_t*>(data), size)) return fail(Step::Write, path, fd, temp);
     errno = 0;
     if (injected(Step::Sync) || ::fsync(fd) != 0) return fail(Step::Sync, path, fd, temp);
     errno = 0;

@@ -25,8 +25,9 @@ public:
     [[nodiscard]] static std::string tempPathFor(const std::string& path);
 
     // Failure injection for tests: the hook is asked before each step and
-    // makes the step fail when it returns true. An empty function (the
-    // default) removes it. Not thread-safe; tests only.
+    // makes the step fail when it returns true (a failed Write first writes
+    // half the data, as a full disk would). An empty function (the default)
+    // removes it. Not thread-safe; tests only.
     using FailureHook = std::function<bool(Step)>;
     static void setFailureHook(FailureHook hook);
 

@@ -3,6 +3,7 @@
 
 #include "platform/actions/Action.h"
 #include "platform/actions/ActionManager.h"
+#include "platform/actions/Animate.h"
 #include "platform/actions/CompositeActions.h"
 #include "platform/actions/InstantActions.h"
 #include "platform/actions/IntervalActions.h"

@@ -1,5 +1,8 @@
 #include "platform/actions/InstantActions.h"
 
+#include "platform/base/Log.h"
+#include "platform/scene/Sprite.h"
+
 namespace fw {
 
 Show* Show::create() { return autoreleased(new Show()); }
@@ -32,6 +35,21 @@ Place* Place::create(const Point& position) {
 
 void Place::update(float t) {
     if (target_) target_->setPosition(position_);
+}
+
+FlipX* FlipX::create(bool flip) {
+    auto* action = new FlipX();
+    action->flip_ = flip;
+    return autoreleased(action);
+}
+
+void FlipX::update(float t) {
+    if (!target_) return;
+    if (auto* sprite = dynamic_cast<Sprite*>(target_)) {
+        sprite->setFlipX(flip_);
+    } else {
+        FW_LOGD("ACTION", "FlipX on %s %p, which is not a sprite", target_->kind(), static_cast<void*>(target_));
+    }
 }
 
 CallFunc* CallFunc::create(std::function<void()> fn) { return createWithFunction(std::move(fn), nullptr); }

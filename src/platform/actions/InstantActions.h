@@ -45,6 +45,16 @@ private:
     Point position_;
 };
 
+// Mirrors a Sprite left-right (`flip` true) or back. No effect on other nodes.
+class FlipX : public ActionInstant {
+public:
+    static FlipX* create(bool flip);
+    void update(float t) override;
+
+private:
+    bool flip_ = false;
+};
+
 // Calls a function with no argument: target->fn() for a (target, member
 // function) pair (the target is retained by the action), or any callable.
 class CallFunc : public ActionInstant {

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/app/Director.h"
 #include "platform/base/Log.h"
 
 namespace fw {
 
 namespace {
-Size defaultWindowSize() { return Size(800, 480); }
+Size defaultWindowSize() { return Director::getInstance()->getWinSize(); }
 }  // namespace
 
 IMEDispatcher* IMEDispatcher::getInstance() {

@@ -1,5 +1,7 @@
 #include "platform/input/Touch.h"
 
+#include "platform/app/Director.h"
+
 namespace fw {
 
 void Touch::begin(int id, const Point& location) {
@@ -23,5 +25,11 @@ void Touch::setTouchInfo(int id, float x, float y) {
     id_ = id;
     moveTo(Point(x, y));
 }
+
+static Point toView(const Point& p) { return Point(p.x, Director::getInstance()->getWinSize().height - p.y); }
+
+Point Touch::getLocationInView() const { return toView(location_); }
+Point Touch::getPreviousLocationInView() const { return toView(previous_); }
+Point Touch::getStartLocationInView() const { return toView(start_); }
 
 }  // namespace fw

@@ -289,6 +289,16 @@ void TouchDispatcher::touchCancel(int id) {
     touchesCancelled({touch.get()});
 }
 
+void TouchDispatcher::cancelAllTouches() {
+    std::vector<RefPtr<Touch>> down;
+    for (auto& [id, touch] : fingers_) down.push_back(touch);
+    fingers_.clear();
+    if (down.empty()) return;
+    std::vector<Touch*> raw;
+    for (auto& t : down) raw.push_back(t.get());
+    touchesCancelled(raw);
+}
+
 Touch* TouchDispatcher::activeTouch(int id) const {
     auto it = fingers_.find(id);
     return it == fingers_.end() ? nullptr : it->second.get();

@@ -81,6 +81,8 @@ public:
     void touchMove(int id, const Point& location);
     void touchUp(int id, const Point& location);
     void touchCancel(int id);
+    // Cancels every finger that is down (going to the background, tests).
+    void cancelAllTouches();
     // The Touch object of a finger that is down, or null.
     [[nodiscard]] Touch* activeTouch(int id) const;
 

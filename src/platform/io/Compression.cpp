@@ -16,6 +16,7 @@ constexpr int kZlibWindow = 15;
 constexpr int kGzipWindow = 15 + 16;  // zlib's "gzip header only" mode
 constexpr std::uint8_t kCczMagic[4] = {'C', 'C', 'Z', '!'};
 constexpr unsigned kCczZlib = 0;
+constexpr std::size_t kMaxDeflateRatio = 1032;
 
 std::uint32_t readBE32(const std::uint8_t* p) {
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
@@ -45,8 +46,11 @@ std::optional<std::vector<std::uint8_t>> inflateStream(const std::uint8_t* data,
     zs.next_in = const_cast<Bytef*>(data);
     zs.avail_in = static_cast<uInt>(size);
     std::vector<std::uint8_t> out;
+    // Deflate expands at most about 1032:1, so a stated size beyond that is
+    // not believed up front (the buffer still grows if the data is real).
     std::size_t capacity = expected ? expected : std::max<std::size_t>(size * 4, 1024);
-    out.resize(std::min(capacity, maxOutput));
+    capacity = std::min({capacity, size * kMaxDeflateRatio + 1024, maxOutput});
+    out.resize(capacity);
     int rc = Z_OK;
     for (;;) {
         if (zs.total_out == out.size()) {

@@ -5,9 +5,12 @@
 
 namespace fw {
 
-Animation* Animation::create() { return autoreleased(new Animation()); }
+Animation* Animation::create() {
+    return autoreleased(new Animation());
+}
 
-Animation* Animation::createWithSpriteFrames(const Vector<SpriteFrame>& frames, float delayPerUnit, unsigned loops) {
+Animation* Animation::createWithSpriteFrames(const Vector<SpriteFrame>& frames, float delayPerUnit,
+                                             unsigned loops) {
     Animation* animation = create();
     animation->frames_ = frames;
     animation->delayPerUnit_ = delayPerUnit;
@@ -15,7 +18,9 @@ Animation* Animation::createWithSpriteFrames(const Vector<SpriteFrame>& frames, 
     return animation;
 }
 
-void Animation::addSpriteFrame(SpriteFrame* frame) { frames_.pushBack(frame); }
+void Animation::addSpriteFrame(SpriteFrame* frame) {
+    frames_.pushBack(frame);
+}
 
 bool Animation::addSpriteFrameWithFileName(const std::string& file) {
     Texture2D* texture = TextureCache::getInstance()->addImage(file);
@@ -42,7 +47,9 @@ AnimationCache* AnimationCache::getInstance() {
     return &cache;
 }
 
-void AnimationCache::addAnimation(Animation* animation, const std::string& name) { animations_.set(name, animation); }
+void AnimationCache::addAnimation(Animation* animation, const std::string& name) {
+    animations_.set(name, animation);
+}
 
 Animation* AnimationCache::animationByName(const std::string& name) const {
     Animation* animation = animations_.get(name);
@@ -50,6 +57,8 @@ Animation* AnimationCache::animationByName(const std::string& name) const {
     return animation;
 }
 
-void AnimationCache::removeAnimationByName(const std::string& name) { animations_.erase(name); }
+void AnimationCache::removeAnimationByName(const std::string& name) {
+    animations_.erase(name);
+}
 
 }  // namespace fw

@@ -19,8 +19,8 @@ namespace fw {
 class Animation : public Ref {
 public:
     [[nodiscard]] static Animation* create();
-    [[nodiscard]] static Animation* createWithSpriteFrames(const Vector<SpriteFrame>& frames, float delayPerUnit = 0,
-                                                           unsigned loops = 1);
+    [[nodiscard]] static Animation* createWithSpriteFrames(const Vector<SpriteFrame>& frames,
+                                                           float delayPerUnit = 0, unsigned loops = 1);
 
     void addSpriteFrame(SpriteFrame* frame);
     // Adds the whole picture of an image file (through the TextureCache);

@@ -28,7 +28,7 @@ struct FreeTypeLibrary {
     FreeTypeLibrary() {
         if (FT_Init_FreeType(&library) != 0) {
             library = nullptr;
-            FW_LOGD("Font", "FreeType failed to initialise");
+            FW_LOGD("FONT", "FreeType failed to initialise");
         }
     }
     ~FreeTypeLibrary() {
@@ -41,7 +41,9 @@ struct FreeTypeLibrary {
 // [SECTION] FontFace
 
 namespace {
-FT_Face ft(void* face) { return static_cast<FT_Face>(face); }
+FT_Face ft(void* face) {
+    return static_cast<FT_Face>(face);
+}
 constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL;
 }  // namespace
 
@@ -126,7 +128,9 @@ bool looksLikeFontFile(const std::string& name) {
     return ends(".ttf") || ends(".ttc") || ends(".otf") || ends(".TTF");
 }
 
-long sizeKey(float pixelSize) { return std::lround(std::max(pixelSize, 1.0f) * 64.0f); }
+long sizeKey(float pixelSize) {
+    return std::lround(std::max(pixelSize, 1.0f) * 64.0f);
+}
 
 }  // namespace
 
@@ -177,7 +181,7 @@ std::string FontLibrary::fileForName(const std::string& fontName) {
     std::string path = findFile(fileName);
     if (path.empty() && !loggedMissing_[fontName]) {
         loggedMissing_[fontName] = true;
-        FW_LOGD("Font", "font '%s' (%s) is not installed under %s", fontName.c_str(), fileName.c_str(),
+        FW_LOGD("FONT", "font '%s' (%s) is not installed under %s", fontName.c_str(), fileName.c_str(),
                 scannedDir_.c_str());
     }
     return path;
@@ -206,11 +210,11 @@ std::shared_ptr<FontFace> FontLibrary::face(const std::string& file, float pixel
 
     FT_Face face = nullptr;
     if (FT_New_Face(library_->library, file.c_str(), 0, &face) != 0) {
-        FW_LOGD("Font", "cannot open font file %s", file.c_str());
+        FW_LOGD("FONT", "cannot open font file %s", file.c_str());
         return nullptr;
     }
     if (FT_Set_Char_Size(face, 0, key.second, 72, 72) != 0) {
-        FW_LOGD("Font", "font %s cannot be sized to %.2f px", file.c_str(), static_cast<double>(pixelSize));
+        FW_LOGD("FONT", "font %s cannot be sized to %.2f px", file.c_str(), static_cast<double>(pixelSize));
         FT_Done_Face(face);
         return nullptr;
     }
@@ -275,13 +279,16 @@ std::u32string decodeUtf8(const std::string& utf8) {
 
 namespace {
 
-bool isSpace(char32_t cp) { return cp == U' ' || cp == U'\t' || cp == 0x3000; }
+bool isSpace(char32_t cp) {
+    return cp == U' ' || cp == U'\t' || cp == 0x3000;
+}
 
 // Scripts written without spaces: a line may break before or after any of
 // their characters.
 bool isIdeographic(char32_t cp) {
-    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
-           (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x2FFFF);
+    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) ||
+           (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF) ||
+           (cp >= 0x20000 && cp <= 0x2FFFF);
 }
 
 struct Item {
@@ -318,8 +325,8 @@ void wrapParagraph(const std::vector<Item>& items, std::size_t begin, std::size_
             const Item& item = items[j];
             if (maxWidth > 0 && j > start && !isSpace(item.cp) && x + item.advance > maxWidth) break;
             x += item.advance;
-            bool breakAfter = isSpace(item.cp) || isIdeographic(item.cp) ||
-                              (j + 1 < end && isIdeographic(items[j + 1].cp));
+            bool breakAfter =
+                isSpace(item.cp) || isIdeographic(item.cp) || (j + 1 < end && isIdeographic(items[j + 1].cp));
             if (breakAfter) lastBreak = j + 1;
         }
         std::size_t lineEnd = j == end ? end : (lastBreak > start ? lastBreak : j);
@@ -420,7 +427,8 @@ bool TextLayout::layout(const std::string& utf8, const TextStyle& style) {
         float baseline = top + lineHeight * static_cast<float>(l) + ascender;
         for (std::size_t i = line.begin; i < line.end; ++i) {
             const Item& item = items[i];
-            if (!isSpace(item.cp) && item.cp != U'\n') glyphs_.push_back({item.face, item.index, x, baseline});
+            if (!isSpace(item.cp) && item.cp != U'\n')
+                glyphs_.push_back({item.face, item.index, x, baseline});
             x += item.advance;
         }
     }

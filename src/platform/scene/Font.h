@@ -35,11 +35,11 @@ struct FreeTypeLibrary;  // shared owner of the FT_Library (Font.cpp)
 // One coverage bitmap of a rendered glyph, borrowed from the face: valid until
 // the face renders the next glyph.
 struct GlyphBitmap {
-    int left = 0;                           // pen x to the bitmap's left edge
-    int top = 0;                            // baseline to the bitmap's top row (up positive)
+    int left = 0;  // pen x to the bitmap's left edge
+    int top = 0;   // baseline to the bitmap's top row (up positive)
     int width = 0;
     int rows = 0;
-    int pitch = 0;                          // bytes per row (may be negative)
+    int pitch = 0;                         // bytes per row (may be negative)
     const std::uint8_t* buffer = nullptr;  // 8-bit coverage
 };
 
@@ -69,7 +69,7 @@ private:
     FontFace() = default;
 
     std::shared_ptr<FreeTypeLibrary> library_;
-    void* face_ = nullptr;                                  // FT_Face
+    void* face_ = nullptr;  // FT_Face
     std::string file_;
     float pixelSize_ = 0;
     float ascender_ = 0;

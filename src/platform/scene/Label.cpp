@@ -6,7 +6,9 @@
 
 namespace fw {
 
-LabelTTF* LabelTTF::create() { return createWithInit<LabelTTF>(); }
+LabelTTF* LabelTTF::create() {
+    return createWithInit<LabelTTF>();
+}
 
 LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize) {
     return create(text, fontName, fontSize, Size(), TextAlignment::Left, VerticalTextAlignment::Top);

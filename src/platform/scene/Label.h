@@ -29,15 +29,17 @@ namespace fw {
 class LabelTTF : public Node {
 public:
     [[nodiscard]] static LabelTTF* create();
-    [[nodiscard]] static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize);
-    [[nodiscard]] static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize,
-                                          const Size& dimensions, TextAlignment hAlign);
-    [[nodiscard]] static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize,
-                                          const Size& dimensions, TextAlignment hAlign, VerticalTextAlignment vAlign);
+    [[nodiscard]] static LabelTTF* create(const std::string& text, const std::string& fontName,
+                                          float fontSize);
+    [[nodiscard]] static LabelTTF* create(const std::string& text, const std::string& fontName,
+                                          float fontSize, const Size& dimensions, TextAlignment hAlign);
+    [[nodiscard]] static LabelTTF* create(const std::string& text, const std::string& fontName,
+                                          float fontSize, const Size& dimensions, TextAlignment hAlign,
+                                          VerticalTextAlignment vAlign);
 
     bool init() override;
-    bool initWithString(const std::string& text, const std::string& fontName, float fontSize, const Size& dimensions,
-                        TextAlignment hAlign, VerticalTextAlignment vAlign);
+    bool initWithString(const std::string& text, const std::string& fontName, float fontSize,
+                        const Size& dimensions, TextAlignment hAlign, VerticalTextAlignment vAlign);
 
     // Each setter re-lays the text out at once (the content size follows)
     // and marks the raster stale; setting an equal value does nothing.

@@ -8,7 +8,9 @@
 namespace fw {
 
 namespace {
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 }  // namespace
 
 ProgressTimer* ProgressTimer::create(Sprite* sprite) {
@@ -36,11 +38,17 @@ void ProgressTimer::setSprite(Sprite* sprite) {
     setContentSize(sprite ? sprite->getContentSize() : Size());
 }
 
-void ProgressTimer::setPercentage(float percentage) { percentage_ = std::clamp(percentage, 0.0f, 100.0f); }
+void ProgressTimer::setPercentage(float percentage) {
+    percentage_ = std::clamp(percentage, 0.0f, 100.0f);
+}
 
-void ProgressTimer::setMidpoint(const Point& midpoint) { midpoint_ = {clamp01(midpoint.x), clamp01(midpoint.y)}; }
+void ProgressTimer::setMidpoint(const Point& midpoint) {
+    midpoint_ = {clamp01(midpoint.x), clamp01(midpoint.y)};
+}
 
-void ProgressTimer::setBarChangeRate(const Point& rate) { barChangeRate_ = {clamp01(rate.x), clamp01(rate.y)}; }
+void ProgressTimer::setBarChangeRate(const Point& rate) {
+    barChangeRate_ = {clamp01(rate.x), clamp01(rate.y)};
+}
 
 void ProgressTimer::setColor(const Color3B& color) {
     Node::setColor(color);
@@ -54,17 +62,17 @@ void ProgressTimer::setOpacity(std::uint8_t opacity) {
 
 Rect ProgressTimer::visibleRectInNode() const {
     const Size& size = getContentSize();
-    float alpha = percentage_ / 100.0f;
-    if (alpha <= 0) return {};
+    if (percentage_ <= 0) return {};
     if (type_ == ProgressTimerType::Radial) return {Point(), size};
-    // Per axis: the visible fraction is 1 where the rate is 0 and the
-    // percentage where it is 1; it grows out of the midpoint.
+    // Per axis: the visible length is the whole side where the rate is 0 and
+    // the percentage of it where the rate is 1; it grows out of the midpoint.
     Point mid = reverse_ ? Point(1 - midpoint_.x, 1 - midpoint_.y) : midpoint_;
-    float lenX = 1 - barChangeRate_.x * (1 - alpha);
-    float lenY = 1 - barChangeRate_.y * (1 - alpha);
-    float minX = mid.x * (1 - lenX);
-    float minY = mid.y * (1 - lenY);
-    return {minX * size.width, minY * size.height, lenX * size.width, lenY * size.height};
+    auto visibleLength = [&](float side, float rate) {
+        return side * (1 - rate) + side * rate * percentage_ / 100.0f;
+    };
+    float width = visibleLength(size.width, barChangeRate_.x);
+    float height = visibleLength(size.height, barChangeRate_.y);
+    return {mid.x * (size.width - width), mid.y * (size.height - height), width, height};
 }
 
 void ProgressTimer::draw(RenderContext& context) {

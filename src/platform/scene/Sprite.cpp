@@ -8,7 +8,9 @@ namespace fw {
 
 // [SECTION] creation
 
-Sprite* Sprite::create() { return createWithInit<Sprite>(); }
+Sprite* Sprite::create() {
+    return createWithInit<Sprite>();
+}
 
 Sprite* Sprite::create(const std::string& file) {
     Texture2D* texture = TextureCache::getInstance()->addImage(file);
@@ -105,7 +107,9 @@ void Sprite::setTexture(Texture2D* texture) {
     frame_ = nullptr;
 }
 
-void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
+void Sprite::setTextureRect(const Rect& rect) {
+    setTextureRect(rect, false, rect.size);
+}
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
     applyRect(rect, rotated, Point(), untrimmedSize);

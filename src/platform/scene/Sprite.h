@@ -98,7 +98,7 @@ private:
 // RenderContext expects: texture pixels, top-left origin, the stored (turned)
 // rectangle for a rotated frame. `frameRect` is the frame's rect (displayed
 // size). `part` must lie inside `picture`.
-[[nodiscard]] Rect sourceRectForPart(const Rect& frameRect, bool rotated, const Rect& picture, const Rect& part,
-                                     bool flipX, bool flipY);
+[[nodiscard]] Rect sourceRectForPart(const Rect& frameRect, bool rotated, const Rect& picture,
+                                     const Rect& part, bool flipX, bool flipY);
 
 }  // namespace fw

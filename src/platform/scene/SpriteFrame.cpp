@@ -18,12 +18,12 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect
     return createWithTexture(texture, rect, false, Point(), rect.size);
 }
 
-SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Point& offset,
-                                            const Size& originalSize) {
+SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated,
+                                            const Point& offset, const Size& originalSize) {
     if (!texture) {
-        FW_LOGD("FRAME", "no frame without a texture (rect %.0f,%.0f %.0fx%.0f)", static_cast<double>(rect.origin.x),
-                static_cast<double>(rect.origin.y), static_cast<double>(rect.size.width),
-                static_cast<double>(rect.size.height));
+        FW_LOGD("FRAME", "no frame without a texture (rect %.0f,%.0f %.0fx%.0f)",
+                static_cast<double>(rect.origin.x), static_cast<double>(rect.origin.y),
+                static_cast<double>(rect.size.width), static_cast<double>(rect.size.height));
         return nullptr;
     }
     auto* frame = new SpriteFrame();

@@ -39,7 +39,8 @@ bool readGeometry(const PlistValue& dict, FrameGeometry& out) {
         return true;
     }
     if (dict.find("x") && dict.find("width")) {  // format 0
-        out.rect = Rect(dict["x"].asFloat(), dict["y"].asFloat(), dict["width"].asFloat(), dict["height"].asFloat());
+        out.rect =
+            Rect(dict["x"].asFloat(), dict["y"].asFloat(), dict["width"].asFloat(), dict["height"].asFloat());
         out.offset = Point(dict["offsetX"].asFloat(), dict["offsetY"].asFloat());
         out.originalSize = Size(dict["originalWidth"].asFloat(), dict["originalHeight"].asFloat());
         return true;
@@ -59,7 +60,8 @@ bool fitsTexture(const FrameGeometry& g, const Texture2D& texture) {
 
 std::string defaultTextureName(const std::string& plist) {
     const std::string ext = ".plist";
-    bool hasExt = plist.size() >= ext.size() && plist.compare(plist.size() - ext.size(), ext.size(), ext) == 0;
+    bool hasExt =
+        plist.size() >= ext.size() && plist.compare(plist.size() - ext.size(), ext.size(), ext) == 0;
     return (hasExt ? plist.substr(0, plist.size() - ext.size()) : plist) + ".png";
 }
 
@@ -120,7 +122,8 @@ bool SpriteFrameCache::loadSheet(const std::string& plist, const PlistValue& roo
     return true;
 }
 
-bool SpriteFrameCache::addFramesFromDict(const PlistValue& root, Texture2D* texture, const std::string& plist) {
+bool SpriteFrameCache::addFramesFromDict(const PlistValue& root, Texture2D* texture,
+                                         const std::string& plist) {
     const PlistValue* frames = root.find("frames");
     if (!frames || !frames->isDict()) {
         FW_LOGD("FRAME", "sprite sheet %s has no frames dict", plist.c_str());
@@ -138,7 +141,8 @@ bool SpriteFrameCache::addFramesFromDict(const PlistValue& root, Texture2D* text
             continue;
         }
         if (g.originalSize.width <= 0 || g.originalSize.height <= 0) g.originalSize = g.rect.size;
-        SpriteFrame* frame = SpriteFrame::createWithTexture(texture, g.rect, g.rotated, g.offset, g.originalSize);
+        SpriteFrame* frame =
+            SpriteFrame::createWithTexture(texture, g.rect, g.rotated, g.offset, g.originalSize);
         frames_[name] = Entry{frame, plist};
         for (const std::string& alias : g.aliases) frames_[alias] = Entry{frame, plist};
     }
@@ -166,7 +170,9 @@ std::string SpriteFrameCache::nameOfSpriteFrame(const SpriteFrame* frame) const 
     return {};
 }
 
-void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { frames_.erase(name); }
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+    frames_.erase(name);
+}
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     std::erase_if(frames_, [&](const auto& item) { return item.second.sheet == plist; });

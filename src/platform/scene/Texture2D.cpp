@@ -15,7 +15,9 @@ std::unordered_set<Texture2D*>& liveTextures() {
 }
 }  // namespace
 
-Texture2D::Texture2D() { liveTextures().insert(this); }
+Texture2D::Texture2D() {
+    liveTextures().insert(this);
+}
 
 Texture2D::~Texture2D() {
     releaseBackendHandle();
@@ -68,6 +70,8 @@ void Texture2D::releaseAllBackendHandles() {
     for (Texture2D* texture : liveTextures()) texture->releaseBackendHandle();
 }
 
-std::size_t Texture2D::liveCount() { return liveTextures().size(); }
+std::size_t Texture2D::liveCount() {
+    return liveTextures().size();
+}
 
 }  // namespace fw

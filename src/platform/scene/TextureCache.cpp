@@ -32,7 +32,8 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     }
     Image image;
     if (!image.initWithImageFile(key, descrambling_ ? descrambler_ : Descrambler())) {
-        FW_LOGD("TEXTURE", "%s is no readable image (descrambling %s)", key.c_str(), descrambling_ ? "on" : "off");
+        FW_LOGD("TEXTURE", "%s is no readable image (descrambling %s)", key.c_str(),
+                descrambling_ ? "on" : "off");
         return nullptr;
     }
     Texture2D* texture = Texture2D::createWithImage(std::move(image));
@@ -69,7 +70,9 @@ void TextureCache::removeTextureForKey(const std::string& key) {
     if (!full.empty()) textures_.erase(full);
 }
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+}
 
 void TextureCache::removeUnusedTextures() {
     std::vector<std::string> unused;

@@ -39,11 +39,14 @@ bool TMXLayer::initWithLayer(TmxMapInfo* map, std::size_t layerIndex) {
     setOpacity(static_cast<std::uint8_t>(std::lround(std::clamp(layer.opacity, 0.0f, 1.0f) * 255)));
     // TMX offsets count y downwards.
     setPosition(layer.offset.x, -layer.offset.y);
-    setContentSize(Size(float(width_) * float(map->getTileWidth()), float(height_) * float(map->getTileHeight())));
+    setContentSize(
+        Size(float(width_) * float(map->getTileWidth()), float(height_) * float(map->getTileHeight())));
     return true;
 }
 
-Size TMXLayer::getMapTileSize() const { return map_->getTileSize(); }
+Size TMXLayer::getMapTileSize() const {
+    return map_->getTileSize();
+}
 
 std::string TMXLayer::propertyNamed(const std::string& name) const {
     auto it = properties_.find(name);
@@ -57,7 +60,9 @@ long TMXLayer::cellIndex(const Point& tileCoord) const {
     return static_cast<long>(y) * width_ + x;
 }
 
-std::uint32_t TMXLayer::tileGIDAt(const Point& tileCoord) const { return tmxTileId(tileGIDAtWithFlags(tileCoord)); }
+std::uint32_t TMXLayer::tileGIDAt(const Point& tileCoord) const {
+    return tmxTileId(tileGIDAtWithFlags(tileCoord));
+}
 
 std::uint32_t TMXLayer::tileGIDAtWithFlags(const Point& tileCoord) const {
     long index = cellIndex(tileCoord);
@@ -121,7 +126,8 @@ void TMXLayer::draw(RenderContext& context) {
             Rect source;
             if (id == 0 || !tileSource(id, texture, source)) continue;
             // Tiles taller than the grid stand on their cell's lower edge.
-            Rect dst(float(col) * tw, (float(height_) - 1 - float(row)) * th, source.size.width, source.size.height);
+            Rect dst(float(col) * tw, (float(height_) - 1 - float(row)) * th, source.size.width,
+                     source.size.height);
             context.drawTexture(texture, source, false, world, dst, (gid & kTmxFlippedHorizontally) != 0,
                                 (gid & kTmxFlippedVertically) != 0, color, alpha);
         }
@@ -162,9 +168,13 @@ bool TiledMap::initWithMapInfo(TmxMapInfo* info) {
     return true;
 }
 
-Size TiledMap::getMapSize() const { return info_->getMapSize(); }
+Size TiledMap::getMapSize() const {
+    return info_->getMapSize();
+}
 
-Size TiledMap::getTileSize() const { return info_->getTileSize(); }
+Size TiledMap::getTileSize() const {
+    return info_->getTileSize();
+}
 
 TMXLayer* TiledMap::layerNamed(const std::string& name) const {
     for (const auto& layer : layers_) {
@@ -180,11 +190,17 @@ const TmxObjectGroup* TiledMap::objectGroupNamed(const std::string& name) const 
     return group;
 }
 
-const std::vector<TmxObjectGroup>& TiledMap::getObjectGroups() const { return info_->getObjectGroups(); }
+const std::vector<TmxObjectGroup>& TiledMap::getObjectGroups() const {
+    return info_->getObjectGroups();
+}
 
-const TmxProperties* TiledMap::propertiesForGID(std::uint32_t gid) const { return info_->propertiesForGid(gid); }
+const TmxProperties* TiledMap::propertiesForGID(std::uint32_t gid) const {
+    return info_->propertiesForGid(gid);
+}
 
-const TmxProperties& TiledMap::getProperties() const { return info_->getProperties(); }
+const TmxProperties& TiledMap::getProperties() const {
+    return info_->getProperties();
+}
 
 std::string TiledMap::propertyNamed(const std::string& name) const {
     auto it = info_->getProperties().find(name);

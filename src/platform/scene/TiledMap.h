@@ -64,7 +64,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     TmxProperties properties_;
-    std::vector<std::uint32_t> gids_;                 // row-major from the top row, flip bits kept
+    std::vector<std::uint32_t> gids_;                  // row-major from the top row, flip bits kept
     mutable std::vector<RefPtr<Texture2D>> textures_;  // per tileset, loaded on first draw
     mutable std::vector<bool> textureTried_;
 };

@@ -142,38 +142,45 @@ public:
     TmxReader(TmxMapInfo& map, SaxParser& parser, std::string resourcePath, TmxTileset* external = nullptr)
         : map_(map), parser_(parser), resourcePath_(std::move(resourcePath)), external_(external) {}
 
+    // Each element is handled only at its proper place: containers as
+    // children of the root, their parts as direct children of an open
+    // container (tracked by the depth it was opened at). Anything else is
+    // ignored, so stray nesting can never reach a container that is not open.
     void startElement(std::string_view name, const SaxAttributes& a) override {
         if (!error.empty()) return;
-        const std::string_view parent = elements_.empty() ? std::string_view() : std::string_view(elements_.back());
         elements_.emplace_back(name);
-        if (parent.empty()) return startRoot(name, a);
-        if (name == "tileset" && parent == "map") return startTileset(a);
-        if (name == "image" && parent == "tileset") return startImage(a);
-        if (name == "tile" && parent == "tileset") return startTilesetTile(a);
-        if (name == "layer" && parent == "map") return startLayer(a);
-        if (name == "data" && parent == "layer") return startData(a);
-        if (name == "tile" && parent == "data") return startDataTile(a);
+        const std::size_t depth = elements_.size();
+        const bool topLevel = !external_ && depth == 2;
+        if (depth == 1) return startRoot(name, a);
         if (name == "chunk") return fail("infinite maps (chunks) are not supported");
-        if (name == "objectgroup" && parent == "map") return startObjectGroup(a);
-        if (name == "object" && parent == "objectgroup") return startObject(a);
-        if (name == "properties") return startProperties(parent);
-        if (name == "property" && parent == "properties") return startProperty(a);
+        if (name == "tileset" && topLevel) return startTileset(a, depth);
+        if (name == "image" && inside(tilesetDepth_)) return startImage(a);
+        if (name == "tile" && inside(tilesetDepth_)) return startTilesetTile(a, depth);
+        if (name == "layer" && topLevel) return startLayer(a, depth);
+        if (name == "data" && inside(layerDepth_)) return startData(a, depth);
+        if (name == "tile" && inside(dataDepth_)) return startDataTile(a);
+        if (name == "objectgroup" && topLevel) return startObjectGroup(a, depth);
+        if (name == "object" && inside(groupDepth_)) return startObject(a, depth);
+        if (name == "properties") return startProperties(depth);
+        if (name == "property" && inside(propertiesDepth_)) return startProperty(a, depth);
     }
 
-    void endElement(std::string_view name) override {
+    void endElement(std::string_view) override {
         if (!error.empty()) return;
-        if (name == "data" && inData_) endData();
-        if (name == "property" && pendingProperty_) {
-            if (properties_) (*properties_)[propertyName_] = std::move(text_);
-            pendingProperty_ = false;
+        const std::size_t depth = elements_.size();
+        if (depth == dataDepth_) endData();
+        if (depth == propertyDepth_ && properties_) (*properties_)[propertyName_] = std::move(text_);
+        if (depth == propertiesDepth_) properties_ = nullptr;
+        for (std::size_t* open : {&tilesetDepth_, &tileDepth_, &layerDepth_, &dataDepth_, &groupDepth_, &objectDepth_,
+                                  &propertiesDepth_, &propertyDepth_}) {
+            if (*open == depth) *open = 0;
         }
-        if (name == "properties") properties_ = nullptr;
         if (!elements_.empty()) elements_.pop_back();
         text_.clear();
     }
 
     void textHandler(std::string_view text) override {
-        if (inData_ || pendingProperty_) text_.append(text);
+        if (dataDepth_ || propertyDepth_) text_.append(text);
     }
 
     std::string error;
@@ -197,11 +204,16 @@ private:
     static bool visibleAttr(const Attrs& a) { return a.getInt("visible", 1) != 0; }
     static float opacityAttr(const Attrs& a) { return std::clamp(floatAttr(a, "opacity", 1), 0.0f, 1.0f); }
 
+    // Whether the element just opened is a direct child of the one opened at `depth`.
+    bool inside(std::size_t depth) const { return depth != 0 && elements_.size() == depth + 1; }
+
+    // The tileset being read (only called while one is open).
     TmxTileset* tileset() { return external_ ? external_ : (map_.tilesets_.empty() ? nullptr : &map_.tilesets_.back()); }
 
     void startRoot(std::string_view name, const Attrs& a) {
         if (external_) {
             if (name != "tileset") return fail("root element is <" + std::string(name) + ">, not <tileset>");
+            tilesetDepth_ = 1;
             return fillTileset(*external_, a);
         }
         if (name != "map") return fail("root element is <" + std::string(name) + ">, not <map>");
@@ -232,7 +244,8 @@ private:
         }
     }
 
-    void startTileset(const Attrs& a) {
+    void startTileset(const Attrs& a, std::size_t depth) {
+        tilesetDepth_ = depth;
         TmxTileset t;
         long long firstGid = a.getInt("firstgid", 1);
         if (firstGid <= 0 || firstGid > 0x1FFFFFFF) return fail("tileset firstgid " + std::to_string(firstGid));
@@ -266,14 +279,15 @@ private:
         t->imageHeight = std::max(0, intAttr(a, "height"));
     }
 
-    void startTilesetTile(const Attrs& a) {
+    void startTilesetTile(const Attrs& a, std::size_t depth) {
         TmxTileset* t = tileset();
         long long id = a.getInt("id", -1);
         if (!t || id < 0 || id > 0x1FFFFFFF) return fail("tileset tile with bad id " + std::to_string(id));
         tileGid_ = t->firstGid + static_cast<std::uint32_t>(id);
+        tileDepth_ = depth;
     }
 
-    void startLayer(const Attrs& a) {
+    void startLayer(const Attrs& a, std::size_t depth) {
         TmxLayer layer;
         layer.name = std::string(a.get("name"));
         layer.width = intAttr(a, "width", map_.mapWidth_);
@@ -286,9 +300,10 @@ private:
                         std::to_string(layer.height));
         }
         map_.layers_.push_back(std::move(layer));
+        layerDepth_ = depth;
     }
 
-    void startData(const Attrs& a) {
+    void startData(const Attrs& a, std::size_t depth) {
         encoding_ = std::string(a.get("encoding"));
         compression_ = std::string(a.get("compression"));
         if (encoding_ != "" && encoding_ != "csv" && encoding_ != "base64") {
@@ -298,7 +313,7 @@ private:
             return fail("layer '" + map_.layers_.back().name + "' has compression '" + compression_ + "'");
         }
         if (!map_.layers_.back().gids.empty()) return fail("layer '" + map_.layers_.back().name + "' has two <data>");
-        inData_ = true;
+        dataDepth_ = depth;
         text_.clear();
         std::size_t n = tileCount();
         if (encoding_.empty()) map_.layers_.back().gids.reserve(n);
@@ -317,7 +332,6 @@ private:
     }
 
     void endData() {
-        inData_ = false;
         TmxLayer& layer = map_.layers_.back();
         if (encoding_ == "csv") {
             if (!parseCsv(layer.gids)) return;
@@ -383,7 +397,8 @@ private:
         return true;
     }
 
-    void startObjectGroup(const Attrs& a) {
+    void startObjectGroup(const Attrs& a, std::size_t depth) {
+        groupDepth_ = depth;
         TmxObjectGroup g;
         g.name = std::string(a.get("name"));
         g.visible = visibleAttr(a);
@@ -392,7 +407,8 @@ private:
         map_.objectGroups_.push_back(std::move(g));
     }
 
-    void startObject(const Attrs& a) {
+    void startObject(const Attrs& a, std::size_t depth) {
+        objectDepth_ = depth;
         TmxObject o;
         o.name = std::string(a.get("name"));
         o.type = std::string(a.find("type") ? a.get("type") : a.get("class"));
@@ -408,26 +424,23 @@ private:
         map_.objectGroups_.back().objects.push_back(std::move(o));
     }
 
-    void startProperties(std::string_view parent) {
+    void startProperties(std::size_t depth) {
+        propertiesDepth_ = depth;
         properties_ = nullptr;
-        if (parent == "map") properties_ = &map_.properties_;
-        if (parent == "layer") properties_ = &map_.layers_.back().properties;
-        if (parent == "objectgroup") properties_ = &map_.objectGroups_.back().properties;
-        if (parent == "object" && elements_.size() >= 3 && elements_[elements_.size() - 3] == "objectgroup") {
-            properties_ = &map_.objectGroups_.back().objects.back().properties;
-        }
-        if (parent == "tile" && elements_.size() >= 3 && elements_[elements_.size() - 3] == "tileset" && tileset()) {
-            properties_ = &tileset()->tileProperties[tileGid_];
-        }
+        if (!external_ && depth == 2) properties_ = &map_.properties_;
+        if (inside(layerDepth_)) properties_ = &map_.layers_.back().properties;
+        if (inside(groupDepth_)) properties_ = &map_.objectGroups_.back().properties;
+        if (inside(objectDepth_)) properties_ = &map_.objectGroups_.back().objects.back().properties;
+        if (inside(tileDepth_)) properties_ = &tileset()->tileProperties[tileGid_];
     }
 
-    void startProperty(const Attrs& a) {
+    void startProperty(const Attrs& a, std::size_t depth) {
         propertyName_ = std::string(a.get("name"));
         if (const char* value = a.find("value")) {
             if (properties_) (*properties_)[propertyName_] = value;
             return;
         }
-        pendingProperty_ = true;  // the value is the element's text
+        propertyDepth_ = depth;  // the value is the element's text
         text_.clear();
     }
 
@@ -435,12 +448,19 @@ private:
     SaxParser& parser_;
     std::string resourcePath_;       // folder of the file being read, "" or with a trailing '/'
     TmxTileset* external_ = nullptr;  // the tileset an external file fills, or null for a map
-    std::vector<std::string> elements_;  // open elements, outermost first
+    std::vector<std::string> elements_;    // open elements, outermost first
+    // Depth (1 = root) at which each container was opened; 0 = not open.
+    std::size_t tilesetDepth_ = 0;
+    std::size_t tileDepth_ = 0;        // a tileset's <tile>
+    std::size_t layerDepth_ = 0;
+    std::size_t dataDepth_ = 0;
+    std::size_t groupDepth_ = 0;
+    std::size_t objectDepth_ = 0;
+    std::size_t propertiesDepth_ = 0;
+    std::size_t propertyDepth_ = 0;    // a <property> whose value is its text
     TmxProperties* properties_ = nullptr;  // where <property> goes, or null
     std::string propertyName_;
-    bool pendingProperty_ = false;
     std::uint32_t tileGid_ = 0;  // gid of the open tileset <tile>
-    bool inData_ = false;
     std::string encoding_;
     std::string compression_;
     std::string text_;

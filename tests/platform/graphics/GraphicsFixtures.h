@@ -2,8 +2,10 @@
 // libpng, text files, and a render context that records what is drawn.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <png.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -56,7 +58,8 @@ inline std::vector<std::uint8_t> encodePng(int width, int height, const std::vec
         },
         nullptr);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
         png_write_row(png, const_cast<png_bytep>(rgba.data() + static_cast<std::size_t>(y) * width * 4));
@@ -69,11 +72,12 @@ inline std::vector<std::uint8_t> encodePng(int width, int height, const std::vec
 inline void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return;
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
 }
 
-inline void writePng(const std::string& path, int width, int height, fw::Color4B color = {255, 255, 255, 255}) {
+inline void writePng(const std::string& path, int width, int height,
+                     fw::Color4B color = {255, 255, 255, 255}) {
     writeBytes(path, encodePng(width, height, solidPixels(width, height, color)));
 }
 
@@ -92,9 +96,9 @@ struct DrawCall {
 
 class RecordingContext : public fw::RenderContext {
 public:
-    void drawTexture(fw::Texture2D* tex, const fw::Rect& srcRect, bool rotated, const fw::AffineTransform& world,
-                     const fw::Rect& dstInNode, bool flipX, bool flipY, fw::Color3B color,
-                     std::uint8_t alpha) override {
+    void drawTexture(fw::Texture2D* tex, const fw::Rect& srcRect, bool rotated,
+                     const fw::AffineTransform& world, const fw::Rect& dstInNode, bool flipX, bool flipY,
+                     fw::Color3B color, std::uint8_t alpha) override {
         draws.push_back({tex, srcRect, rotated, world, dstInNode, flipX, flipY, color, alpha});
     }
     void drawColorRect(const fw::AffineTransform&, const fw::Rect&, fw::Color4B) override { ++colorRects; }
@@ -104,5 +108,23 @@ public:
     std::vector<DrawCall> draws;
     int colorRects = 0;
 };
+
+}  // namespace gfxtest
+
+namespace gfxtest {
+
+// Rectangles equal to within float rounding.
+inline ::testing::AssertionResult rectNear(const fw::Rect& actual, const fw::Rect& expected,
+                                           float eps = 1e-3f) {
+    auto near = [eps](float a, float b) { return std::fabs(a - b) <= eps; };
+    if (near(actual.origin.x, expected.origin.x) && near(actual.origin.y, expected.origin.y) &&
+        near(actual.size.width, expected.size.width) && near(actual.size.height, expected.size.height)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "rect (" << actual.origin.x << ", " << actual.origin.y << ", " << actual.size.width << ", "
+           << actual.size.height << "), expected (" << expected.origin.x << ", " << expected.origin.y << ", "
+           << expected.size.width << ", " << expected.size.height << ")";
+}
 
 }  // namespace gfxtest

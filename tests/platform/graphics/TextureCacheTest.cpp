@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "GraphicsFixtures.h"
 #include "platform/base/Log.h"
+#include "platform/base/RefPtr.h"
 #include "platform/io/Compression.h"
 #include "platform/io/FileUtils.h"
 #include "platform/scene/TextureCache.h"
-#include "graphics/GraphicsFixtures.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -57,7 +58,8 @@ TEST_F(TextureCacheTest, SizeIsKnownAtOnceAndPixelsAreDecodedOnlyWhenAsked) {
     ASSERT_NE(pixels, nullptr);
     EXPECT_TRUE(texture->isDecoded());
     EXPECT_EQ(std::vector<std::uint8_t>(pixels, pixels + 4), (std::vector<std::uint8_t>{10, 20, 30, 255}));
-    EXPECT_EQ(std::vector<std::uint8_t>(pixels + 20, pixels + 24), (std::vector<std::uint8_t>{10, 20, 30, 255}));
+    EXPECT_EQ(std::vector<std::uint8_t>(pixels + 20, pixels + 24),
+              (std::vector<std::uint8_t>{10, 20, 30, 255}));
 }
 
 TEST_F(TextureCacheTest, OneTexturePerFileWhateverTheNameUsed) {

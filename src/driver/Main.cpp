@@ -1,0 +1,193 @@
+#include "driver/Main.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "driver/BuiltinDumps.h"
+#include "driver/CommandLine.h"
+#include "driver/Driver.h"
+#include "driver/DumpRegistry.h"
+#include "platform/app/Application.h"
+#include "platform/app/Director.h"
+#include "platform/audio/AudioEngine.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Log.h"
+#include "platform/base/Random.h"
+#include "platform/base/Settings.h"
+#include "platform/io/FileUtils.h"
+#ifdef SW_WITH_SDL
+#include "platform/backend/sdl/SdlAudioEngine.h"
+#include "platform/backend/sdl/SdlOffscreen.h"
+#include "platform/backend/sdl/SdlWindow.h"
+#endif
+
+#ifndef SW_VERSION
+#define SW_VERSION "0.0.0"
+#endif
+
+namespace driver {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int usageError(const std::string& message) {
+    std::cerr << "stonewarden: " << message << "\n\n" << usageText();
+    return kExitBadScript;
+}
+
+// The assets the build makes sit next to the executable's folder
+// (build/src/stonewarden -> build/assets).
+std::string defaultAssetsDir() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return "build/assets";
+    const fs::path assets = exe.parent_path().parent_path() / "assets";
+    return fs::is_directory(assets, ec) ? assets.string() : std::string("build/assets");
+}
+
+void registerDefaults(fw::Settings& settings) {
+    settings.setDefault("window", "800x480");
+    settings.setDefault("lang", "en");
+    settings.setDefault("log", "warn");
+    settings.setDefault("assets", defaultAssetsDir());
+}
+
+// The settings layers; "" or a message for a bad value.
+std::string loadSettings(const Options& options) {
+    fw::Settings& settings = fw::Settings::instance();
+    registerDefaults(settings);
+    for (const auto& [key, value] : options.settings) settings.set(key, value);
+    settings.loadEnvironment();
+    // The data dir decides where the ini file is, so it comes from the
+    // flag or the environment only.
+    const std::string dataDir = settings.get("data_dir");
+    if (!dataDir.empty()) fw::FileUtils::getInstance().setWritablePath(dataDir);
+    if (!options.config.empty()) {
+        if (!settings.loadIni(options.config)) return "--config: cannot read '" + options.config + "'";
+    } else {
+        const std::string ini = fw::FileUtils::getInstance().getWritablePath() + "stonewarden.ini";
+        if (fs::exists(ini)) (void)settings.loadIni(ini);
+    }
+    for (const char* key : {"window", "lang", "seed", "log"}) {
+        if (!settings.has(key)) continue;
+        std::string err = checkSetting(key, settings.get(key));
+        if (!err.empty()) return "setting '" + std::string(key) + "': " + err;
+    }
+    return {};
+}
+
+void applySettings(bool headless) {
+    const fw::Settings& settings = fw::Settings::instance();
+    static const std::pair<const char*, fw::LogLevel> kLevels[] = {
+        {"debug", fw::LogLevel::Debug}, {"info", fw::LogLevel::Info},
+        {"warn", fw::LogLevel::Warn}, {"error", fw::LogLevel::Error}};
+    for (const auto& [name, level] : kLevels) {
+        if (settings.get("log") == name) fw::Log::setLevel(level);
+    }
+    fw::FileUtils::getInstance().setAssetsRoot(settings.get("assets"));
+    const std::int64_t now = fw::Clock::nowMillis();
+    fw::Random::seed(settings.has("seed") ? static_cast<std::uint64_t>(settings.getInt("seed"))
+                                          : static_cast<std::uint64_t>(now));
+    const auto window = parseWindowSize(settings.get("window")).value_or(WindowSize{});
+    fw::Director::getInstance()->setWinSize(fw::Size(float(window.width), float(window.height)));
+    if (headless) fw::Clock::useVirtual(settings.getInt("clock_start", now));
+}
+
+std::unique_ptr<fw::Backend> makeBackend(bool headless, bool scripted) {
+#ifdef SW_WITH_SDL
+    if (headless) return std::make_unique<fw::HeadlessBackend>(fw::renderRunningSceneOffscreen);
+    fw::SdlWindow::Config config;
+    config.windowSize = fw::Director::getInstance()->getWinSize();
+    config.nativeMessageBoxes = !scripted;
+    std::unique_ptr<fw::SdlWindow> window = fw::SdlWindow::open(config);
+    if (!window) return nullptr;
+    if (auto engine = fw::SdlAudioEngine::open()) fw::AudioEngine::setInstance(std::move(engine));
+    return window;
+#else
+    if (headless) return std::make_unique<fw::HeadlessBackend>(fw::HeadlessBackend::OffscreenRenderer{});
+    return nullptr;
+#endif
+}
+
+// Reads the script file now, so a missing file fails before the game starts.
+bool readScript(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return true;
+}
+
+int runScript(Driver& driver, const Options& options, const std::string& text) {
+    if (options.script.empty()) return driver.runUntilFinished();
+    if (options.script == "-") return driver.runStream(std::cin, "stdin");
+    ParsedScript script = parseScript(text, [](const std::string& n) { return DumpRegistry::instance().has(n); });
+    if (!script.ok()) {
+        std::cerr << formatError(options.script, script.errorLine, script.error) << "\n";
+        return kExitBadScript;
+    }
+    return driver.runCommands(script.commands, options.script);
+}
+
+void shutdown(std::unique_ptr<fw::Application>& app, std::unique_ptr<fw::Backend>& backend) {
+    fw::Director* director = fw::Director::getInstance();
+    if (!director->isEnded()) {
+        director->end();
+        director->step(0);
+    }
+    app.reset();
+    fw::AudioEngine::setInstance(nullptr);
+#ifdef SW_WITH_SDL
+    fw::releaseOffscreenRenderer();
+#endif
+    backend.reset();
+}
+
+}  // namespace
+
+int runMain(int argc, char** argv, const AppFactory& makeApp) {
+    CommandLineResult cli = parseCommandLine(argc, argv);
+    if (!cli.ok()) return usageError(cli.error);
+    const Options& options = cli.options;
+    if (options.help) {
+        std::cout << usageText();
+        return kExitOk;
+    }
+    if (options.version) {
+        std::cout << "stonewarden " << SW_VERSION << "\n";
+        return kExitOk;
+    }
+    if (options.headless && options.script.empty()) {
+        return usageError("--headless needs --script FILE (or --script - to read commands from standard input)");
+    }
+    std::string scriptText;
+    if (!options.script.empty() && options.script != "-" && !readScript(options.script, scriptText)) {
+        return usageError("--script: cannot read '" + options.script + "'");
+    }
+    if (std::string err = loadSettings(options); !err.empty()) return usageError(err);
+    applySettings(options.headless);
+    registerBuiltinDumps();
+
+    std::unique_ptr<fw::Backend> backend = makeBackend(options.headless, !options.script.empty());
+    if (!backend) {
+        std::cerr << "stonewarden: cannot open a window (no display?); run with --headless --script FILE instead\n";
+        return kExitFailure;
+    }
+    std::unique_ptr<fw::Application> app = makeApp ? makeApp() : nullptr;
+    if (!app || !app->launch()) {
+        std::cerr << "stonewarden: the game did not start (run with --log debug for why)\n";
+        shutdown(app, backend);
+        return kExitFailure;
+    }
+    Driver driver(*backend, std::cout, std::cerr);
+    const int code = runScript(driver, options, scriptText);
+    shutdown(app, backend);
+    return code;
+}
+
+}  // namespace driver

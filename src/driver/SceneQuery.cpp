@@ -1,0 +1,142 @@
+#include "driver/SceneQuery.h"
+
+#include <cmath>
+#include <functional>
+
+#include "driver/Script.h"
+#include "platform/app/Director.h"
+#include "platform/scene/Label.h"
+#include "platform/scene/Layer.h"
+#include "platform/scene/ProgressTimer.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Sprite.h"
+#include "platform/scene/SpriteFrameCache.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/MenuItem.h"
+
+namespace driver {
+
+using fw::Node;
+
+DesignMapping DesignMapping::current() {
+    const fw::Size win = fw::Director::getInstance()->getWinSize();
+    return DesignMapping{win.width / kDesignWidth, win.height / kDesignHeight};
+}
+
+bool isEffectivelyVisible(const Node* node) {
+    for (const Node* n = node; n; n = n->getParent()) {
+        if (!n->isVisible()) return false;
+    }
+    return node != nullptr;
+}
+
+bool isTouchableMenuItem(const Node* node) {
+    if (!dynamic_cast<const fw::MenuItem*>(node) || !isEffectivelyVisible(node)) return false;
+    for (const Node* n = node; n; n = n->getParent()) {
+        if (auto* item = dynamic_cast<const fw::MenuItem*>(n); item && !item->isEnabled()) return false;
+        if (auto* menu = dynamic_cast<const fw::Menu*>(n)) return menu->isEnabled() && menu->isRunning();
+    }
+    return false;  // an item outside any menu hears no touch
+}
+
+bool isTouchable(const Node* node) {
+    for (const Node* n = node; n; n = n->getParent()) {
+        if (dynamic_cast<const fw::MenuItem*>(n)) return isTouchableMenuItem(n);
+    }
+    for (const Node* n = node; n; n = n->getParent()) {
+        if (auto* layer = dynamic_cast<const fw::Layer*>(n); layer && layer->isTouchEnabled() && layer->isRunning()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+fw::Rect worldBoundingBox(const Node* node) {
+    const fw::Size s = node->getContentSize();
+    return node->nodeToWorldTransform().apply(fw::Rect(0, 0, s.width, s.height));
+}
+
+namespace {
+
+// Rounded to 1/100 of a point: dumps stay readable and stable.
+double tidy(float v) { return std::round(static_cast<double>(v) * 100.0) / 100.0; }
+
+// Walks the running scene in drawing order.
+void walk(Node* node, int parent, int depth, const std::function<int(Node*, int, int)>& visit) {
+    const int id = visit(node, parent, depth);
+    for (Node* child : node->getChildren()) walk(child, id, depth + 1, visit);
+}
+
+void describeContent(Node* node, nlohmann::json& j) {
+    auto* sprite = dynamic_cast<fw::Sprite*>(node);
+    if (auto* timer = dynamic_cast<fw::ProgressTimer*>(node)) {
+        sprite = timer->getSprite();
+        j["percentage"] = tidy(timer->getPercentage());
+    }
+    if (sprite) {
+        if (fw::Texture2D* tex = sprite->getTexture(); tex && !tex->getPath().empty()) j["file"] = tex->getPath();
+        if (fw::SpriteFrame* frame = sprite->displayFrame()) {
+            std::string name = fw::SpriteFrameCache::getInstance()->nameOfSpriteFrame(frame);
+            if (!name.empty()) j["frame"] = name;
+        }
+    }
+    if (auto* label = dynamic_cast<fw::LabelTTF*>(node)) j["text"] = label->getString();
+}
+
+}  // namespace
+
+std::vector<nlohmann::json> dumpScene() {
+    std::vector<nlohmann::json> out;
+    Node* scene = fw::Director::getInstance()->getRunningScene();
+    if (!scene) return out;
+    const DesignMapping mapping = DesignMapping::current();
+    int nextId = 0;
+    walk(scene, -1, 0, [&](Node* node, int parent, int depth) {
+        const int id = nextId++;
+        const fw::Point anchor = mapping.toDesign(node->convertToWorldSpace(node->getAnchorPointInPoints()));
+        const fw::Rect box = mapping.toDesign(worldBoundingBox(node));
+        nlohmann::json j = {
+            {"id", id},
+            {"parent", parent},
+            {"depth", depth},
+            {"kind", node->kind()},
+            {"tag", node->getTag()},
+            {"z", node->getZOrder()},
+            {"x", tidy(anchor.x)},
+            {"y", tidy(anchor.y)},
+            {"box", {tidy(box.origin.x), tidy(box.origin.y), tidy(box.size.width), tidy(box.size.height)}},
+            {"visible", isEffectivelyVisible(node)},
+            {"opacity", node->getOpacity()},
+            {"touchable", isTouchableMenuItem(node)},
+        };
+        describeContent(node, j);
+        out.push_back(std::move(j));
+        return id;
+    });
+    return out;
+}
+
+Node* findNodeShowingFrame(const std::string& frameName, std::string& error) {
+    fw::SpriteFrameCache* cache = fw::SpriteFrameCache::getInstance();
+    if (!cache->hasSpriteFrame(frameName)) {
+        error = "no sprite frame named '" + frameName + "' is loaded";
+        return nullptr;
+    }
+    const fw::SpriteFrame* frame = cache->spriteFrameByName(frameName);
+    Node* scene = fw::Director::getInstance()->getRunningScene();
+    Node* found = nullptr;
+    std::function<void(Node*)> search = [&](Node* node) {
+        if (found) return;
+        auto* sprite = dynamic_cast<fw::Sprite*>(node);
+        if (sprite && sprite->isFrameDisplayed(frame) && isEffectivelyVisible(node) && isTouchable(node)) {
+            found = node;
+            return;
+        }
+        for (Node* child : node->getChildren()) search(child);
+    };
+    if (scene) search(scene);
+    if (!found) error = "no visible, touchable node shows the frame '" + frameName + "'";
+    return found;
+}
+
+}  // namespace driver

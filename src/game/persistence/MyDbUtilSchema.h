@@ -1,0 +1,56 @@
+// The game database's create statements, verbatim: they are the file
+// format. Internal to MyDbUtil (and its tests).
+#pragma once
+
+#include <array>
+
+namespace game_db_schema {
+
+// The settings tables, created in this order.
+inline constexpr std::array<const char*, 16> kSettingTables = {
+    "create table if not exists tb_setting_general ( id integer primary key, key text, name text, description text, attackType integer, coinMin integer, coinMax integer, skillId integer, unlockValue integer, nowLevel integer, attackSpeed float, attackRange integer, attackDamage integer, hp integer, moveSpeed float, crit float, attackSpeedRun float, attackRangeRun integer, attackDamageRun integer, hpRun integer, moveSpeedRun float, critRun float, walkImage text, attackImage text, attackEffectImage text, lock integer, coinLv2 integer, coinLv3 integer, rateLv2 float, rateLv3 float, runTime float, attrackTime float, attrackEffectTime float, photo text, bigPhoto text, level integer, leaderShip integer, experience integer, currentHp integer, leaderShipRun integer, expansioninteger1 integer, expansioninteger2 integer, expansionfloat1 float, expansionfloat2 float, expansiontext1 text, expansiontext2 text)",
+    "create table if not exists tb_setting_solider ( id integer primary key, key text, name text, description text, attackType integer, coinMin integer, coinMax integer, skillId integer, unlockValue integer, nowLevel integer, attackSpeed float, attackRange integer, attackDamage integer, hp integer, moveSpeed float, crit float, attackSpeedRun float, attackRangeRun integer, attackDamageRun integer, hpRun integer, moveSpeedRun float, critRun float, walkImage text, attackImage text, attackEffectImage text, lock integer, coinLv2 integer, coinLv3 integer, rateLv2 float, rateLv3 float, runTime float, attrackTime float, attrackEffectTime float, photo text, currentHp integer, x float, y float, level integer, hpIncrease float, hpLastTime float, proLastTime float, expansioninteger1 integer, expansioninteger2 integer, expansionfloat1 float, expansionfloat2 float, expansiontext1 text, expansiontext2 text)",
+    "create table if not exists tb_setting_enemy ( id integer primary key, key text, name text, description text, attackType integer, coinMin integer, coinMax integer, skillId integer, unlockValue integer, nowLevel integer, attackSpeed float, attackRange integer, attackDamage integer, hp integer, moveSpeed float, crit float, attackSpeedRun float, attackRangeRun integer, attackDamageRun integer, hpRun integer, moveSpeedRun float, critRun float, walkImage text, attackImage text, attackEffectImage text, lock integer, coinLv2 integer, coinLv3 integer, rateLv2 float, rateLv3 float, runTime float, attrackTime float, attrackEffectTime float, photo text, uniquely integer, currentHp integer, x float, y float, node integer, bigWayId integer, smallWayId integer, expansioninteger1 integer, expansioninteger2 integer, expansionfloat1 float, expansionfloat2 float, expansiontext1 text, expansiontext2 text)",
+    "create table if not exists tb_setting_resource ( id integer primary key, key text, name text, description text, attackType integer, coinMin integer, coinMax integer, skillId integer, unlockValue integer, nowLevel integer, attackSpeed float, attackRange integer, attackDamage integer, hp integer, moveSpeed float, crit float, attackSpeedRun float, attackRangeRun integer, attackDamageRun integer, hpRun integer, moveSpeedRun float, critRun float, walkImage text, attackImage text, attackEffectImage text, lock integer, coinLv2 integer, coinLv3 integer, rateLv2 float, rateLv3 float, runTime float, attrackTime float, attrackEffectTime float, currentHp integer, x integer, y integer, level integer, hpIncrease float, hpLastTime float, proLastTime float, expansioninteger1 integer, expansioninteger2 integer, expansionfloat1 float, expansionfloat2 float, expansiontext1 text, expansiontext2 text)",
+    "create table if not exists tb_setting_equip ( id integer, type integer, name text, description text, key text, unlockValue integer, lock integer, damage float, attrackRange float, leaderShip float, addAttrackSpeed float, lives integer, skillCoolTimePercent integer, switchGold integer, addExperience integer, range integer, addCrystalGet integer, primary key (id, type))",
+    "create table if not exists tb_setting_skill ( id integer primary key, key text, name text, description text,enName text, enDes text, value float, attrackRange integer, attrackType integer, shapeType integer, continueTime float, coolingTime float, animationName text, expansioninteger1 integer, expansioninteger2 integer, expansionfloat1 float, expansionfloat2 float, expansiontext1 text, expansiontext2 text)",
+    "create table if not exists tb_setting_mensskill (skillTypeId integer, peopleId integer, skillId integer,  primary key (skillTypeId, peopleId, skillId))",
+    "create table if not exists tb_setting_generalsequip (generalid integer, equiptypeid integer, equipid integer, primary key ( generalid, equiptypeid))",
+    "create table if not exists tb_settting_equipsaddition ( equiptypeid integer, equiptid integer, soliderId integer, attributId integer, value float, primary key (equiptypeid, equiptid, soliderId, attributId))",
+    "create table if not exists tb_setting_endlevelinfo ( id integer primary key, level integer, star integer, crown integer, time float)",
+    "create table if not exists tb_setting_other ( repairRate float, sellRate float, proTime float, proRate float, proPrice float)",
+    "create table if not exists tb_setting_globle ( music integer, sound integer, diamond text, passedHurdle integer)",
+    "create table if not exists tb_add_records ( id integer primary key AUTOINCREMENT NOT NULL, coin integer, content text, createTime text, timestamp text)",
+    "create table if not exists tb_consumer_records ( id integer primary key AUTOINCREMENT NOT NULL, coin integer, content text, createTime text, timestamp text)",
+    "create table if not exists tb_game_count ( startTimes integer, expansion1 integer, expansion2 integer, expansion3 float, expansion4 float, expansion5 text, expansion6 text)",
+    "create table if not exists tb_sql_version (version int primary key)",
+};
+
+// The battle snapshot tables.
+inline constexpr std::array<const char*, 7> kSnapshotTables = {
+    "create table if not exists tb_running_general ( id integer primary key, key text, hp integer, moveSpeed float, name text, description text, attackSpeed float, attackRange integer, attackDamage integer, attackType integer, coinMin integer, coinMax integer, skillId integer, unlockValue integer, walkImage text, attackImage text, attackEffectImage text, lock integer, coinLv2 integer, coinLv3 integer, rateLv2 float, rateLv3 float, nowLevel integer, runTime float, attrackTime float, attrackEffectTime float, photo text, bigPhoto text, level integer, leaderShip integer, currentHp integer, crit float, critRun float)",
+    "create table if not exists tb_running_selectsolider ( id integer primary key, key text, hp integer, moveSpeed float, name text, description text, attackSpeed float, attackRange integer, attackDamage integer, attackType integer, coinMin integer, coinMax integer, skillId integer, unlockValue integer, walkImage text, attackImage text, attackEffectImage text, lock integer, coinLv2 integer, coinLv3 integer, rateLv2 float, rateLv3 float, nowLevel integer, runTime float, attrackTime float, attrackEffectTime float, photo text, crit float, critRun float)",
+    "create table if not exists tb_running_placedsolider ( id, currentHp integer, x float, y float, level integer, hpIncrease float, hpLastTime float, proLastTime float, crit float, critRun float)",
+    "create table if not exists tb_running_screenenemy ( id integer, uniquely integer primary key, currentHp integer, x float, y float, node integer, bigWayId integer, smallWayId integer, crit float, critRun float)",
+    "create table if not exists tb_running_notoutenemy ( id integer, initCount integer, spawnRate float, waitTime float, bigPath integer, genCount integer, lastAdd float,  primary key (id, waitTime, bigPath))",
+    "create table if not exists tb_running_resource ( id integer primary key, currentHp integer, x integer, y integer, level integer, hpIncrease float, hpLastTime float, proLastTime float, crit float, critRun float)",
+    "create table if not exists tb_running_realdata ( hurdle integer, wave integer, gold integer, diffculty integer, time float, lastEnemy integer, addDiamond float, addExperience float, killSoldierNum integer)",
+};
+
+// Every table name the game owns (the only names put into SQL text).
+inline constexpr std::array<const char*, 23> kTableNames = {
+    "tb_setting_general", "tb_setting_solider", "tb_setting_enemy", "tb_setting_resource",
+    "tb_setting_equip", "tb_setting_skill", "tb_setting_mensskill", "tb_setting_generalsequip",
+    "tb_settting_equipsaddition", "tb_setting_endlevelinfo", "tb_setting_other", "tb_setting_globle",
+    "tb_add_records", "tb_consumer_records", "tb_game_count", "tb_sql_version",
+    "tb_running_general", "tb_running_selectsolider", "tb_running_placedsolider", "tb_running_screenenemy",
+    "tb_running_notoutenemy", "tb_running_resource", "tb_running_realdata",
+};
+
+// The snapshot tables' names, in creation order.
+inline constexpr std::array<const char*, 7> kSnapshotTableNames = {
+    "tb_running_general", "tb_running_selectsolider", "tb_running_placedsolider", "tb_running_screenenemy",
+    "tb_running_notoutenemy", "tb_running_resource", "tb_running_realdata",
+};
+
+}  // namespace game_db_schema

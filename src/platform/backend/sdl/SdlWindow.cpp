@@ -1,0 +1,256 @@
+#include "platform/backend/sdl/SdlWindow.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "platform/app/Application.h"
+#include "platform/app/Director.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Log.h"
+#include "platform/input/IMEDispatcher.h"
+#include "platform/input/KeypadDispatcher.h"
+#include "platform/input/TouchDispatcher.h"
+#include "platform/io/FileUtils.h"
+#include "platform/scene/Texture2D.h"
+
+namespace fw {
+
+namespace {
+
+constexpr int kMouseTouchId = 0;
+
+bool textFieldAttached() { return IMEDispatcher::getInstance()->getAttachedDelegate() != nullptr; }
+
+}  // namespace
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        FW_LOGD("WINDOW", "cannot start SDL video (%s)", SDL_GetError());
+        return nullptr;
+    }
+    const int w = static_cast<int>(config.windowSize.width);
+    const int h = static_cast<int>(config.windowSize.height);
+    SDL_Window* window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                          SDL_WINDOW_RESIZABLE);
+    if (!window) {
+        FW_LOGD("WINDOW", "cannot open a %dx%d window (%s)", w, h, SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_Renderer* sdlRenderer = SDL_CreateRenderer(window, -1, 0);
+    if (!sdlRenderer) sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdlRenderer) {
+        FW_LOGD("WINDOW", "cannot make a renderer for the window (%s)", SDL_GetError());
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    std::unique_ptr<SdlWindow> self(new SdlWindow());
+    self->window_ = window;
+    self->sdlRenderer_ = sdlRenderer;
+    self->logical_ = config.windowSize;
+    self->renderer_ = SdlRenderer::createForWindow(sdlRenderer, config.windowSize);
+
+    // Text input runs only while a field holds the keyboard.
+    SDL_StopTextInput();
+    IMEDispatcher* ime = IMEDispatcher::getInstance();
+    ime->setKeyboardRect(Rect(0, 0, config.windowSize.width, config.windowSize.height * kKeyboardHeightShare));
+    ime->setKeyboardListener([](bool shown) { shown ? SDL_StartTextInput() : SDL_StopTextInput(); });
+    if (config.nativeMessageBoxes) {
+        Application::setMessageBoxHandler([window](const std::string& text, const std::string& title) {
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), window);
+        });
+    }
+    return self;
+}
+
+SdlWindow::~SdlWindow() {
+    Application::setMessageBoxHandler({});
+    IMEDispatcher::getInstance()->setKeyboardListener({});
+    // Cached textures belong to this renderer; free them while it lives.
+    Texture2D::releaseAllBackendHandles();
+    renderer_.reset();
+    SDL_DestroyRenderer(sdlRenderer_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+float SdlWindow::outputScale() const {
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(sdlRenderer_, &sx, &sy);
+    return sx;
+}
+
+// [SECTION] events
+
+void SdlWindow::pollEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handleEvent(event);
+}
+
+void SdlWindow::handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            Director::getInstance()->end();
+            break;
+        case SDL_WINDOWEVENT:
+            handleWindowEvent(event.window.event);
+            break;
+        case SDL_KEYDOWN:
+            handleKey(event.key.keysym.sym, event.key.repeat != 0);
+            break;
+        case SDL_TEXTINPUT:
+            if (textFieldAttached()) {
+                IMEDispatcher::getInstance()->dispatchInsertText(event.text.text,
+                                                                 static_cast<int>(std::strlen(event.text.text)));
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION:
+            handleMouse(event);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
+            handleFinger(event);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlWindow::handleWindowEvent(int windowEvent) {
+    Application* app = Application::getInstance();
+    switch (windowEvent) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+            if (app) app->notifyDidEnterBackground();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            // Also sent after un-maximising; the application drops a
+            // foreground notice while it is not in the background.
+            if (app) app->notifyWillEnterForeground();
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            quit_ = true;
+            Director::getInstance()->end();
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlWindow::handleKey(int keycode, bool repeat) {
+    IMEDispatcher* ime = IMEDispatcher::getInstance();
+    KeypadDispatcher* keypad = KeypadDispatcher::getInstance();
+    const bool typing = textFieldAttached();
+    if (keycode == SDLK_BACKSPACE && typing) {
+        ime->dispatchDeleteBackward();
+        return;
+    }
+    if (repeat) return;
+    switch (keycode) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            if (typing) {
+                ime->detachDelegateWithIME(ime->getAttachedDelegate());
+            } else {
+                keypad->dispatchKeypad(KeypadKey::Back);
+            }
+            break;
+        case SDLK_BACKSPACE:
+            keypad->dispatchKeypad(KeypadKey::Back);
+            break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            if (typing) ime->dispatchInsertText("\n", 1);
+            break;
+        case SDLK_F1:
+        case SDLK_MENU:
+            keypad->dispatchKeypad(KeypadKey::Menu);
+            break;
+        case SDLK_F12: {
+            const std::string path = nextScreenshotPath();
+            if (saveScreenshot(path)) FW_LOGI("WINDOW", "screenshot saved to %s", path.c_str());
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+Point SdlWindow::toDesign(float x, float y) const { return Point{x, logical_.height - y}; }
+
+void SdlWindow::handleMouse(const SDL_Event& event) {
+    // Fingers arrive as finger events; SDL's mouse copies of them are dropped.
+    if (event.type == SDL_MOUSEMOTION ? event.motion.which == SDL_TOUCH_MOUSEID
+                                      : event.button.which == SDL_TOUCH_MOUSEID) {
+        return;
+    }
+    TouchDispatcher* touches = TouchDispatcher::getInstance();
+    if (event.type == SDL_MOUSEMOTION) {
+        if (mouseDown_) touches->touchMove(kMouseTouchId, toDesign(float(event.motion.x), float(event.motion.y)));
+        return;
+    }
+    if (event.button.button != SDL_BUTTON_LEFT) return;
+    const Point p = toDesign(float(event.button.x), float(event.button.y));
+    if (event.type == SDL_MOUSEBUTTONDOWN && !mouseDown_) {
+        mouseDown_ = true;
+        touches->touchDown(kMouseTouchId, p);
+    } else if (event.type == SDL_MOUSEBUTTONUP && mouseDown_) {
+        mouseDown_ = false;
+        touches->touchUp(kMouseTouchId, p);
+    }
+}
+
+void SdlWindow::handleFinger(const SDL_Event& event) {
+    // SDL gives finger positions normalised to the letterboxed area.
+    const Point p = toDesign(event.tfinger.x * logical_.width, event.tfinger.y * logical_.height);
+    TouchDispatcher* touches = TouchDispatcher::getInstance();
+    const long long finger = static_cast<long long>(event.tfinger.fingerId);
+    auto it = fingers_.find(finger);
+    if (event.type == SDL_FINGERDOWN) {
+        if (it != fingers_.end()) return;
+        const int id = nextFingerId_++;
+        fingers_.emplace(finger, id);
+        touches->touchDown(id, p);
+        return;
+    }
+    if (it == fingers_.end()) return;
+    if (event.type == SDL_FINGERMOTION) {
+        touches->touchMove(it->second, p);
+        return;
+    }
+    touches->touchUp(it->second, p);
+    fingers_.erase(it);
+    if (fingers_.empty()) nextFingerId_ = 1;
+}
+
+// [SECTION] drawing
+
+void SdlWindow::drawFrame() {
+    renderer_->beginFrame();
+    Director::getInstance()->drawScene(*renderer_);
+}
+
+void SdlWindow::present() {
+    drawFrame();
+    SDL_RenderPresent(sdlRenderer_);
+}
+
+bool SdlWindow::saveScreenshot(const std::string& path) {
+    drawFrame();
+    RgbaImage image;
+    if (!renderer_->readPixels(image)) return false;
+    return writePng(path, image);
+}
+
+std::string SdlWindow::nextScreenshotPath() const {
+    const std::string stamp = Clock::formatLocal(Clock::nowMillis(), "%Y%m%d-%H%M%S");
+    return FileUtils::getInstance().getWritablePath() + "screenshot-" + stamp + ".png";
+}
+
+}  // namespace fw

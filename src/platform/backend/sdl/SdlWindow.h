@@ -1,0 +1,93 @@
+// The window mode: an SDL2 window showing the device's window, and the
+// translation of desktop input into the device's input.
+//
+//   window      resizable; its logical size is the device window (Director
+//               window size), letterboxed when the aspect differs
+//   mouse       the single touch (id 0); left button down/drag/up
+//   fingers     multi-touch (ids 1, 2, ... while down); the mouse events SDL
+//               synthesises from fingers are ignored
+//   Esc         the back key; while a text field holds the keyboard it only
+//               closes the keyboard (detaches the field), as on the device
+//   Backspace   deletes backward while a text field holds the keyboard, else
+//               the back key
+//   Return      inserts "\n" while a text field holds the keyboard (fields
+//               treat it as "done")
+//   F1          the menu key
+//   F12         saves a screenshot into the data dir
+//   text        SDL text input, on only while a text field holds the keyboard,
+//               goes to IMEDispatcher::dispatchInsertText; the keyboard
+//               notifications carry the lower 45 % of the window
+//   minimise    the app goes to the background; restore brings it back
+//   close       ends the director; quitRequested() turns true
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/backend/headless/Backend.h"
+#include "platform/backend/sdl/SdlRenderer.h"
+#include "platform/base/Geometry.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace fw {
+
+// The share of the window the notional soft keyboard covers (from below).
+inline constexpr float kKeyboardHeightShare = 0.45f;
+
+class SdlWindow : public Backend {
+public:
+    struct Config {
+        std::string title = "Stone Warden";
+        Size windowSize{800, 480};  // the device window (logical size)
+        // Show Application::messageBox as a desktop dialog (blocks until
+        // closed). Off in scripted runs, which must never wait for a person.
+        bool nativeMessageBoxes = true;
+    };
+
+    // Opens the window (SDL video) and its renderer. Null with one "WINDOW"
+    // debug line when there is no display or SDL fails.
+    [[nodiscard]] static std::unique_ptr<SdlWindow> open(const Config& config);
+    ~SdlWindow() override;
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    void pollEvents() override;
+    [[nodiscard]] bool quitRequested() const override { return quit_; }
+    void present() override;
+    [[nodiscard]] bool saveScreenshot(const std::string& path) override;
+    [[nodiscard]] bool isRealTime() const override { return true; }
+    [[nodiscard]] float outputScale() const override;
+
+    // Translates one SDL event (pollEvents calls it for every pending event;
+    // tests feed their own).
+    void handleEvent(const SDL_Event& event);
+
+    [[nodiscard]] SdlRenderer& renderer() { return *renderer_; }
+    [[nodiscard]] SDL_Window* sdlWindow() const { return window_; }
+    // Where F12 screenshots go: "<data dir>/screenshot-YYYYmmdd-HHMMSS.png".
+    [[nodiscard]] std::string nextScreenshotPath() const;
+
+private:
+    SdlWindow() = default;
+    void handleKey(int keycode, bool repeat);
+    void handleWindowEvent(int windowEvent);
+    void handleMouse(const SDL_Event& event);
+    void handleFinger(const SDL_Event& event);
+    // SDL logical coordinates (top-left origin) -> design points (y up).
+    [[nodiscard]] Point toDesign(float x, float y) const;
+    void drawFrame();
+
+    SDL_Window* window_ = nullptr;
+    struct SDL_Renderer* sdlRenderer_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+    Size logical_;
+    bool quit_ = false;
+    bool mouseDown_ = false;
+    std::map<long long, int> fingers_;  // SDL finger id -> touch id
+    int nextFingerId_ = 1;
+};
+
+}  // namespace fw

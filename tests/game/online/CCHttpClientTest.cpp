@@ -1,0 +1,174 @@
+// The HTTP client against the local service: order and pacing of answers,
+// what counts as success, cancelling, empty bodies, the dispatcher's pause,
+// the body bound and the request log.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "OnlineFixture.h"
+#include "game/online/BaseUtil.h"
+#include "game/online/CCHttpClient.h"
+#include "game/online/CCHttpResponse.h"
+#include "game/online/HttpRequestLog.h"
+#include "platform/app/Director.h"
+
+namespace onlinetest {
+namespace {
+
+// A handler target that records what it was given and in which frame.
+class Recorder : public fw::Ref {
+public:
+    struct Call {
+        std::string url;
+        bool succeed = false;
+        int code = 0;
+        std::string body;
+        std::string error;
+        std::uint64_t frame = 0;
+        fw::Ref* sender = nullptr;
+    };
+    void onAnswer(fw::Ref* sender, void* data) {
+        auto* r = static_cast<CCHttpResponse*>(data);
+        calls.push_back({r->getHttpRequest()->getUrl(), r->isSucceed(), r->getResponseCode(),
+                         r->getResponseCharData()->value, r->getErrorBuffer(),
+                         fw::Director::getInstance()->getTotalFrames(), sender});
+    }
+    std::vector<Call> calls;
+};
+
+class CCHttpClientTest : public OnlineTest {
+protected:
+    CCHttpRequest* send(const std::string& path, const std::string& body) {
+        return BaseUtil::instance()->loadNetData((server_.url() + path).c_str(), body.c_str(), recorder_.get(),
+                                                 &Recorder::onAnswer);
+    }
+    fw::RefPtr<Recorder> recorder_ = fw::RefPtr<Recorder>::adopt(new Recorder());
+};
+
+TEST_F(CCHttpClientTest, TwoRequestsSentInOneFrameAreHandledInTwoSuccessiveFramesInSendingOrder) {
+    send("/admin/echo", "body=first");
+    send("/admin/echo", "body=second");
+    ASSERT_TRUE(waitFinished(2));
+    ASSERT_TRUE(runUntil([&] { return recorder_->calls.size() == 2; }));
+    ASSERT_EQ(recorder_->calls.size(), 2u);
+    EXPECT_EQ(recorder_->calls[0].body, "first");
+    EXPECT_EQ(recorder_->calls[1].body, "second");
+    EXPECT_EQ(recorder_->calls[1].frame, recorder_->calls[0].frame + 1);
+    EXPECT_EQ(recorder_->calls[0].sender, CCHttpClient::getInstance());
+}
+
+TEST_F(CCHttpClientTest, OnlyStatus200SucceedsAndTheBodyIsKeptWhateverTheStatus) {
+    struct Case {
+        const char* form;
+        bool succeed;
+        int code;
+        const char* body;
+    } cases[] = {
+        {"code=200&body=fine", true, 200, "fine"},
+        {"code=500&body=broken%20inside", false, 500, "broken inside"},
+        {"code=204", false, 204, ""},
+        {"code=404&body=gone", false, 404, "gone"},
+    };
+    for (const Case& c : cases) send("/admin/echo", c.form);
+    ASSERT_TRUE(runUntil([&] { return recorder_->calls.size() == std::size(cases); }));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].form);
+        EXPECT_EQ(recorder_->calls[i].succeed, cases[i].succeed);
+        EXPECT_EQ(recorder_->calls[i].code, cases[i].code);
+        EXPECT_EQ(recorder_->calls[i].body, cases[i].body);
+    }
+}
+
+TEST_F(CCHttpClientTest, NoConnectionFailsWithoutStatus) {
+    server_.stop();
+    send("/admin/echo", "body=x");
+    ASSERT_TRUE(runUntil([&] { return recorder_->calls.size() == 1; }, 20));
+    EXPECT_FALSE(recorder_->calls[0].succeed);
+    EXPECT_EQ(recorder_->calls[0].code, -1);
+    EXPECT_FALSE(recorder_->calls[0].error.empty());
+}
+
+TEST_F(CCHttpClientTest, ABodyOverTheBoundFailsAndIsDropped) {
+    send("/admin/echo", "size=" + std::to_string(CCHttpClient::kMaxResponseBytes + 1));
+    send("/admin/echo", "size=" + std::to_string(CCHttpClient::kMaxResponseBytes));
+    ASSERT_TRUE(runUntil([&] { return recorder_->calls.size() == 2; }));
+    EXPECT_FALSE(recorder_->calls[0].succeed);
+    EXPECT_TRUE(recorder_->calls[0].body.empty());
+    EXPECT_NE(recorder_->calls[0].error.find("1048576"), std::string::npos) << recorder_->calls[0].error;
+    EXPECT_TRUE(recorder_->calls[1].succeed);
+    EXPECT_EQ(recorder_->calls[1].body.size(), CCHttpClient::kMaxResponseBytes);
+}
+
+TEST_F(CCHttpClientTest, ACancelledRequestIsPerformedButNoHandlerRunsAndItsTargetIsReleased) {
+    fw::RefPtr<CCHttpRequest> request = send("/log/index.php/client/start", "user_id=77");
+    EXPECT_EQ(recorder_->getReferenceCount(), 2u);  // ours and the request's
+    BaseUtil::cancelRequest(request.get());
+    EXPECT_EQ(recorder_->getReferenceCount(), 1u);
+    EXPECT_EQ(request->getTarget(), nullptr);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(recorder_->calls.empty());
+    const HttpLogEntry& entry = HttpRequestLog::instance().entries().back();
+    EXPECT_TRUE(entry.answered);
+    EXPECT_EQ(entry.status, 200);
+    EXPECT_FALSE(entry.handlerRan);
+    EXPECT_TRUE(entry.cancelled);
+    EXPECT_NE(server_.admin("dump", {{"table", "start_logs"}}).find("\"user_id\":\"77\""), std::string::npos);
+    BaseUtil::cancelRequest(nullptr);  // ignored
+}
+
+TEST_F(CCHttpClientTest, AnEmptyBodyIsSentAsAPostWithAnEmptyBody) {
+    send("/admin/echo", "");
+    ASSERT_TRUE(runUntil([&] { return recorder_->calls.size() == 1; }));
+    EXPECT_TRUE(recorder_->calls[0].succeed);
+    EXPECT_EQ(recorder_->calls[0].body, "method=POST length=0");
+}
+
+TEST_F(CCHttpClientTest, TheDispatcherPausesWhenNothingIsPendingAndResumesOnSend) {
+    CCHttpClient* client = CCHttpClient::getInstance();
+    EXPECT_TRUE(client->isDispatcherPaused());
+    send("/admin/echo", "body=1");
+    EXPECT_FALSE(client->isDispatcherPaused());
+    EXPECT_EQ(client->getPendingCount(), 1);
+    ASSERT_TRUE(runUntil([&] { return recorder_->calls.size() == 1; }));
+    EXPECT_TRUE(client->isDispatcherPaused());
+    EXPECT_EQ(client->getPendingCount(), 0);
+    send("/admin/echo", "body=2");
+    EXPECT_FALSE(client->isDispatcherPaused());
+    ASSERT_TRUE(runUntil([&] { return recorder_->calls.size() == 2; }));
+    EXPECT_TRUE(client->isDispatcherPaused());
+}
+
+TEST_F(CCHttpClientTest, ARequestOfUnknownTypeIsAnsweredAsSuccessWithoutTransfer) {
+    auto* request = new CCHttpRequest();
+    request->setUrl("http://127.0.0.1:1/never");
+    request->setResponseCallback(recorder_.get(), &Recorder::onAnswer);
+    CCHttpClient::getInstance()->send(request);
+    request->release();
+    ASSERT_TRUE(runUntil([&] { return recorder_->calls.size() == 1; }));
+    EXPECT_TRUE(recorder_->calls[0].succeed);
+    EXPECT_EQ(recorder_->calls[0].code, -1);
+    EXPECT_TRUE(recorder_->calls[0].body.empty());
+}
+
+TEST_F(CCHttpClientTest, TheRequestLogKeepsEveryRequestWithCredentialsMasked) {
+    send("/admin/echo", "app_id=1001&app_key=" + std::string(kAppKey) + "&app_secret=" + kAppSecret +
+                            "&nickname=a%26b%3Dc");
+    ASSERT_TRUE(settle());
+    const HttpLogEntry& e = HttpRequestLog::instance().entries().back();
+    EXPECT_EQ(e.path, "/admin/echo");
+    EXPECT_EQ(e.method, "POST");
+    std::vector<std::pair<std::string, std::string>> expected = {
+        {"app_id", "1001"}, {"app_key", "***"}, {"app_secret", "***"}, {"nickname", "a&b=c"}};
+    EXPECT_EQ(e.fields, expected);
+    EXPECT_TRUE(e.handlerRan);
+    EXPECT_EQ(e.status, 200);
+    std::string json = HttpRequestLog::instance().toJson();
+    EXPECT_EQ(json.find(kAppSecret), std::string::npos);
+    EXPECT_EQ(json.find(kAppKey), std::string::npos);
+    EXPECT_NE(json.find("\"path\":\"/admin/echo\""), std::string::npos);
+    EXPECT_NE(json.find("\"handler\":true"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace onlinetest

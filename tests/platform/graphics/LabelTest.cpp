@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "GraphicsFixtures.h"
+#include "platform/base/Log.h"
+#include "platform/base/Settings.h"
+#include "platform/scene/Label.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using fw::LabelTTF;
+using fw::Rect;
+using fw::Size;
+using fw::TextAlignment;
+using fw::Texture2D;
+
+bool endsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Whether the raster has any visible pixel.
+bool hasInk(Texture2D* texture) {
+    if (!texture) return false;
+    const std::uint8_t* px = texture->pixels();
+    std::size_t n = static_cast<std::size_t>(texture->getPixelsWide()) * texture->getPixelsHigh();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (px[i * 4 + 3] > 0) return true;
+    }
+    return false;
+}
+
+class LabelTest : public ::testing::Test {
+protected:
+    void TearDown() override { fw::AutoreleasePool::drainCurrent(); }
+};
+
+TEST_F(LabelTest, FontNamesMapToTheInstalledFonts) {
+    fw::FontLibrary& fonts = fw::FontLibrary::getInstance();
+    EXPECT_TRUE(endsWith(fonts.fileForName("Arial"), "LiberationSans-Regular.ttf"))
+        << fonts.fileForName("Arial");
+    EXPECT_TRUE(endsWith(fonts.fileForName("Thonburi"), "DejaVuSans.ttf"));
+    EXPECT_TRUE(endsWith(fonts.fileForName(""), "DejaVuSans.ttf"));
+    // The mapping reaches the metrics: the two fonts set a text differently.
+    EXPECT_NE(LabelTTF::create("Wave 12/30", "Arial", 22)->getContentSize().width,
+              LabelTTF::create("Wave 12/30", "Thonburi", 22)->getContentSize().width);
+}
+
+TEST_F(LabelTest, MetricsFollowTheText) {
+    for (const char* font : {"Arial", "Thonburi", ""}) {
+        LabelTTF* shortText = LabelTTF::create("gold", font, 25);
+        LabelTTF* longText = LabelTTF::create("gold and more gold", font, 25);
+        LabelTTF* twoLines = LabelTTF::create("gold\nmore", font, 25);
+        LabelTTF* bigger = LabelTTF::create("gold", font, 50);
+        Size one = shortText->getContentSize();
+        EXPECT_GT(one.width, 0) << font;
+        EXPECT_GT(one.height, 20) << font;
+        EXPECT_GT(longText->getContentSize().width, one.width * 3) << font;
+        EXPECT_EQ(longText->getContentSize().height, one.height) << font;
+        EXPECT_NEAR(twoLines->getContentSize().height, 2 * one.height, 1.0f) << font;
+        EXPECT_EQ(twoLines->getLineCount(), 2) << font;
+        EXPECT_GT(bigger->getContentSize().width, one.width * 1.8f) << font;
+        EXPECT_EQ(LabelTTF::create("", font, 25)->getContentSize(), Size(0, 0)) << font;
+    }
+}
+
+TEST_F(LabelTest, DimensionsFixTheSizeAndWrapInsideTheirWidth) {
+    LabelTTF* fixed = LabelTTF::create("0", "Arial", 25, Size(150, 28), TextAlignment::Left);
+    EXPECT_EQ(fixed->getContentSize(), Size(150, 28));
+    fixed->setString("123456");
+    EXPECT_EQ(fixed->getContentSize(), Size(150, 28));
+
+    LabelTTF* wrapped = LabelTTF::create("tap a soldier icon and drag it onto a free point of the map",
+                                         "Arial", 20, Size(120, 0), TextAlignment::Left);
+    EXPECT_GT(wrapped->getLineCount(), 3);
+    EXPECT_EQ(wrapped->getContentSize().width, 120);
+    LabelTTF* single = LabelTTF::create("tap", "Arial", 20);
+    EXPECT_NEAR(wrapped->getContentSize().height, single->getContentSize().height * wrapped->getLineCount(),
+                1.0f);
+    const fw::TextLayout& layout = wrapped->getLayout();
+    for (const auto& glyph : layout.glyphs()) {
+        EXPECT_LE(glyph.x + layout.faces()[glyph.face]->advance(glyph.index), 120.5f);
+    }
+}
+
+TEST_F(LabelTest, AlignmentMovesTheLinesInsideTheBox) {
+    struct Case {
+        TextAlignment align;
+        float firstX;  // expected pen x of the first glyph, relative to the free space
+    } cases[] = {{TextAlignment::Left, 0}, {TextAlignment::Center, 0.5f}, {TextAlignment::Right, 1}};
+    float textWidth = fw::LabelTTF::create("ok", "Arial", 20)->getLayout().textSize().width;
+    for (const Case& c : cases) {
+        LabelTTF* label = LabelTTF::create("ok", "Arial", 20, Size(200, 40), c.align);
+        ASSERT_FALSE(label->getLayout().glyphs().empty());
+        EXPECT_NEAR(label->getLayout().glyphs().front().x, (200 - textWidth) * c.firstX, 0.01f);
+    }
+}
+
+TEST_F(LabelTest, ChineseTextIsDrawnWithTheCjkFont) {
+    std::vector<std::string> fallbacks = fw::FontLibrary::getInstance().fallbackFiles();
+    if (fallbacks.size() < 2) GTEST_SKIP() << "no CJK font installed";
+    LabelTTF* label = LabelTTF::create("\xE5\x85\xB3\xE5\x8D\xA1 12", "Arial", 24);  // "关卡 12"
+    EXPECT_GT(label->getContentSize().width, 40);
+    const fw::TextLayout& layout = label->getLayout();
+    ASSERT_EQ(layout.glyphs().size(), 4u);
+    EXPECT_EQ(layout.faces()[layout.glyphs()[0].face]->file(), fallbacks.front());
+    EXPECT_TRUE(endsWith(layout.faces()[layout.glyphs()[3].face]->file(), "LiberationSans-Regular.ttf"));
+    EXPECT_TRUE(hasInk(label->getTexture()));
+}
+
+TEST_F(LabelTest, TextIsRasterizedOnlyWhenDrawnAndAgainAfterAChange) {
+    LabelTTF* label = LabelTTF::create("12", "Arial", 20);
+    label->setColor({100, 0, 100});
+    std::size_t before = Texture2D::liveCount();
+    label->setString("123");
+    EXPECT_EQ(Texture2D::liveCount(), before) << "no raster before the first draw";
+
+    gfxtest::RecordingContext context;
+    label->visit(context);
+    ASSERT_EQ(context.draws.size(), 1u);
+    const gfxtest::DrawCall& first = context.draws[0];
+    ASSERT_NE(first.texture, nullptr);
+    EXPECT_TRUE(hasInk(first.texture));
+    EXPECT_EQ(first.dst.size, label->getContentSize());
+    EXPECT_EQ(first.src, Rect(0, 0, label->getContentSize().width, label->getContentSize().height));
+    EXPECT_EQ(first.color, (fw::Color3B{100, 0, 100})) << "colour is the renderer's tint";
+    float firstWidth = first.src.size.width;
+
+    label->visit(context);
+    EXPECT_EQ(context.draws[1].texture, context.draws[0].texture) << "unchanged text keeps its raster";
+    label->setString("123456");
+    label->visit(context);
+    EXPECT_GT(context.draws[2].src.size.width, firstWidth);
+}
+
+TEST_F(LabelTest, MissingFontGivesAZeroSizeLabelAndOneLogLine) {
+    swtest::TempDir empty;
+    fw::Settings::instance().set("fonts.dir", empty.path());
+    fw::FontLibrary::getInstance().clear();
+    {
+        fw::LogCapture log;
+        LabelTTF* label = LabelTTF::create("hello", "Arial", 20);
+        ASSERT_NE(label, nullptr);
+        label->setString("hello again");
+        EXPECT_EQ(label->getContentSize(), Size(0, 0));
+        gfxtest::RecordingContext context;
+        label->visit(context);
+        EXPECT_TRUE(context.draws.empty());
+        long lines = std::count_if(log.lines().begin(), log.lines().end(),
+                                   [](const fw::LogCapture::Line& l) { return l.tag == "FONT"; });
+        EXPECT_EQ(lines, 1);
+    }
+    fw::Settings::instance().unset("fonts.dir");
+    fw::FontLibrary::getInstance().clear();
+    EXPECT_GT(LabelTTF::create("hello", "Arial", 20)->getContentSize().width, 0);
+}
+
+}  // namespace

@@ -1,0 +1,290 @@
+// Offscreen rendering of small fixture scenes, checked at the pixels that
+// matter (never whole-frame image comparisons).
+#include "platform/backend/sdl/SdlRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include "support/TestSupport.h"
+#include "platform/app/Director.h"
+#include "platform/backend/headless/PngWriter.h"
+#include "platform/scene/Label.h"
+#include "platform/scene/LayerColor.h"
+#include "platform/scene/ProgressTimer.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Sprite.h"
+#include "platform/scene/SpriteFrame.h"
+#include "platform/scene/Texture2D.h"
+#include "platform/scene/TextureCache.h"
+#include "platform/ui/ScrollView.h"
+
+namespace fw {
+namespace {
+
+constexpr int kW = 200;
+constexpr int kH = 120;
+
+using Px = RgbaImage::Pixel;
+
+// A texture of w x h pixels, each given by fn(x, y) with y from the top row.
+template <class Fn>
+Texture2D* makeTexture(int w, int h, Fn fn) {
+    std::vector<std::uint8_t> rgba(static_cast<size_t>(w * h * 4));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const Color4B c = fn(x, y);
+            std::uint8_t* p = &rgba[static_cast<size_t>((y * w + x) * 4)];
+            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        }
+    }
+    return Texture2D::createWithRGBA(w, h, std::move(rgba));
+}
+
+Texture2D* solid(int w, int h, Color4B c) {
+    return makeTexture(w, h, [c](int, int) { return c; });
+}
+
+constexpr Color4B kRed{255, 0, 0, 255};
+constexpr Color4B kGreen{0, 255, 0, 255};
+constexpr Color4B kBlue{0, 0, 255, 255};
+constexpr Color4B kWhite{255, 255, 255, 255};
+
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Director::getInstance()->reset();
+        Director::getInstance()->setWinSize(Size(kW, kH));
+        renderer_ = SdlRenderer::createOffscreen(kW, kH);
+        ASSERT_TRUE(renderer_);
+        root_ = Node::create();
+        root_->retain();
+    }
+    void TearDown() override {
+        root_->release();
+        renderer_.reset();
+        AutoreleasePool::drainCurrent();
+        Director::getInstance()->reset();
+    }
+
+    // Draws the root on black and reads the picture back.
+    void render() {
+        renderer_->beginFrame(Color4B{0, 0, 0, 255});
+        root_->visit(*renderer_);
+        ASSERT_TRUE(renderer_->readPixels(image_));
+    }
+    // The pixel at design point (x, y): origin lower-left, as nodes see it.
+    [[nodiscard]] Px at(int x, int y) const { return image_.at(x, kH - 1 - y); }
+
+    Sprite* addSprite(Texture2D* tex, float x, float y, int z = 0) {
+        Sprite* s = Sprite::createWithTexture(tex);
+        s->setPosition(x, y);
+        root_->addChild(s, z);
+        return s;
+    }
+
+    std::unique_ptr<SdlRenderer> renderer_;
+    Node* root_ = nullptr;
+    RgbaImage image_;
+};
+
+::testing::AssertionResult isColor(Px p, Color4B c, int tolerance = 2) {
+    auto near = [tolerance](int a, int b) { return std::abs(a - b) <= tolerance; };
+    if (near(p.r, c.r) && near(p.g, c.g) && near(p.b, c.b)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << int(p.r) << "," << int(p.g) << "," << int(p.b)
+                                         << ") is not (" << int(c.r) << "," << int(c.g) << "," << int(c.b) << ")";
+}
+
+constexpr Color4B kBlack{0, 0, 0, 255};
+
+TEST_F(RendererTest, SpriteFillsExactlyItsRectangle) {
+    // 20 x 10 centred on (100, 60): covers x 90..109, y 55..64.
+    addSprite(solid(20, 10, kRed), 100, 60);
+    render();
+    EXPECT_TRUE(isColor(at(100, 60), kRed));
+    EXPECT_TRUE(isColor(at(90, 55), kRed)) << "lower-left corner pixel";
+    EXPECT_TRUE(isColor(at(109, 64), kRed)) << "upper-right corner pixel";
+    for (auto [x, y] : {std::pair{89, 60}, {110, 60}, {100, 54}, {100, 65}}) {
+        EXPECT_TRUE(isColor(at(x, y), kBlack)) << "outside at " << x << "," << y;
+    }
+}
+
+TEST_F(RendererTest, TransformsPlaceAndScaleTheQuad) {
+    // Anchor at the lower-left, scaled 2x: covers x 10..29, y 20..39.
+    Sprite* s = addSprite(solid(10, 10, kGreen), 10, 20);
+    s->setAnchorPoint(Point(0, 0));
+    s->setScale(2);
+    // A parent moved by (100, 0) carries its child along.
+    Node* group = Node::create();
+    group->setPosition(100, 0);
+    root_->addChild(group);
+    Sprite* child = Sprite::createWithTexture(solid(4, 4, kBlue));
+    child->setPosition(10, 10);
+    group->addChild(child);
+    render();
+    EXPECT_TRUE(isColor(at(11, 21), kGreen));
+    EXPECT_TRUE(isColor(at(28, 38), kGreen));
+    EXPECT_TRUE(isColor(at(31, 30), kBlack));
+    EXPECT_TRUE(isColor(at(110, 10), kBlue));
+    EXPECT_TRUE(isColor(at(10, 10), kBlack));
+}
+
+TEST_F(RendererTest, HigherZWinsWhereSpritesOverlap) {
+    struct Case {
+        int redZ, blueZ;
+        Color4B expected;
+    };
+    for (const Case& c : {Case{1, 0, kRed}, Case{0, 1, kBlue}, Case{-1, -2, kRed}, Case{0, 0, kBlue}}) {
+        root_->removeAllChildren();
+        addSprite(solid(20, 20, kRed), 90, 60, c.redZ);
+        addSprite(solid(20, 20, kBlue), 100, 60, c.blueZ);  // added later: wins ties
+        render();
+        EXPECT_TRUE(isColor(at(95, 60), c.expected)) << "red z " << c.redZ << ", blue z " << c.blueZ;
+        EXPECT_TRUE(isColor(at(85, 60), kRed));
+        EXPECT_TRUE(isColor(at(105, 60), kBlue));
+    }
+}
+
+TEST_F(RendererTest, OpacityAndColourBlend) {
+    LayerColor* back = LayerColor::create(kBlue, kW, kH);
+    root_->addChild(back, -1);
+    Sprite* half = addSprite(solid(20, 20, kWhite), 50, 60);
+    half->setOpacity(128);
+    Sprite* tinted = addSprite(solid(20, 20, kWhite), 150, 60);
+    tinted->setColor(Color3B{255, 0, 0});
+    render();
+    EXPECT_TRUE(isColor(at(50, 60), Color4B{128, 128, 255, 255}, 3)) << "half white over blue";
+    EXPECT_TRUE(isColor(at(150, 60), kRed)) << "white tinted red";
+    EXPECT_TRUE(isColor(at(100, 100), kBlue)) << "the colour layer fills the rest";
+}
+
+// Left half red, right half green: 20 x 10.
+Texture2D* leftRedRightGreen() {
+    return makeTexture(20, 10, [](int x, int) { return x < 10 ? kRed : kGreen; });
+}
+
+TEST_F(RendererTest, FlipsMirrorThePicture) {
+    Sprite* plain = addSprite(leftRedRightGreen(), 50, 60);
+    Sprite* flipped = addSprite(leftRedRightGreen(), 100, 60);
+    flipped->setFlipX(true);
+    Sprite* mirrored = addSprite(leftRedRightGreen(), 150, 60);
+    mirrored->setScaleX(-1);  // a negative scale mirrors too
+    (void)plain;
+    render();
+    EXPECT_TRUE(isColor(at(45, 60), kRed));
+    EXPECT_TRUE(isColor(at(55, 60), kGreen));
+    EXPECT_TRUE(isColor(at(95, 60), kGreen));
+    EXPECT_TRUE(isColor(at(105, 60), kRed));
+    EXPECT_TRUE(isColor(at(145, 60), kGreen));
+    EXPECT_TRUE(isColor(at(155, 60), kRed));
+}
+
+TEST_F(RendererTest, RotatedSheetFramesAndRotatedNodesShowUpright) {
+    // The 20 x 10 picture stored turned clockwise in a 10 x 20 sheet: its
+    // left (red) half is on top.
+    Texture2D* sheet = makeTexture(10, 20, [](int, int y) { return y < 10 ? kRed : kGreen; });
+    SpriteFrame* frame = SpriteFrame::createWithTexture(sheet, Rect(0, 0, 20, 10), true, Point(), Size(20, 10));
+    Sprite* upright = Sprite::createWithSpriteFrame(frame);
+    upright->setPosition(50, 60);
+    root_->addChild(upright);
+    Sprite* flipped = Sprite::createWithSpriteFrame(frame);
+    flipped->setPosition(100, 60);
+    flipped->setFlipX(true);
+    root_->addChild(flipped);
+    // An upright sprite turned 90 degrees clockwise: its left half on top.
+    Sprite* turned = addSprite(leftRedRightGreen(), 150, 60);
+    turned->setRotation(90);
+    render();
+    EXPECT_TRUE(isColor(at(44, 60), kRed));
+    EXPECT_TRUE(isColor(at(56, 60), kGreen));
+    EXPECT_TRUE(isColor(at(50, 66), kBlack)) << "the frame is 10 high once turned back";
+    EXPECT_TRUE(isColor(at(94, 60), kGreen));
+    EXPECT_TRUE(isColor(at(106, 60), kRed));
+    EXPECT_TRUE(isColor(at(150, 66), kRed));
+    EXPECT_TRUE(isColor(at(150, 54), kGreen));
+    EXPECT_TRUE(isColor(at(144, 60), kBlack)) << "the turned sprite is 10 wide";
+}
+
+TEST_F(RendererTest, ScrollViewClipsItsChildren) {
+    // A 60 x 40 view at (20, 20); its container holds a sprite that reaches
+    // beyond the view on the right.
+    ScrollView* view = ScrollView::create(Size(60, 40));
+    view->setPosition(20, 20);
+    root_->addChild(view);
+    Sprite* wide = Sprite::createWithTexture(solid(100, 20, kRed));
+    wide->setAnchorPoint(Point(0, 0));
+    wide->setPosition(10, 10);  // x 30..129, y 30..49 in the world
+    view->getContainer()->addChild(wide);
+    addSprite(solid(10, 10, kBlue), 150, 40);  // outside the view: not clipped
+    render();
+    EXPECT_TRUE(isColor(at(40, 40), kRed));
+    EXPECT_TRUE(isColor(at(79, 40), kRed)) << "last column inside the view";
+    EXPECT_TRUE(isColor(at(80, 40), kBlack)) << "clipped at the view's right edge";
+    EXPECT_TRUE(isColor(at(120, 40), kBlack));
+    EXPECT_TRUE(isColor(at(150, 40), kBlue)) << "the clip ends with the view";
+}
+
+TEST_F(RendererTest, LabelDrawsInsideItsDimensionsOnly) {
+    LabelTTF* label = LabelTTF::create("Wg Wg Wg Wg Wg Wg", "Arial", 20, Size(80, 50), TextAlignment::Left);
+    ASSERT_TRUE(label);
+    label->setAnchorPoint(Point(0, 0));
+    label->setPosition(40, 30);  // box x 40..119, y 30..79
+    root_->addChild(label);
+    render();
+    int inside = 0, outside = 0;
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            const bool lit = at(x, y).r > 40;
+            const bool in = x >= 40 && x < 120 && y >= 30 && y < 80;
+            (in ? inside : outside) += lit ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inside, 100) << "the text is drawn";
+    EXPECT_EQ(outside, 0) << "nothing outside the label's dimensions";
+}
+
+TEST_F(RendererTest, ProgressBarFillsFromTheNamedSide) {
+    struct Case {
+        Point midpoint;
+        int litFrom, litTo;  // x range of the 100-pixel bar that is filled
+    };
+    for (const Case& c : {Case{Point(0, 0), 0, 30}, Case{Point(1, 0), 70, 100}}) {
+        root_->removeAllChildren();
+        ProgressTimer* bar = ProgressTimer::create(Sprite::createWithTexture(solid(100, 10, kWhite)));
+        bar->setType(ProgressTimerType::Bar);
+        bar->setMidpoint(c.midpoint);
+        bar->setBarChangeRate(Point(1, 0));
+        bar->setPercentage(30);
+        bar->setAnchorPoint(Point(0, 0));
+        bar->setPosition(50, 50);
+        root_->addChild(bar);
+        render();
+        for (int x = 0; x < 100; ++x) {
+            const bool lit = at(50 + x, 55).r > 128;
+            const bool expected = x >= c.litFrom && x < c.litTo;
+            EXPECT_EQ(lit, expected) << "midpoint x " << c.midpoint.x << ", column " << x;
+        }
+    }
+}
+
+TEST_F(RendererTest, TexturesDecodeOnFirstDrawOnly) {
+    swtest::TempDir dir;
+    RgbaImage png{4, 4, std::vector<std::uint8_t>(64, 255)};
+    ASSERT_TRUE(writePng(dir.file("white.png"), png));
+    Texture2D* tex = TextureCache::getInstance()->addImage(dir.file("white.png"));
+    ASSERT_TRUE(tex);
+    EXPECT_FALSE(tex->isDecoded());
+    addSprite(tex, 100, 60);
+    render();
+    EXPECT_TRUE(tex->isDecoded());
+    EXPECT_TRUE(isColor(at(100, 60), kWhite));
+    render();
+    EXPECT_EQ(renderer_->uploadCount(), 1) << "the upload is cached in the texture's backend slot";
+    // Another renderer uploads its own copy.
+    auto other = SdlRenderer::createOffscreen(kW, kH);
+    other->beginFrame();
+    root_->visit(*other);
+    EXPECT_EQ(other->uploadCount(), 1);
+    TextureCache::getInstance()->reset();
+}
+
+}  // namespace
+}  // namespace fw

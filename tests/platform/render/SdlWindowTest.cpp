@@ -1,0 +1,233 @@
+// The window mode under a real (or virtual, Xvfb) display: open a window,
+// draw a frame, take a screenshot, translate input, quit. Skipped when there
+// is no display at all.
+#include "platform/backend/sdl/SdlWindow.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/app/Application.h"
+#include "platform/app/Director.h"
+#include "platform/backend/headless/PngWriter.h"
+#include "platform/input/IMEDelegate.h"
+#include "platform/input/IMEDispatcher.h"
+#include "platform/input/Touch.h"
+#include <cstring>
+#include "platform/scene/Layer.h"
+#include "platform/scene/LayerColor.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Sprite.h"
+#include "platform/scene/Texture2D.h"
+#include "support/TestSupport.h"
+
+namespace fw {
+namespace {
+
+class InputLayer : public Layer {
+public:
+    static InputLayer* create() { return createWithInit<InputLayer>(); }
+    bool init() override {
+        if (!Layer::init()) return false;
+        setTouchMode(TouchMode::OneByOne);
+        setTouchEnabled(true);
+        setKeypadEnabled(true);
+        return true;
+    }
+    bool ccTouchBegan(Touch* t) override {
+        began.push_back(t->getLocation());
+        return true;
+    }
+    void ccTouchEnded(Touch* t) override { ended.push_back(t->getLocation()); }
+    void keyBackClicked() override { ++backs; }
+    void keyMenuClicked() override { ++menus; }
+    std::vector<Point> began, ended;
+    int backs = 0, menus = 0;
+};
+
+class Field : public IMEDelegate {
+public:
+    bool canAttachWithIME() override { return true; }
+    bool canDetachWithIME() override { return true; }
+    void insertText(const char* text, int len) override { typed.append(text, static_cast<size_t>(len)); }
+    void deleteBackward() override { ++deletes; }
+    void keyboardWillShow(IMEKeyboardNotificationInfo& info) override { shownAt = info.end; }
+    std::string typed;
+    int deletes = 0;
+    Rect shownAt;
+};
+
+class App : public Application {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override { ++backgrounds; }
+    void applicationWillEnterForeground() override { ++foregrounds; }
+    int backgrounds = 0, foregrounds = 0;
+};
+
+class SdlWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Director::getInstance()->reset();
+        SdlWindow::Config config;
+        config.nativeMessageBoxes = false;
+        window_ = SdlWindow::open(config);
+        if (!window_) {
+            if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+            FAIL() << "a display is set but no window opens: " << SDL_GetError();
+        }
+        Scene* scene = Scene::create();
+        scene->addChild(LayerColor::create(Color4B{0, 0, 255, 255}));
+        std::vector<std::uint8_t> red(40 * 40 * 4);
+        for (size_t i = 0; i < red.size(); i += 4) red[i] = red[i + 3] = 255;
+        Sprite* sprite = Sprite::createWithTexture(Texture2D::createWithRGBA(40, 40, std::move(red)));
+        sprite->setPosition(100, 100);
+        scene->addChild(sprite);
+        layer_ = InputLayer::create();
+        scene->addChild(layer_);
+        Director::getInstance()->runWithScene(scene);
+        Director::getInstance()->step(0);
+    }
+    void TearDown() override {
+        Director::getInstance()->reset();
+        window_.reset();
+    }
+
+    void push(SDL_Event event) {
+        event.common.timestamp = SDL_GetTicks();
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        window_->pollEvents();
+    }
+    void key(SDL_Keycode sym) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = SDL_GetWindowID(window_->sdlWindow());
+        e.key.keysym.sym = sym;
+        push(e);
+    }
+    void windowEvent(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(window_->sdlWindow());
+        e.window.event = what;
+        push(e);
+    }
+    void mouse(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = SDL_GetWindowID(window_->sdlWindow());
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        push(e);
+    }
+
+    std::unique_ptr<SdlWindow> window_;
+    InputLayer* layer_ = nullptr;
+};
+
+TEST_F(SdlWindowTest, DrawsAFrameAndSavesAScreenshot) {
+    window_->present();
+    swtest::TempDir dir;
+    ASSERT_TRUE(window_->saveScreenshot(dir.file("shot.png")));
+    RgbaImage image;
+    ASSERT_TRUE(readPng(dir.file("shot.png"), image));
+    ASSERT_EQ(image.width, 800);
+    ASSERT_EQ(image.height, 480);
+    const auto sprite = image.at(100, 480 - 100);
+    EXPECT_EQ(sprite.r, 255);
+    EXPECT_EQ(sprite.b, 0);
+    const auto back = image.at(400, 100);
+    EXPECT_EQ(back.b, 255);
+    EXPECT_EQ(back.r, 0);
+    EXPECT_NE(window_->nextScreenshotPath().find("/screenshot-"), std::string::npos);
+}
+
+TEST_F(SdlWindowTest, MouseIsTheSingleTouchInDesignCoordinates) {
+    mouse(SDL_MOUSEBUTTONDOWN, 100, 80);
+    mouse(SDL_MOUSEBUTTONUP, 120, 90);
+    ASSERT_EQ(layer_->began.size(), 1u);
+    EXPECT_EQ(layer_->began[0], Point(100, 400)) << "y counts up from the bottom";
+    ASSERT_EQ(layer_->ended.size(), 1u);
+    EXPECT_EQ(layer_->ended[0], Point(120, 390));
+}
+
+TEST_F(SdlWindowTest, KeysMapToTheDeviceKeys) {
+    key(SDLK_ESCAPE);
+    key(SDLK_BACKSPACE);
+    key(SDLK_F1);
+    EXPECT_EQ(layer_->backs, 2);
+    EXPECT_EQ(layer_->menus, 1);
+}
+
+TEST_F(SdlWindowTest, TextFieldsGetTextInputAndTheKeyboardRectangle) {
+    Field field;
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    ASSERT_TRUE(IMEDispatcher::getInstance()->attachDelegateWithIME(&field));
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    EXPECT_EQ(field.shownAt, Rect(0, 0, 800, 480 * kKeyboardHeightShare));
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::strcpy(text.text.text, "ab");
+    push(text);
+    key(SDLK_BACKSPACE);
+    EXPECT_EQ(field.typed, "ab");
+    EXPECT_EQ(field.deletes, 1);
+    EXPECT_EQ(layer_->backs, 0) << "Backspace edits while typing";
+    key(SDLK_ESCAPE);
+    EXPECT_EQ(layer_->backs, 0) << "Esc only closes the keyboard";
+    EXPECT_FALSE(field.isAttachedWithIME());
+    EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
+TEST_F(SdlWindowTest, MinimiseAndRestoreAreBackgroundAndForeground) {
+    App app;
+    windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    windowEvent(SDL_WINDOWEVENT_RESTORED);
+    windowEvent(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_EQ(app.backgrounds, 1);
+    EXPECT_EQ(app.foregrounds, 1);
+}
+
+TEST_F(SdlWindowTest, ClosingTheWindowEndsTheDirector) {
+    EXPECT_FALSE(window_->quitRequested());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(quit);
+    EXPECT_TRUE(window_->quitRequested());
+    Director::getInstance()->step(0);
+    EXPECT_TRUE(Director::getInstance()->isEnded());
+}
+
+}  // namespace
+}  // namespace fw
+
+namespace fw {
+namespace {
+
+TEST_F(SdlWindowTest, AResizedWindowScalesAndLetterboxesTheDeviceWindow) {
+    // Twice as wide as the aspect allows: bars left and right, scale 2.
+    SDL_SetWindowSize(window_->sdlWindow(), 2000, 960);
+    SDL_Delay(100);
+    window_->pollEvents();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(window_->renderer().sdlRenderer(), &w, &h);
+    if (w != 2000 || h != 960) GTEST_SKIP() << "the display did not resize the window (" << w << "x" << h << ")";
+    EXPECT_FLOAT_EQ(window_->outputScale(), 2.0f);
+    swtest::TempDir dir;
+    ASSERT_TRUE(window_->saveScreenshot(dir.file("big.png")));
+    RgbaImage image;
+    ASSERT_TRUE(readPng(dir.file("big.png"), image));
+    EXPECT_EQ(image.width, 1600) << "the picture without the bars";
+    EXPECT_EQ(image.height, 960);
+    EXPECT_EQ(image.at(200, 960 - 200).r, 255) << "the sprite at design (100, 100), doubled";
+    // A click at window pixel (200 + 200 bar, 160) is design (100, 400).
+    mouse(SDL_MOUSEBUTTONDOWN, 400, 160);
+    ASSERT_EQ(layer_->began.size(), 1u);
+    EXPECT_TRUE(layer_->began[0].fuzzyEquals(Point(100, 400), 1.0f))
+        << layer_->began[0].x << "," << layer_->began[0].y;
+}
+
+}  // namespace
+}  // namespace fw

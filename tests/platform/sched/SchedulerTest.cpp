@@ -1,0 +1,259 @@
+#include "platform/sched/Scheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <string>
+#include <vector>
+
+#include "platform/base/RefPtr.h"
+
+namespace {
+
+using fw::kRepeatForever;
+using fw::Scheduler;
+using fw::TimerKey;
+
+// A timer target that records each firing as (frame, argument).
+struct Target : fw::Ref {
+    struct Fire {
+        int frame;
+        float dt;
+    };
+    std::vector<Fire> fires;
+    int* frame = nullptr;
+    void tick(float dt) { fires.push_back({*frame, dt}); }
+    void other(float dt) { fires.push_back({*frame, -dt}); }
+};
+
+class SchedulerTest : public ::testing::Test {
+protected:
+    void run(const std::vector<float>& dts) {
+        for (float dt : dts) {
+            ++frame;
+            scheduler.update(dt);
+        }
+    }
+    Target* makeTarget() {
+        auto* t = new Target();
+        t->frame = &frame;
+        owned.emplace_back(fw::RefPtr<Target>::adopt(t));
+        return t;
+    }
+    Scheduler scheduler;
+    int frame = 0;
+    std::vector<fw::RefPtr<Target>> owned;
+};
+
+struct IntervalCase {
+    const char* name;
+    float interval;
+    unsigned repeat;
+    float delay;
+    std::vector<float> dts;
+    std::vector<Target::Fire> expected;
+};
+
+TEST_F(SchedulerTest, IntervalTimerFiresAtMostOncePerFrameWithTheElapsedTime) {
+    const IntervalCase cases[] = {
+        {"accumulates then resets", 0.5f, kRepeatForever, 0, {0.25f, 0.125f, 0.25f, 0.25f, 0.25f},
+         {{3, 0.625f}, {5, 0.5f}}},
+        {"one long frame fires once", 0.125f, kRepeatForever, 0, {1.0f, 0.125f}, {{1, 1.0f}, {2, 0.125f}}},
+        {"interval 0 fires every frame", 0, kRepeatForever, 0, {0.25f, 0.5f, 0.125f},
+         {{1, 0.25f}, {2, 0.5f}, {3, 0.125f}}},
+        {"repeat 2 fires three times", 0.25f, 2, 0, {0.25f, 0.25f, 0.25f, 0.25f, 0.25f},
+         {{1, 0.25f}, {2, 0.25f}, {3, 0.25f}}},
+        {"delay before the first firing", 0.25f, kRepeatForever, 1.0f, {0.5f, 0.5f, 0.25f, 0.125f},
+         {{2, 1.0f}, {3, 0.25f}}},
+        {"once after a delay", 0, 0, 0.375f, {0.25f, 0.25f, 0.25f}, {{2, 0.5f}}},
+    };
+    for (const IntervalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame = 0;
+        Target* t = makeTarget();
+        scheduler.schedule(t, &Target::tick, c.interval, c.repeat, c.delay, false);
+        run(c.dts);
+        ASSERT_EQ(t->fires.size(), c.expected.size());
+        for (std::size_t i = 0; i < c.expected.size(); ++i) {
+            EXPECT_EQ(t->fires[i].frame, c.expected[i].frame) << "firing " << i;
+            EXPECT_FLOAT_EQ(t->fires[i].dt, c.expected[i].dt) << "firing " << i;
+        }
+        scheduler.unscheduleAllForTarget(t);
+    }
+}
+
+TEST_F(SchedulerTest, FinishedTimersAreRemoved) {
+    Target* t = makeTarget();
+    scheduler.schedule(t, &Target::tick, 0, 0, 0.25f, false);
+    EXPECT_TRUE(scheduler.isScheduled(t, TimerKey::of(&Target::tick)));
+    run({0.25f});
+    EXPECT_FALSE(scheduler.isScheduled(t, TimerKey::of(&Target::tick)));
+    EXPECT_EQ(scheduler.scheduledCount(), 0u);
+}
+
+TEST_F(SchedulerTest, ReschedulingAnExistingTimerOnlyChangesItsInterval) {
+    Target* t = makeTarget();
+    scheduler.schedule(t, &Target::tick, 1.0f, kRepeatForever, 0, false);
+    run({0.25f});
+    scheduler.schedule(t, &Target::tick, 0.5f, kRepeatForever, 0, false);
+    run({0.25f});
+    ASSERT_EQ(t->fires.size(), 1u);  // elapsed kept: 0.25 + 0.25 reaches the new 0.5
+    EXPECT_FLOAT_EQ(t->fires[0].dt, 0.5f);
+    EXPECT_EQ(scheduler.scheduledCount(), 1u);
+}
+
+TEST_F(SchedulerTest, TimeScaleMultipliesEveryDt) {
+    Target* perFrame = makeTarget();
+    Target* interval = makeTarget();
+    std::vector<float> updates;
+    scheduler.scheduleUpdate(perFrame, 0, [&](float dt) { updates.push_back(dt); }, false);
+    scheduler.schedule(interval, &Target::tick, 1.0f, kRepeatForever, 0, false);
+    scheduler.setTimeScale(2.0f);
+    run({0.25f, 0.25f});
+    ASSERT_EQ(updates.size(), 2u);
+    EXPECT_FLOAT_EQ(updates[0], 0.5f);
+    ASSERT_EQ(interval->fires.size(), 1u);
+    EXPECT_EQ(interval->fires[0].frame, 2);
+    EXPECT_FLOAT_EQ(interval->fires[0].dt, 1.0f);
+}
+
+TEST_F(SchedulerTest, TinyTimeScaleFreezesIntervalTimers) {
+    Target* t = makeTarget();
+    scheduler.schedule(t, &Target::tick, 0.2f, kRepeatForever, 0, false);
+    scheduler.setTimeScale(1e-10f);
+    run(std::vector<float>(600, 1.0f / 60));  // ten seconds of frames
+    EXPECT_TRUE(t->fires.empty());
+    scheduler.setTimeScale(1.0f);
+    run({0.25f});
+    EXPECT_EQ(t->fires.size(), 1u);
+}
+
+TEST_F(SchedulerTest, PausedTargetsNeitherFireNorAdvance) {
+    Target* a = makeTarget();
+    Target* b = makeTarget();
+    int updatesA = 0;
+    scheduler.schedule(a, &Target::tick, 0.5f, kRepeatForever, 0, false);
+    scheduler.scheduleUpdate(a, 0, [&](float) { ++updatesA; }, false);
+    scheduler.schedule(b, &Target::tick, 0.5f, kRepeatForever, 0, false);
+    run({0.25f});
+    scheduler.pauseTarget(a);
+    EXPECT_TRUE(scheduler.isTargetPaused(a));
+    EXPECT_FALSE(scheduler.isTargetPaused(b));
+    run({0.25f, 0.25f, 0.25f});
+    EXPECT_TRUE(a->fires.empty());
+    EXPECT_EQ(updatesA, 1);
+    EXPECT_EQ(b->fires.size(), 2u);
+    scheduler.resumeTarget(a);
+    run({0.25f});  // 0.25 before the pause + 0.25 now: the paused frames did not count
+    ASSERT_EQ(a->fires.size(), 1u);
+    EXPECT_FLOAT_EQ(a->fires[0].dt, 0.5f);
+    EXPECT_EQ(updatesA, 2);
+}
+
+TEST_F(SchedulerTest, UpdateCallbacksRunByPriorityThenScheduleOrder) {
+    std::string order;
+    Target* t[4] = {makeTarget(), makeTarget(), makeTarget(), makeTarget()};
+    scheduler.scheduleUpdate(t[0], 5, [&](float) { order += 'a'; }, false);
+    scheduler.scheduleUpdate(t[1], 0, [&](float) { order += 'b'; }, false);
+    scheduler.scheduleUpdate(t[2], -1, [&](float) { order += 'c'; }, false);
+    scheduler.scheduleUpdate(t[3], 0, [&](float) { order += 'd'; }, false);
+    run({0.1f});
+    EXPECT_EQ(order, "cbda");
+}
+
+// [SECTION] changes from inside callbacks
+
+TEST_F(SchedulerTest, TimerUnschedulingItselfStopsAtOnce) {
+    Target* t = makeTarget();
+    int calls = 0;
+    scheduler.schedule(t, TimerKey::fromId(1), [&](float) {
+        ++calls;
+        scheduler.unschedule(t, TimerKey::fromId(1));
+    }, 0, false);
+    run({0.1f, 0.1f, 0.1f});
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(scheduler.scheduledCount(), 0u);
+}
+
+TEST_F(SchedulerTest, CallbackUnschedulingALaterTimerPreventsItThisFrame) {
+    Target* a = makeTarget();
+    Target* b = makeTarget();
+    scheduler.schedule(a, TimerKey::fromId(1), [&](float) { scheduler.unscheduleAllForTarget(b); }, 0, false);
+    scheduler.schedule(b, &Target::tick, 0, kRepeatForever, 0, false);
+    run({0.1f, 0.1f});
+    EXPECT_TRUE(b->fires.empty());
+}
+
+TEST_F(SchedulerTest, CallbackMayDestroyItsOwnTarget) {
+    auto* t = new Target();
+    t->frame = &frame;
+    int calls = 0;
+    scheduler.schedule(t, TimerKey::fromId(7), [&, t](float) {
+        ++calls;
+        scheduler.unscheduleAllForTarget(t);
+        t->release();  // the last reference: the target is gone while its callback runs
+    }, 0, false);
+    scheduler.schedule(t, &Target::tick, 0, kRepeatForever, 0, false);  // a later timer of the dead target
+    run({0.1f, 0.1f});
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(scheduler.scheduledCount(), 0u);
+}
+
+TEST_F(SchedulerTest, TimerScheduledInsideACallbackStartsNextFrame) {
+    Target* a = makeTarget();
+    Target* late = makeTarget();
+    scheduler.schedule(a, TimerKey::fromId(1), [&](float) {
+        scheduler.schedule(late, &Target::tick, 0, kRepeatForever, 0, false);
+        scheduler.schedule(a, &Target::other, 0, kRepeatForever, 0, false);
+    }, 0, 0, 0, false);
+    run({0.25f});
+    EXPECT_TRUE(late->fires.empty());
+    EXPECT_TRUE(a->fires.empty());
+    run({0.5f});
+    ASSERT_EQ(late->fires.size(), 1u);
+    EXPECT_FLOAT_EQ(late->fires[0].dt, 0.5f);
+    ASSERT_EQ(a->fires.size(), 1u);
+    EXPECT_FLOAT_EQ(a->fires[0].dt, -0.5f);
+}
+
+TEST_F(SchedulerTest, OneShotTimerCanReArmItself) {
+    Target* t = makeTarget();
+    int calls = 0;
+    std::function<void(float)> fire;
+    fire = [&](float) {
+        ++calls;
+        scheduler.schedule(t, TimerKey::fromId(3), fire, 0, 0, 0.5f, false);
+    };
+    scheduler.schedule(t, TimerKey::fromId(3), fire, 0, 0, 0.5f, false);
+    run({0.25f, 0.25f, 0.25f, 0.25f, 0.25f});
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(scheduler.isScheduled(t, TimerKey::fromId(3)));
+}
+
+TEST_F(SchedulerTest, UpdateCallbackReplacingItselfRunsTheNewOneNextFrame) {
+    Target* t = makeTarget();
+    std::string calls;
+    scheduler.scheduleUpdate(t, 0, [&](float) {
+        calls += 'a';
+        scheduler.scheduleUpdate(t, 0, [&](float) { calls += 'b'; }, false);
+    }, false);
+    run({0.1f, 0.1f, 0.1f});
+    EXPECT_EQ(calls, "abb");
+    scheduler.unscheduleUpdate(t);
+    run({0.1f});
+    EXPECT_EQ(calls, "abb");
+    EXPECT_FALSE(scheduler.isUpdateScheduled(t));
+}
+
+TEST_F(SchedulerTest, UnscheduleAllFromInsideACallback) {
+    Target* a = makeTarget();
+    Target* b = makeTarget();
+    scheduler.schedule(a, TimerKey::fromId(1), [&](float) { scheduler.unscheduleAll(); }, 0, false);
+    scheduler.schedule(b, &Target::tick, 0, kRepeatForever, 0, false);
+    run({0.1f, 0.1f});
+    EXPECT_TRUE(b->fires.empty());
+    EXPECT_EQ(scheduler.scheduledCount(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,447 @@
+#include "AssetBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "MapArt.h"
+#include "PngCodec.h"
+#include "SoundSynth.h"
+
+namespace assetgen {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// "menu-title.png" -> "menu-title-en.png"
+std::string englishName(const std::string& name) {
+    std::size_t dot = name.find('.');
+    return dot == std::string::npos ? name : name.substr(0, dot) + "-en" + name.substr(dot);
+}
+
+std::string pressName(const RecipeLine& line) {
+    std::string p = line.option("press");
+    if (!p.empty()) return p;
+    std::size_t dot = line.name.rfind('.');
+    return line.name.substr(0, dot) + "press" + line.name.substr(dot);
+}
+
+std::string textureFor(const std::string& plist) {
+    std::string base = plist.substr(0, plist.size() - 6);  // drop ".plist"
+    return base + ".pvr.ccz";
+}
+
+std::string fileName(const std::string& path) { return fs::path(path).filename().string(); }
+
+float keyPitch(const std::string& key) {
+    unsigned h = 2166136261u;
+    for (char c : key) h = (h ^ std::uint8_t(c)) * 16777619u;
+    return 0.85f + (h % 1000) / 3300.0f;
+}
+
+// Icon positions of the campaign map (lower-left origin) and the corners
+// where each connecting path piece is placed.
+constexpr int kIcons[15][2] = {{137, 31}, {30, 210}, {195, 334}, {248, 142}, {430, 253}, {476, 40}, {574, 171}, {678, 329},
+                               {739, 40}, {869, 179}, {991, 49}, {1107, 173}, {973, 327}, {1254, 296}, {1275, 37}};
+constexpr int kWays[14][2] = {{73, 102}, {83, 280}, {253, 232}, {328, 181}, {473, 120}, {566, 120}, {651, 248},
+                              {738, 132}, {819, 103}, {940, 113}, {1071, 109}, {1001, 269}, {1025, 347}, {1288, 129}};
+constexpr float kIconHalf = 28;
+
+}  // namespace
+
+AssetBuilder::AssetBuilder(BuildOptions options, Scrambler scrambler)
+    : options_(std::move(options)), writer_(options_.outputDir, std::move(scrambler)), ui_(text_) {}
+
+bool AssetBuilder::build() {
+    if (!text_.open(options_.fontDirs)) return false;
+    return loadSources() && buildConfig() && buildStrings() && buildMaps() && buildSheets() && buildFiles() &&
+           buildAnimations() && buildSounds();
+}
+
+bool AssetBuilder::loadSources() {
+    const std::string& src = options_.sourceDir;
+    if (!words_.load(src + "/art/words.txt") || !story_.load(src + "/art/story.txt") ||
+        !looks_.load(src + "/art/units.txt") || !sheets_.load(src + "/art/sheets.txt") ||
+        !files_.load(src + "/art/files.txt")) {
+        std::fprintf(stderr, "assetgen: art sources under %s/art do not load\n", src.c_str());
+        return false;
+    }
+    if (!readText(src + "/config/attributes.xml", attributesText_) || !readGameKeys(attributesText_, keys_)) return false;
+    for (const std::string& key : keys_.allUnits()) {
+        if (!looks_.looks.count(key)) {
+            std::fprintf(stderr, "assetgen: unit '%s' has no look in art/units.txt\n", key.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+const UnitLook& AssetBuilder::lookOf(const std::string& key) const { return looks_.looks.at(key); }
+
+std::pair<std::string, std::string> AssetBuilder::wordsOf(const RecipeLine& line) const {
+    std::string key = line.option("word");
+    if (key.empty()) return {};
+    auto it = words_.words.find(key);
+    if (it == words_.words.end()) {
+        std::fprintf(stderr, "assetgen: word '%s' (line %d) is not in words.txt\n", key.c_str(), line.lineNumber);
+        return {"?", "?"};
+    }
+    return {it->second.second, it->second.first};
+}
+
+bool AssetBuilder::writePng(const std::string& rel, const Canvas& canvas) {
+    return writer_.image(rel, PngCodec::encode(canvas));
+}
+
+bool AssetBuilder::buildConfig() {
+    const std::string& src = options_.sourceDir;
+    std::string error;
+    if (!isWellFormedXml(attributesText_, &error)) {
+        std::fprintf(stderr, "assetgen: config/attributes.xml: %s\n", error.c_str());
+        return false;
+    }
+    if (!writer_.config("config/attributes.xml", attributesText_)) return false;
+    for (int level = 1; level <= 15; ++level) {
+        std::string rel = "config/level" + std::to_string(level) + ".xml";
+        std::string text;
+        if (!readText(src + "/" + rel, text) || !isWellFormedXml(text, &error)) {
+            std::fprintf(stderr, "assetgen: %s missing or malformed %s\n", rel.c_str(), error.c_str());
+            return false;
+        }
+        if (!writer_.config(rel, text)) return false;
+    }
+    return true;
+}
+
+bool AssetBuilder::buildStrings() {
+    for (const char* lang : {"en", "cn"}) {
+        std::string rel = std::string("values/") + lang + ".xml";
+        std::string text, error;
+        if (!readText(options_.sourceDir + "/" + rel, text) || !isWellFormedXml(text, &error)) {
+            std::fprintf(stderr, "assetgen: %s missing or malformed %s\n", rel.c_str(), error.c_str());
+            return false;
+        }
+        if (!writer_.plain(rel, text)) return false;
+    }
+    return true;
+}
+
+bool AssetBuilder::buildMaps() {
+    Canvas tiles = MapArt::tileset();
+    if (!writePng("map/tiles.png", tiles)) return false;
+    for (int level = 1; level <= 15; ++level) {
+        std::string rel = "map/map" + std::to_string(level) + ".tmx";
+        std::string text;
+        TmxSummary map;
+        if (!readText(options_.sourceDir + "/" + rel, text) || !readTmx(text, map)) {
+            std::fprintf(stderr, "assetgen: %s missing or malformed\n", rel.c_str());
+            return false;
+        }
+        if (!writer_.plain(rel, text)) return false;
+        Canvas overlay = MapArt::roadOverlay(map, text_);
+        Atlas atlas;
+        atlas.add("lu" + std::to_string(level) + ".png", overlay);
+        if (!writeSheet("image/map" + std::to_string(level) + ".plist", atlas)) return false;
+        if (!options_.previewDir.empty()) {
+            Canvas shot = MapArt::preview(map, readCsvLayer(text), tiles, overlay);
+            (void)writeBytesIfChanged(options_.previewDir + "/battlefield" + std::to_string(level) + ".png", PngCodec::encode(shot));
+        }
+    }
+    return true;
+}
+
+bool AssetBuilder::addSheetLine(const RecipeLine& line, Atlas& atlas) {
+    const std::string& k = line.kind;
+    if (k == "portraits") {
+        // portraits PATTERN W H GROUP: positional name = pattern, option flag = group
+        std::vector<std::string> group;
+        if (line.flag("soldiers")) group = keys_.soldiers;
+        else if (line.flag("generals")) group = keys_.generals;
+        else if (line.flag("enemies")) group = keys_.enemies;
+        else if (line.flag("resource")) group = {keys_.resource};
+        for (const std::string& key : group) {
+            std::string name = line.name;
+            name.replace(name.find("%s"), 2, key);
+            atlas.add(name, units_.portrait(lookOf(key), line.width, line.height, line.width != line.height));
+        }
+        return true;
+    }
+    if (k == "equipment") {
+        int size = std::atoi(line.name.c_str());
+        for (const std::string& key : keys_.equipment) {
+            RecipeLine icon;
+            icon.kind = "icon";
+            icon.width = icon.height = size;
+            std::string kind = key.substr(0, key.find('-'));
+            static const std::map<std::string, std::pair<std::string, Rgba>> kSymbols = {
+                {"weapon", {"sword", Rgba{200, 205, 215, 255}}},
+                {"corselet", {"armour", Rgba{150, 120, 80, 255}}},
+                {"helmet", {"helmet", Rgba{170, 175, 190, 255}}},
+                {"jewelry", {"ring", Rgba{80, 200, 120, 255}}}};
+            auto sym = kSymbols.count(kind) ? kSymbols.at(kind) : std::make_pair(std::string("star"), Rgba{});
+            // bronze, silver and gold backdrops tell the three pieces of one kind apart
+            int index = 0;
+            for (const std::string& other : keys_.equipment) {
+                if (other == key) break;
+                if (other.rfind(kind, 0) == 0) ++index;
+            }
+            static const Rgba kTier[3] = {{205, 127, 50, 255}, {176, 190, 197, 255}, {245, 197, 24, 255}};
+            Canvas c(size, size);
+            c.fillRoundRect(2, 2, size - 4.0f, size - 4.0f, 8, kTier[index % 3].shade(-0.6f));
+            c.gradientRoundRect(4, 4, size - 8.0f, size - 8.0f, 6, kTier[index % 3].shade(-0.1f), kTier[index % 3].shade(-0.45f));
+            ui_.symbol(c, sym.first, size / 2.0f, size / 2.0f, size * 0.78f, index == 2 ? sym.second.shade(0.3f) : sym.second);
+            c.outline(Rgba{20, 15, 10, 200});
+            atlas.add(key, c);
+        }
+        return true;
+    }
+    if (k == "levelway") {
+        for (int piece = 1; piece <= 14; ++piece) {
+            float px = float(kWays[piece - 1][0]), py = float(kWays[piece - 1][1]);
+            float ax = kIcons[piece - 1][0] + kIconHalf - px, ay = kIcons[piece - 1][1] + kIconHalf - py;
+            float bx = kIcons[piece][0] + kIconHalf - px, by = kIcons[piece][1] + kIconHalf - py;
+            ax = std::max(ax, 4.0f), ay = std::max(ay, 4.0f), bx = std::max(bx, 4.0f), by = std::max(by, 4.0f);
+            int w = int(std::max(ax, bx)) + 8, h = int(std::max(ay, by)) + 8;
+            Canvas c(w, h);
+            float len = std::hypot(bx - ax, by - ay);
+            for (float d = kIconHalf; d < len - kIconHalf; d += 14) {
+                float t = d / len;
+                float x = ax + (bx - ax) * t, y = h - (ay + (by - ay) * t);
+                c.fillCircle(x, y, 4.5f, Rgba{60, 35, 20, 255});
+                c.fillCircle(x, y, 3, Rgba{240, 200, 120, 255});
+            }
+            atlas.add("level-way" + std::to_string(piece) + ".png", c);
+        }
+        return true;
+    }
+    if (k == "story") {
+        TextStyle style;
+        style.outline = Rgba{0, 0, 0, 220};
+        for (std::size_t i = 0; i < story_.cn.size(); ++i) {
+            Canvas c(480, 36);
+            style.pixelSize = 22;
+            text_.drawWrapped(c, story_.cn[i], 0, 2, 480, style);
+            atlas.add("story-text" + std::to_string(i + 1) + ".png", c);
+        }
+        for (std::size_t i = 0; i < story_.en.size(); ++i) {
+            Canvas c(480, 30);
+            style.pixelSize = 19;
+            text_.drawWrapped(c, story_.en[i], 0, 2, 480, style);
+            atlas.add("story-text" + std::to_string(i + 1) + "-en.png", c);
+        }
+        return true;
+    }
+    if (k == "helpbg") {
+        for (int page = 1; page <= 3; ++page) {
+            Canvas c(640, 360);
+            c.fillRoundRect(0, 0, 640, 360, 18, Rgba{60, 45, 30, 255});
+            c.gradientRoundRect(4, 4, 632, 352, 16, Rgba{130, 180, 100, 255}, Rgba{90, 140, 70, 255});
+            c.fillRect(40, 170, 560, 44, Rgba{196, 160, 110, 255});
+            const UnitLook& hero = lookOf(keys_.soldiers.empty() ? keys_.generals.front() : keys_.soldiers.front());
+            const UnitLook& foe = lookOf(keys_.enemies.front());
+            if (page == 1) {
+                c.fillCircle(200, 140, 15, Rgba{170, 170, 178, 255});
+                c.ring(200, 140, 9, 2, Rgba{60, 140, 230, 255});
+                units_.drawUnit(c, hero, 330, 330, 1.6f, 0, 1, UnitPose::Run, 0, 1);
+                c.line(330, 270, 215, 150, 4, Rgba{255, 255, 255, 200});
+                c.fillPolygon({{205, 140}, {228, 148}, {214, 164}}, Rgba{255, 255, 255, 230});
+                units_.drawUnit(c, foe, 520, 205, 1.4f, -1, 0, UnitPose::Run, 0.25f, 1);
+            } else if (page == 2) {
+                units_.drawUnit(c, hero, 320, 200, 1.8f, 0, 1, UnitPose::Run, 0, 1);
+                RecipeLine b;
+                b.kind = "button";
+                b.width = b.height = 64;
+                const std::pair<const char*, Rgba> kMenu[4] = {{"up", {60, 141, 74, 255}}, {"coin", {201, 162, 39, 255}},
+                                                                {"wrench", {74, 111, 165, 255}}, {"shield", {106, 76, 160, 255}}};
+                const float kPos[4][2] = {{288, 40}, {288, 250}, {180, 140}, {396, 140}};
+                for (int i = 0; i < 4; ++i) {
+                    b.color = kMenu[i].second;
+                    b.options["icon"] = kMenu[i].first;
+                    c.blit(ui_.paint(b, "", false), int(kPos[i][0]), int(kPos[i][1]));
+                }
+            } else {
+                c.fillCircle(400, 190, 90, Rgba{255, 140, 0, 90});
+                c.ring(400, 190, 90, 4, Rgba{255, 200, 80, 255});
+                for (int i = 0; i < 3; ++i) units_.drawUnit(c, foe, 360.0f + i * 40, 215, 1.2f, -1, 0, UnitPose::Run, i * 0.25f, 1);
+                ui_.symbol(c, "meteor", 120, 90, 80, Rgba{255, 112, 67, 255});
+            }
+            atlas.add("help-bg (" + std::to_string(page) + ").png", c);
+        }
+        for (int page = 1; page <= 3; ++page) {
+            RecipeLine plate;
+            plate.kind = "plate";
+            plate.width = 600;
+            plate.height = 50;
+            plate.color = Rgba{0, 0, 0, 150};
+            plate.options["word"] = "help" + std::to_string(page);
+            auto [cn, en] = wordsOf(plate);
+            std::string name = "help-word (" + std::to_string(page) + ").png";
+            atlas.add(name, ui_.paint(plate, cn, false));
+            atlas.add(englishName(name), ui_.paint(plate, en, false));
+        }
+        return true;
+    }
+    if (k == "medals") {
+        const std::pair<const char*, const char*> kBoards[4] = {{"helmet", "crown"}, {"star", "star"}, {"money", "diamond"}, {"time", "play"}};
+        const std::pair<const char*, Rgba> kMedals[3] = {{"gold", {245, 197, 24, 255}}, {"silver", {190, 195, 205, 255}}, {"copper", {205, 127, 50, 255}}};
+        int size = std::atoi(line.name.c_str());
+        for (const auto& board : kBoards) {
+            for (const auto& medal : kMedals) {
+                Canvas c(size, size);
+                c.fillCircle(size / 2.0f, size / 2.0f, size / 2.0f - 1, medal.second.shade(-0.5f));
+                c.fillCircle(size / 2.0f, size / 2.0f, size / 2.0f - 3, medal.second);
+                ui_.symbol(c, board.second, size / 2.0f, size / 2.0f, size * 0.55f, medal.second.shade(-0.3f));
+                atlas.add(std::string("rank-") + board.first + medal.first + ".png", c);
+            }
+        }
+        return true;
+    }
+    auto [cn, en] = wordsOf(line);
+    bool localized = !line.option("word").empty();
+    atlas.add(line.name, ui_.paint(line, cn, false));
+    if (localized || line.flag("both")) atlas.add(englishName(line.name), ui_.paint(line, localized ? en : cn, false));
+    if (k == "button") {
+        std::string pressed = pressName(line);
+        atlas.add(pressed, ui_.paint(line, cn, true));
+        if (localized || line.flag("both")) atlas.add(englishName(pressed), ui_.paint(line, localized ? en : cn, true));
+    }
+    return true;
+}
+
+void AssetBuilder::writeContactSheet(const std::string& plistPath, const Atlas& atlas) {
+    if (options_.previewDir.empty()) return;
+    const int cell = 168, label = 16, cols = 8;
+    int count = int(atlas.frames().size());
+    int rows = (count + cols - 1) / cols;
+    Canvas sheet(cols * cell, rows * (cell + label));
+    sheet.clear(Rgba{58, 58, 64, 255});
+    std::string index;
+    TextStyle style;
+    style.pixelSize = 11;
+    style.outlineWidth = 0;
+    for (int i = 0; i < count; ++i) {
+        const AtlasFrame& f = atlas.frames()[std::size_t(i)];
+        int x0 = (i % cols) * cell, y0 = (i / cols) * (cell + label);
+        for (int y = 4; y < cell - 4; y += 8) {  // checkerboard shows transparency
+            for (int x = 4; x < cell - 4; x += 8) {
+                if (((x + y) / 8) % 2) sheet.fillRect(float(x0 + x), float(y0 + y), 8, 8, Rgba{80, 80, 88, 255});
+            }
+        }
+        float scale = std::min(1.0f, float(cell - 8) / float(std::max(f.picture.width(), f.picture.height())));
+        int w = std::max(1, int(f.picture.width() * scale)), h = std::max(1, int(f.picture.height() * scale));
+        int ox = x0 + (cell - w) / 2, oy = y0 + (cell - h) / 2;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) sheet.blend(ox + x, oy + y, f.picture.at(int(x / scale), int(y / scale)), 1.0f);
+        }
+        text_.drawCentered(sheet, f.name, x0 + cell / 2.0f, y0 + cell + label / 2.0f, style, cell - 4);
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "\t%d\t%d\t%d\t%d\n", ox, oy, w, h);
+        index += f.name + buf;
+    }
+    std::string base = fs::path(plistPath).stem().string();
+    (void)writeBytesIfChanged(options_.previewDir + "/" + base + ".png", PngCodec::encode(sheet));
+    (void)writeBytesIfChanged(options_.previewDir + "/" + base + ".txt", std::vector<std::uint8_t>(index.begin(), index.end()));
+}
+
+bool AssetBuilder::writeSheet(const std::string& plistPath, Atlas& atlas) {
+    if (!atlas.pack()) return false;
+    std::string texture = textureFor(plistPath);
+    if (!writer_.ccz(texture, PngCodec::encode(atlas.texture()))) return false;
+    if (!writer_.plain(plistPath, atlas.plist(fileName(texture)))) return false;
+    writeContactSheet(plistPath, atlas);
+    return true;
+}
+
+bool AssetBuilder::buildSheets() {
+    for (const RecipeSection& section : sheets_.sections()) {
+        if (section.title.empty()) continue;
+        if (section.title.rfind("sheet ", 0) != 0) {
+            std::fprintf(stderr, "assetgen: unknown section [%s]\n", section.title.c_str());
+            return false;
+        }
+        std::string plist = section.title.substr(6);
+        Atlas atlas;
+        for (const RecipeLine& line : section.lines) {
+            if (!addSheetLine(line, atlas)) return false;
+        }
+        if (!writeSheet(plist, atlas)) return false;
+    }
+    return true;
+}
+
+bool AssetBuilder::buildFiles() {
+    for (const RecipeSection& section : files_.sections()) {
+        for (const RecipeLine& line : section.lines) {
+            Canvas c;
+            auto [cn, en] = wordsOf(line);
+            bool localized = !line.option("word").empty();
+            if (line.kind == "anim") c = ui_.animation(line);
+            else if (line.kind == "deco") c = ui_.decoration(line);
+            else c = ui_.paint(line, cn, false);
+            if (!writePng(line.name, c)) return false;
+            if (localized && !writePng(englishName(line.name), ui_.paint(line, en, false))) return false;
+            if (line.kind == "button") {
+                if (!writePng(pressName(line), ui_.paint(line, cn, true))) return false;
+                if (localized && !writePng(englishName(pressName(line)), ui_.paint(line, en, true))) return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool AssetBuilder::buildAnimations() {
+    Atlas review;  // unit sheets, for the reviewer's contact sheet only
+    auto put = [&](const std::string& rel, const Canvas& c) {
+        review.add(fileName(rel), c);
+        return writePng(rel, c);
+    };
+    for (const std::string& key : keys_.generals) {
+        const UnitLook& look = lookOf(key);
+        if (!put("animation/" + key + "-run.png", units_.sheet(look, UnitPose::Run, false, 1)) ||
+            !put("animation/" + key + "-attack.png", units_.sheet(look, UnitPose::Attack, false, 1)) ||
+            !put("animation/" + key + "-attackeffect.png", units_.attackEffect(look)))
+            return false;
+    }
+    for (const std::string& key : keys_.enemies) {
+        const UnitLook& look = lookOf(key);
+        if (!put("animation/" + key + "-run.png", units_.sheet(look, UnitPose::Run, false, 1)) ||
+            !put("animation/" + key + "-attack.png", units_.sheet(look, UnitPose::Attack, false, 1)) ||
+            !put("animation/" + key + "-attackeffect.png", units_.attackEffect(look)))
+            return false;
+    }
+    for (const std::string& key : keys_.soldiers) {
+        const UnitLook& look = lookOf(key);
+        if (!put("animation/" + key + "-attack.png", units_.sheet(look, UnitPose::Attack, true, 1)) ||
+            !put("animation/" + key + "-attackeffect.png", units_.attackEffect(look)))
+            return false;
+        for (int level = 1; level <= 3; ++level) {
+            std::string rel = "animation/" + key + std::to_string(level) + "-attack.png";
+            if (!put(rel, units_.sheet(look, UnitPose::Attack, true, level))) return false;
+        }
+    }
+    if (!keys_.resource.empty() && !put("animation/" + keys_.resource + "-run.png", units_.workStrip(lookOf(keys_.resource))))
+        return false;
+    for (const std::string& key : keys_.skills) {
+        if (!put("animation/" + key + ".png", units_.skillEffect(key))) return false;
+    }
+    if (review.pack()) writeContactSheet("animation.plist", review);
+    return true;
+}
+
+bool AssetBuilder::buildSounds() {
+    for (const char* name : {"normal-button", "key-button", "next-wave", "skill-kill", "skill-slow-speed"}) {
+        if (!writer_.plain(std::string("sound/") + name + ".mp3", SoundSynth::effect(name))) return false;
+    }
+    for (const std::string& key : keys_.allUnits()) {
+        const UnitLook& look = lookOf(key);
+        if (!writer_.plain("sound/" + key + "-attrack.mp3", SoundSynth::attack(look.weapon, keyPitch(key))) ||
+            !writer_.plain("sound/" + key + "-die.mp3", SoundSynth::death(look.size, keyPitch(key))))
+            return false;
+    }
+    return writer_.plain("sound/menu-background.mp3", SoundSynth::tune("menu")) &&
+           writer_.plain("sound/game-background.mp3", SoundSynth::tune("game"));
+}
+
+}  // namespace assetgen

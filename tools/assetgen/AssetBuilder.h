@@ -1,0 +1,68 @@
+// Builds the whole generated asset tree from assets-src/ (see
+// docs/content.md): configuration, string tables, maps with their tile set
+// and road overlays, the sprite sheets, the image files, the unit and skill
+// animations and the sounds; and, for review, a contact sheet of every
+// sprite sheet and a picture of every map in the preview folder.
+#pragma once
+
+#include <string>
+
+#include "AssetWriter.h"
+#include "Atlas.h"
+#include "GameData.h"
+#include "Recipe.h"
+#include "TextPainter.h"
+#include "UiPainter.h"
+#include "UnitPainter.h"
+
+namespace assetgen {
+
+struct BuildOptions {
+    std::string sourceDir;   // assets-src
+    std::string outputDir;   // build/assets
+    std::string previewDir;  // build/assets-preview ("" = none)
+    std::vector<std::string> fontDirs;
+};
+
+class AssetBuilder {
+public:
+    AssetBuilder(BuildOptions options, Scrambler scrambler);
+
+    // Runs every step; false (with messages on stderr) when any fails.
+    [[nodiscard]] bool build();
+
+private:
+    bool loadSources();
+    bool buildConfig();
+    bool buildStrings();
+    bool buildMaps();
+    bool buildSheets();
+    bool buildFiles();
+    bool buildAnimations();
+    bool buildSounds();
+
+    // Adds the pictures of one recipe line to `atlas` (sheet lines).
+    bool addSheetLine(const RecipeLine& line, Atlas& atlas);
+    // Writes a packed sheet, its texture and its contact sheet.
+    bool writeSheet(const std::string& plistPath, Atlas& atlas);
+    void writeContactSheet(const std::string& plistPath, const Atlas& atlas);
+    bool writePng(const std::string& rel, const Canvas& canvas);
+    // (Chinese, English) word of a recipe line; both empty without word=.
+    std::pair<std::string, std::string> wordsOf(const RecipeLine& line) const;
+    const UnitLook& lookOf(const std::string& key) const;
+
+    BuildOptions options_;
+    AssetWriter writer_;
+    TextPainter text_;
+    UiPainter ui_;
+    UnitPainter units_;
+    WordTable words_;
+    StoryText story_;
+    UnitLooks looks_;
+    Recipe sheets_;
+    Recipe files_;
+    GameKeys keys_;
+    std::string attributesText_;
+};
+
+}  // namespace assetgen

@@ -1,0 +1,52 @@
+#include "DevServer.h"
+
+#include <httplib.h>
+
+namespace {
+
+void answer(httplib::Response& res, const DevReply& reply) {
+    res.status = reply.status;
+    res.set_content(reply.body, reply.contentType.c_str());
+}
+
+}  // namespace
+
+DevServer::DevServer(DevService& service) : service_(service), server_(std::make_unique<httplib::Server>()) {
+    // POST bodies are read here rather than by the library, whose own form
+    // reading refuses forms above 8 KiB (a ledger batch can be longer).
+    server_->Post(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res,
+                                   const httplib::ContentReader& reader) {
+        std::string body;
+        bool fits = reader([&](const char* data, std::size_t n) {
+            body.append(data, n);
+            return body.size() <= kMaxRequestBytes;
+        });
+        if (!fits || body.size() > kMaxRequestBytes) {
+            answer(res, DevReply{413, "request too large", "text/plain"});
+            return;
+        }
+        DevStore::Params form = DevService::decodeForm(body);
+        form["__remote_addr"] = req.remote_addr;
+        form["__method"] = req.method;
+        form["__body_length"] = std::to_string(body.size());
+        answer(res, service_.handle(req.path, form));
+    });
+    server_->Get(R"(/admin/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+        DevStore::Params form;
+        for (const auto& [k, v] : req.params) form[k] = v;
+        form["__method"] = req.method;
+        form["__body_length"] = "0";
+        answer(res, service_.handle(req.path, form));
+    });
+}
+
+DevServer::~DevServer() = default;
+
+int DevServer::bind(const std::string& host, int port) {
+    if (port == 0) return server_->bind_to_any_port(host);
+    return server_->bind_to_port(host, port) ? port : -1;
+}
+
+bool DevServer::run() { return server_->listen_after_bind(); }
+
+void DevServer::stop() { server_->stop(); }

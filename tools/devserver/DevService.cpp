@@ -1,0 +1,563 @@
+#include "DevService.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+// [SECTION] helpers
+
+namespace {
+
+using Params = DevStore::Params;
+using Row = DevStore::Row;
+
+std::string get(const Params& p, const std::string& key, const std::string& fallback = "") {
+    auto it = p.find(key);
+    return it == p.end() ? fallback : it->second;
+}
+
+long long toInt(const std::string& text, long long fallback = 0) {
+    char* end = nullptr;
+    long long v = std::strtoll(text.c_str(), &end, 10);
+    return end == text.c_str() ? fallback : v;
+}
+
+std::string escapeXml(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+// <name>value</name> for each name, in order, without whitespace between
+// elements (the game attributes text to the element started last).
+std::string elements(const Row& row, const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) {
+        auto it = row.find(n);
+        out += "<" + n + ">" + escapeXml(it == row.end() ? "" : it->second) + "</" + n + ">";
+    }
+    return out;
+}
+
+DevReply xml(std::string body) { return DevReply{200, std::move(body), "text/xml; charset=utf-8"}; }
+DevReply text(std::string body) { return DevReply{200, std::move(body), "text/plain; charset=utf-8"}; }
+DevReply json(const nlohmann::json& j) { return DevReply{200, j.dump(), "application/json"}; }
+DevReply error(int status, std::string message) { return DevReply{status, std::move(message), "text/plain"}; }
+
+std::vector<std::string> splitComma(const std::string& text) {
+    std::vector<std::string> parts;
+    std::stringstream in(text);
+    std::string part;
+    while (std::getline(in, part, ',')) {
+        if (!part.empty()) parts.push_back(part);
+    }
+    return parts;
+}
+
+std::string sha256Hex(const std::string& text) {
+    unsigned char digest[EVP_MAX_MD_SIZE] = {};
+    unsigned int length = 0;
+    EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr);
+    std::string hex;
+    char pair[3] = {};
+    for (unsigned int i = 0; i < length; ++i) {
+        std::snprintf(pair, sizeof pair, "%02x", digest[i]);
+        hex += pair;
+    }
+    return hex;
+}
+
+const std::vector<std::string> kUserFields = {"id",       "imei",       "model",     "mac",       "account",
+                                              "nickname", "head_img",   "gender",    "login_ip",  "login_lat",
+                                              "login_lon", "login_time"};
+const std::vector<std::string> kConfigFields = {
+    "id",         "app_id",     "type",       "banner_switch", "qian_switch", "cast_switch",
+    "switch_of_ad_report",      "recommand_switch",            "ad_server",   "extension1",
+    "extension2", "extension3", "extension4", "extension5",    "extension6",  "extension7",
+    "extension8", "extension_str1", "extension_str2", "extension_str3", "extension_str4", "extension_str5",
+    "extension_str6"};
+const std::vector<std::string> kMessageFields = {
+    "id",       "from_id",    "to_id",      "app_id",     "type",       "title",     "content",   "efect_time",
+    "out_date_time", "priority", "extension1", "extension2", "extension3", "extension4", "extension5", "extension6"};
+const std::vector<std::string> kBoardFields = {"rownum",   "leaderboard_key", "score",           "user_id",
+                                               "nickname", "submit_date",     "create_time_long"};
+const std::vector<std::string> kFeedbackFields = {"id", "app_id", "user_id", "content", "create_time"};
+const std::vector<std::string> kReplyFields = {"id", "fbid", "from_id", "content", "create_time"};
+const std::vector<std::string> kTables = {"apps",     "users",  "blocked",  "start_logs", "ad_configs",
+                                          "messages", "scores", "feedback", "replies",    "coins",
+                                          "coin_batches"};
+
+bool isBoard(const std::string& key) {
+    return std::find(std::begin(DevStore::kBoards), std::end(DevStore::kBoards), key) != std::end(DevStore::kBoards);
+}
+
+// The text of a bare JSON value as the client wrote it.
+bool bareText(const nlohmann::json& v, std::string& out) {
+    if (v.is_number_integer()) {
+        out = std::to_string(v.get<long long>());
+        return true;
+    }
+    if (v.is_string()) {
+        out = v.get<std::string>();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// [SECTION] routing
+
+DevStore::Params DevService::decodeForm(const std::string& body) {
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    auto decode = [&](const std::string& s) {
+        std::string out;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            if (s[i] == '+') {
+                out += ' ';
+            } else if (s[i] == '%' && i + 2 < s.size() && hex(s[i + 1]) >= 0 && hex(s[i + 2]) >= 0) {
+                out += static_cast<char>(hex(s[i + 1]) * 16 + hex(s[i + 2]));
+                i += 2;
+            } else {
+                out += s[i];
+            }
+        }
+        return out;
+    };
+    Params params;
+    std::stringstream in(body);
+    std::string part;
+    while (std::getline(in, part, '&')) {
+        if (part.empty()) continue;
+        std::size_t eq = part.find('=');
+        if (eq == std::string::npos) {
+            params[decode(part)] = "";
+        } else {
+            params[decode(part.substr(0, eq))] = decode(part.substr(eq + 1));
+        }
+    }
+    return params;
+}
+
+DevReply DevService::handle(const std::string& path, const Params& form) {
+    std::lock_guard lock(store_.mutex());
+    if (path.rfind("/admin/", 0) == 0) {
+        std::string op = path.substr(7);
+        return admin(op.substr(0, op.find('/')), form);
+    }
+    using Handler = DevReply (DevService::*)(const Params&);
+    static const std::pair<const char*, Handler> kRoutes[] = {
+        {"/zone/index.php/clientZone/login", &DevService::login},
+        {"/log/index.php/client/start", &DevService::start},
+        {"/adconfig/index.php/clientAd/getConfig", &DevService::adConfig},
+        {"/zone/index.php/clientMsg/getOverDateMsg", &DevService::overDateMessages},
+        {"/zone/index.php/clientMsg/getNewMsg", &DevService::newMessage},
+        {"/zone/index.php/clientZone/openLeaderboard", &DevService::leaderboard},
+        {"/zone/index.php/clientZone/submitScore", &DevService::submitScore},
+        {"/zone/index.php/clientFeedback/feedback", &DevService::feedback},
+        {"/zone/index.php/clientFeedback/getFeedbackRes", &DevService::feedbackReplies},
+        {"/zone/index.php/clientFeedback/reFeedback", &DevService::reply},
+        {"/zone/index.php/clientGame/getGameData", &DevService::gameData},
+    };
+    for (const auto& [route, handler] : kRoutes) {
+        if (path == route) return (this->*handler)(form);
+    }
+    if (path == "/zone/index.php/clientGame/addCoinMulity") return coinBatch(form, true);
+    if (path == "/zone/index.php/clientGame/consumeCoinMulity") return coinBatch(form, false);
+    return error(404, "no such endpoint: " + path);
+}
+
+std::string DevService::setting(const std::string& key, const std::string& fallback) {
+    auto rows = store_.query("select value from settings where key = ?", {key});
+    return rows.empty() ? fallback : rows[0]["value"];
+}
+
+bool DevService::appAccepted(const Params& p) {
+    auto rows = store_.query("select * from apps where app_id = ?", {get(p, "app_id")});
+    return !rows.empty() && rows[0]["app_key"] == get(p, "app_key") && rows[0]["app_secret"] == get(p, "app_secret");
+}
+
+bool DevService::userExists(const std::string& appId, const std::string& userId) {
+    if (toInt(userId) <= 0) return false;
+    return !store_.query("select id from users where id = ? and app_id = ?", {userId, appId}).empty();
+}
+
+// [SECTION] session: guest login and start log
+
+// A registered app must present its key and secret (else the answer's id is
+// 0); an app seen for the first time is registered with what it presents. A
+// blocked device is answered with id -1. Otherwise the user of `user_id`, or
+// the last user of this device (imei or mac), or a new user.
+DevReply DevService::login(const Params& p) {
+    std::string appId = get(p, "app_id"), imei = get(p, "imei"), mac = get(p, "mac");
+    std::string now = DevStore::formatTime(store_.now());
+    auto apps = store_.query("select * from apps where app_id = ?", {appId});
+    if (apps.empty()) {
+        store_.query("insert into apps (app_id, app_key, app_secret) values (?, ?, ?)",
+                     {appId, get(p, "app_key"), get(p, "app_secret")});
+    } else if (apps[0]["app_key"] != get(p, "app_key") || apps[0]["app_secret"] != get(p, "app_secret")) {
+        return xml("<root><user>" + elements({{"id", "0"}}, {"id"}) + "</user></root>");
+    }
+    if (!store_.query("select device from blocked where device <> '' and (device = ? or device = ?)", {imei, mac})
+             .empty()) {
+        Row blocked{{"id", "-1"}, {"imei", imei}, {"mac", mac}, {"model", get(p, "model")}};
+        return xml("<root><user>" + elements(blocked, {"id", "imei", "model", "mac"}) + "</user></root>");
+    }
+    std::vector<Row> users;
+    if (toInt(get(p, "user_id")) > 0) {
+        users = store_.query("select * from users where id = ? and app_id = ?", {get(p, "user_id"), appId});
+    }
+    if (users.empty() && (!imei.empty() || !mac.empty())) {
+        users = store_.query(
+            "select * from users where app_id = ? and ((imei <> '' and imei = ?) or (mac <> '' and mac = ?)) "
+            "order by login_time desc, id desc limit 1",
+            {appId, imei, mac});
+    }
+    std::string id;
+    if (users.empty()) {
+        store_.query("insert into users (app_id, imei, mac, model, nickname, created, login_time) values "
+                     "(?, ?, ?, ?, '', ?, ?)",
+                     {appId, imei, mac, get(p, "model"), now, now});
+        id = store_.query("select last_insert_rowid() as id", {})[0]["id"];
+        store_.query("update users set nickname = ? where id = ?", {"guest" + id, id});
+    } else {
+        id = users[0]["id"];
+    }
+    store_.query("update users set login_time = ?, model = ? where id = ?", {now, get(p, "model"), id});
+    Row user = store_.query("select * from users where id = ?", {id})[0];
+    user["account"] = "";
+    user["head_img"] = "";
+    user["gender"] = "0";
+    user["login_ip"] = get(p, "__remote_addr");
+    user["login_lat"] = get(p, "latitude", "0");
+    user["login_lon"] = get(p, "longitude", "0");
+    return xml("<root><user>" + elements(user, kUserFields) + "</user><apps></apps></root>");
+}
+
+// Stores the report (the device's SDK version comes in the field the game
+// has always named "sdk_version sdk") and answers the configured text,
+// "success" unless set otherwise.
+DevReply DevService::start(const Params& p) {
+    store_.query("insert into start_logs (user_id, app_id, model, imei, mac, sdk_version, nettype, operate_name, "
+                 "lat, lon, version_name, version_code, platform, created) values "
+                 "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                 {get(p, "user_id"), get(p, "app_id"), get(p, "model"), get(p, "imei"), get(p, "mac"),
+                  get(p, "sdk_version sdk"), get(p, "nettype"), get(p, "operate_name"), get(p, "lat"), get(p, "lon"),
+                  get(p, "version_name"), get(p, "version_code"), get(p, "platform"),
+                  DevStore::formatTime(store_.now())});
+    return text(setting("start_answer", "success"));
+}
+
+// [SECTION] ad switches and messages
+
+std::string DevService::configXml(const std::string& id) {
+    auto rows = store_.query("select * from ad_configs where id = ?", {id});
+    if (rows.empty()) return "";
+    return "<root>" + elements(rows[0], kConfigFields) + "</root>";
+}
+
+// The newest configuration of the app and switch type (made, all switches
+// off, on first request).
+DevReply DevService::adConfig(const Params& p) {
+    std::string appId = get(p, "app_id"), type = get(p, "ad_type", "1");
+    auto rows = store_.query("select id from ad_configs where app_id = ? and type = ? order by id desc limit 1",
+                             {appId, type});
+    if (rows.empty()) {
+        store_.query("insert into ad_configs (app_id, type) values (?, ?)", {appId, type});
+        rows = store_.query("select last_insert_rowid() as id", {});
+    }
+    return xml(configXml(rows[0]["id"]));
+}
+
+// The ids of the app's messages whose out_date_time has passed, joined by ",".
+DevReply DevService::overDateMessages(const Params& p) {
+    auto rows = store_.query(
+        "select id from messages where app_id = ? and out_date_time <> '' and out_date_time < ? order by id",
+        {get(p, "app_id"), DevStore::formatTime(store_.now())});
+    std::string ids;
+    for (auto& r : rows) ids += (ids.empty() ? "" : ",") + r["id"];
+    return text(ids);
+}
+
+// The app's most important current message that the device does not hold
+// yet (`ids`); an empty answer when there is none.
+DevReply DevService::newMessage(const Params& p) {
+    std::string now = DevStore::formatTime(store_.now());
+    std::vector<std::string> held = splitComma(get(p, "ids"));
+    std::set<std::string> known(held.begin(), held.end());
+    auto rows = store_.query(
+        "select * from messages where app_id = ? and (efect_time = '' or efect_time <= ?) and "
+        "(out_date_time = '' or out_date_time >= ?) order by cast(priority as integer) desc, id desc",
+        {get(p, "app_id"), now, now});
+    for (auto& r : rows) {
+        if (!known.count(r["id"])) return xml("<root>" + elements(r, kMessageFields) + "</root>");
+    }
+    return text("");
+}
+
+// [SECTION] leaderboards
+
+// The best score of each user on the board within the period (type 1: the
+// last day, 2: 7 days, 3: 30 days, anything else: all time), highest first;
+// `offset`/`size` pick the items, "mine" is the caller's own entry (empty
+// user_id when the caller has no score there).
+DevReply DevService::leaderboard(const Params& p) {
+    if (!appAccepted(p)) return error(403, "unknown app or wrong credentials");
+    std::string board = get(p, "leaderboard_key");
+    if (!isBoard(board)) return error(404, "no such leaderboard: " + board);
+    static const long long kPeriod[] = {0, 86400, 7 * 86400, 30 * 86400};
+    long long type = toInt(get(p, "type"), 4);
+    long long since = (type >= 1 && type <= 3) ? store_.now() - kPeriod[type] : 0;
+    auto rows = store_.query(
+        "select s.user_id as user_id, max(s.score) as score, max(s.submitted) as submitted, "
+        "coalesce(u.nickname, '') as nickname from scores s left join users u on u.id = s.user_id "
+        "where s.app_id = ? and s.leaderboard_key = ? and s.submitted >= ? group by s.user_id "
+        "order by max(s.score) desc, min(s.submitted) asc",
+        {get(p, "app_id"), board, std::to_string(since)});
+    long long offset = std::max(0LL, toInt(get(p, "offset"))), size = std::clamp(toInt(get(p, "size"), 20), 0LL, 100LL);
+    Row mine{{"user_id", ""}};
+    std::string items;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        Row& r = rows[i];
+        long long submitted = toInt(r["submitted"]);
+        r["rownum"] = std::to_string(i + 1);
+        r["leaderboard_key"] = board;
+        r["submit_date"] = DevStore::formatTime(submitted);
+        r["create_time_long"] = std::to_string(submitted * 1000);
+        if (r["user_id"] == get(p, "user_id")) mine = r;
+        if (static_cast<long long>(i) >= offset && static_cast<long long>(i) < offset + size) {
+            items += "<item>" + elements(r, kBoardFields) + "</item>";
+        }
+    }
+    return xml("<root><mine>" + elements(mine, kBoardFields) + "</mine><leaderboards>" + items +
+               "</leaderboards></root>");
+}
+
+DevReply DevService::submitScore(const Params& p) {
+    if (!appAccepted(p)) return error(403, "unknown app or wrong credentials");
+    std::string board = get(p, "leaderboard_key");
+    if (!isBoard(board)) return error(404, "no such leaderboard: " + board);
+    if (!userExists(get(p, "app_id"), get(p, "user_id"))) return error(404, "no such user");
+    store_.query("insert into scores (app_id, leaderboard_key, user_id, score, submitted) values (?, ?, ?, ?, ?)",
+                 {get(p, "app_id"), board, get(p, "user_id"), std::to_string(toInt(get(p, "score"))),
+                  std::to_string(store_.now())});
+    return xml("<root><result>1</result></root>");
+}
+
+// [SECTION] feedback
+
+DevReply DevService::feedback(const Params& p) {
+    if (get(p, "content").empty()) return error(400, "empty feedback");
+    std::string now = DevStore::formatTime(store_.now());
+    store_.query("insert into feedback (app_id, user_id, content, age, gender, version_name, model, sdk_version, "
+                 "imei, mac, nettype, operate_name, contact, remark, create_time) values "
+                 "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                 {get(p, "app_id"), get(p, "user_id"), get(p, "content"), get(p, "age"), get(p, "gender"),
+                  get(p, "version_name"), get(p, "model"), get(p, "sdk_version"), get(p, "imei"), get(p, "mac"),
+                  get(p, "nettype"), get(p, "operate_name"), get(p, "contact"), get(p, "remark"), now});
+    auto rows = store_.query("select * from feedback where id = last_insert_rowid()", {});
+    return xml("<root>" + elements(rows[0], kFeedbackFields) + "</root>");
+}
+
+// The maker's replies newer than `id` to the feedbacks listed in `fbid`.
+DevReply DevService::feedbackReplies(const Params& p) {
+    std::vector<Row> found;
+    for (const std::string& fbid : splitComma(get(p, "fbid"))) {
+        auto rows = store_.query("select * from replies where fbid = ? and from_id = '0' and id > ? order by id",
+                                 {fbid, std::to_string(toInt(get(p, "id"), -1))});
+        found.insert(found.end(), rows.begin(), rows.end());
+    }
+    std::sort(found.begin(), found.end(),
+              [](const Row& a, const Row& b) { return toInt(a.at("id")) < toInt(b.at("id")); });
+    std::string items;
+    for (auto& r : found) items += "<item>" + elements(r, kReplyFields) + "</item>";
+    return xml("<root>" + items + "</root>");
+}
+
+// The player's message in a conversation; an unknown feedback gives an
+// answer without item.
+DevReply DevService::reply(const Params& p) {
+    if (get(p, "content").empty()) return error(400, "empty reply");
+    if (store_.query("select id from feedback where id = ?", {get(p, "fbid")}).empty()) return xml("<root></root>");
+    store_.query("insert into replies (fbid, from_id, content, create_time) values (?, ?, ?, ?)",
+                 {get(p, "fbid"), get(p, "user_id"), get(p, "content"), DevStore::formatTime(store_.now())});
+    auto rows = store_.query("select * from replies where id = last_insert_rowid()", {});
+    return xml("<root><item>" + elements(rows[0], kReplyFields) + "</item></root>");
+}
+
+// [SECTION] diamonds
+
+// The balance, in the shape the game reads it from: the value is the text
+// met while its "coin" counter is 2, i.e. inside a "coin" nested in a "coin".
+DevReply DevService::gameData(const Params& p) {
+    if (!userExists(get(p, "app_id"), get(p, "user_id"))) return error(404, "no such user");
+    auto rows = store_.query("select coin from coins where app_id = ? and user_id = ?",
+                             {get(p, "app_id"), get(p, "user_id")});
+    std::string coin = rows.empty() ? "0" : rows[0]["coin"];
+    return xml("<root><coin><coin>" + coin + "</coin></coin></root>");
+}
+
+// A signed batch of gains or spendings: sign = SHA-256 hex of signing key +
+// app id + user id + the batch's total + time. An accepted batch changes
+// the balance and is answered with it; a spending over the balance is
+// refused (an answer without coin).
+DevReply DevService::coinBatch(const Params& p, bool gain) {
+    const char* listName = gain ? "add" : "consume";
+    nlohmann::json batch = nlohmann::json::parse(get(p, gain ? "add_param" : "consume_param"), nullptr, false);
+    std::string appId, userId, sign, time;
+    if (batch.is_discarded() || !batch.is_object() || !batch.contains("app_id") || !batch.contains("user_id") ||
+        !bareText(batch["app_id"], appId) || !bareText(batch["user_id"], userId) || !batch.contains("sign") ||
+        !batch["sign"].is_string() || !batch.contains("time") || !bareText(batch["time"], time) ||
+        !batch.contains(listName) || !batch[listName].is_array()) {
+        return error(400, "malformed batch");
+    }
+    sign = batch["sign"].get<std::string>();
+    long long total = 0;
+    for (const auto& record : batch[listName]) {
+        if (!record.is_object() || !record.contains("coin") || !record["coin"].is_number_integer()) {
+            return error(400, "malformed record");
+        }
+        total += record["coin"].get<long long>();
+    }
+    if (total < 0) return error(400, "negative total");
+    if (sha256Hex(signKey_ + appId + userId + std::to_string(total) + time) != sign) return error(403, "bad sign");
+    if (!userExists(appId, userId)) return error(404, "no such user");
+    auto rows = store_.query("select coin from coins where app_id = ? and user_id = ?", {appId, userId});
+    long long balance = rows.empty() ? 0 : toInt(rows[0]["coin"]);
+    long long next = gain ? balance + total : balance - total;
+    if (next < 0) return xml("<root><error>not enough coin</error></root>");
+    store_.query("insert or replace into coins (app_id, user_id, coin) values (?, ?, ?)",
+                 {appId, userId, std::to_string(next)});
+    store_.query("insert into coin_batches (app_id, user_id, kind, total, time, records, created) values "
+                 "(?, ?, ?, ?, ?, ?, ?)",
+                 {appId, userId, listName, std::to_string(total), time, batch[listName].dump(),
+                  DevStore::formatTime(store_.now())});
+    return xml("<root><coin>" + std::to_string(next) + "</coin></root>");
+}
+
+// [SECTION] admin
+
+DevReply DevService::admin(const std::string& op, const Params& p) {
+    if (op == "echo") {  // for trying clients: any status, any body, or what was received
+        DevReply r{static_cast<int>(toInt(get(p, "code"), 200)), "", "text/plain"};
+        if (p.count("size")) {
+            r.body.assign(static_cast<std::size_t>(std::max(0LL, toInt(get(p, "size")))), 'x');
+        } else if (p.count("body")) {
+            r.body = get(p, "body");
+        } else {
+            r.body = "method=" + get(p, "__method") + " length=" + get(p, "__body_length");
+        }
+        return r;
+    }
+    if (op == "app") {
+        store_.query("insert or replace into apps (app_id, app_key, app_secret) values (?, ?, ?)",
+                     {get(p, "app_id"), get(p, "app_key"), get(p, "app_secret")});
+        return json({{"app_id", get(p, "app_id")}});
+    }
+    if (op == "block") {
+        const char* sql = get(p, "unblock") == "1" ? "delete from blocked where device = ?"
+                                                   : "insert or ignore into blocked (device) values (?)";
+        store_.query(sql, {get(p, "device")});
+        return json({{"device", get(p, "device")}});
+    }
+    if (op == "user") {
+        std::string now = DevStore::formatTime(store_.now());
+        store_.query("insert into users (app_id, imei, mac, model, nickname, created, login_time) values "
+                     "(?, ?, ?, '', ?, ?, ?)",
+                     {get(p, "app_id"), get(p, "imei"), get(p, "mac"), get(p, "nickname"), now, now});
+        return json({{"id", store_.query("select last_insert_rowid() as id", {})[0]["id"]}});
+    }
+    if (op == "adconfig") {
+        std::string appId = get(p, "app_id"), type = get(p, "type", "1");
+        auto rows = store_.query("select * from ad_configs where app_id = ? and type = ? order by id desc limit 1",
+                                 {appId, type});
+        if (rows.empty() || get(p, "new") == "1") {
+            store_.query("insert into ad_configs (app_id, type) values (?, ?)", {appId, type});
+            std::string id = store_.query("select last_insert_rowid() as id", {})[0]["id"];
+            if (!rows.empty()) {  // a new configuration starts as a copy of the last one
+                for (std::size_t f = 3; f < kConfigFields.size(); ++f) {
+                    store_.query("update ad_configs set " + kConfigFields[f] + " = ? where id = ?",
+                                 {rows[0][kConfigFields[f]], id});
+                }
+            }
+            rows = store_.query("select * from ad_configs where id = ?", {id});
+        }
+        for (std::size_t f = 3; f < kConfigFields.size(); ++f) {
+            auto it = p.find(kConfigFields[f]);
+            if (it == p.end()) continue;
+            store_.query("update ad_configs set " + kConfigFields[f] + " = ? where id = ?", {it->second, rows[0]["id"]});
+        }
+        return xml(configXml(rows[0]["id"]));
+    }
+    if (op == "message") {
+        std::vector<std::string> cols, values;
+        for (const std::string& f : kMessageFields) {
+            if (f == "id" && get(p, "id").empty()) continue;
+            if (!p.count(f)) continue;
+            cols.push_back(f);
+            values.push_back(get(p, f));
+        }
+        std::string names, marks;
+        for (const std::string& c : cols) {
+            names += (names.empty() ? "" : ", ") + c;
+            marks += marks.empty() ? "?" : ", ?";
+        }
+        bool ok = false;
+        store_.query("insert or replace into messages (" + names + ") values (" + marks + ")", values, &ok);
+        if (!ok) return error(400, "message not stored");
+        return json({{"id", store_.query("select last_insert_rowid() as id", {})[0]["id"]}});
+    }
+    if (op == "reply") {
+        if (store_.query("select id from feedback where id = ?", {get(p, "fbid")}).empty()) {
+            return error(404, "no such feedback");
+        }
+        store_.query("insert into replies (fbid, from_id, content, create_time) values (?, '0', ?, ?)",
+                     {get(p, "fbid"), get(p, "content"), DevStore::formatTime(store_.now())});
+        auto rows = store_.query("select * from replies where id = last_insert_rowid()", {});
+        return xml("<root><item>" + elements(rows[0], kReplyFields) + "</item></root>");
+    }
+    if (op == "score") {
+        std::string board = get(p, "leaderboard_key");
+        if (!isBoard(board)) return error(404, "no such leaderboard");
+        store_.query("insert into scores (app_id, leaderboard_key, user_id, score, submitted) values (?, ?, ?, ?, ?)",
+                     {get(p, "app_id"), board, get(p, "user_id"), std::to_string(toInt(get(p, "score"))),
+                      std::to_string(toInt(get(p, "time"), store_.now()))});
+        return json({{"ok", true}});
+    }
+    if (op == "coin") {
+        store_.query("insert or replace into coins (app_id, user_id, coin) values (?, ?, ?)",
+                     {get(p, "app_id"), get(p, "user_id"), std::to_string(toInt(get(p, "coin")))});
+        return json({{"coin", toInt(get(p, "coin"))}});
+    }
+    if (op == "start_answer") {
+        store_.query("insert or replace into settings (key, value) values ('start_answer', ?)", {get(p, "text")});
+        return json({{"start_answer", get(p, "text")}});
+    }
+    if (op == "dump") {
+        std::string table = get(p, "table");
+        if (std::find(kTables.begin(), kTables.end(), table) == kTables.end()) return error(404, "no such table");
+        nlohmann::json rows = nlohmann::json::array();
+        for (auto& r : store_.query("select * from " + table + " order by rowid", {})) rows.push_back(r);
+        return json(rows);
+    }
+    return error(404, "no such admin operation: " + op);
+}
