@@ -329,7 +329,8 @@ void AssetBuilder::writeContactSheet(const std::string& plistPath, const Atlas& 
                 if (((x + y) / 8) % 2) sheet.fillRect(float(x0 + x), float(y0 + y), 8, 8, Rgba{80, 80, 88, 255});
             }
         }
-        float scale = std::min(1.0f, float(cell - 8) / float(std::max(f.picture.width(), f.picture.height())));
+        // small pictures are shown twice as large so that details can be judged
+        float scale = std::min(2.0f, float(cell - 8) / float(std::max(f.picture.width(), f.picture.height())));
         int w = std::max(1, int(f.picture.width() * scale)), h = std::max(1, int(f.picture.height() * scale));
         int ox = x0 + (cell - w) / 2, oy = y0 + (cell - h) / 2;
         for (int y = 0; y < h; ++y) {

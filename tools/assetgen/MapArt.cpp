@@ -43,14 +43,14 @@ Canvas MapArt::tileset() {
     speckle(row0, 0 * t, grass, grass.shade(-0.2f), 0.18f, 1);                                   // 1 grass
     speckle(row0, 1 * t, grass, grass.shade(-0.2f), 0.18f, 2);                                   // 2 flowers
     for (int i = 0; i < 6; ++i) row0.fillCircle(t + 4 + noise(i, 1, 9) * 24, 4 + noise(i, 2, 9) * 24, 1.8f, i % 2 ? Rgba{250, 240, 120, 255} : Rgba{240, 120, 160, 255});
-    speckle(row0, 2 * t, Rgba{196, 160, 110, 255}, Rgba{160, 125, 85, 255}, 0.22f, 3);          // 3 road
-    for (int i = 0; i < 5; ++i) row0.fillCircle(2 * t + 4 + noise(i, 3, 9) * 24, 4 + noise(i, 4, 9) * 24, 1.3f, Rgba{140, 110, 80, 255});
+    speckle(row0, 2 * t, Rgba{150, 112, 78, 255}, Rgba{120, 88, 60, 255}, 0.22f, 3);            // 3 road: packed earth
+    for (int i = 0; i < 6; ++i) row0.fillEllipse(2 * t + 5 + noise(i, 3, 9) * 22, 5 + noise(i, 4, 9) * 22, 2.6f, 1.8f, Rgba{175, 150, 120, 255});
     speckle(row0, 3 * t, Rgba{60, 120, 200, 255}, Rgba{90, 150, 225, 255}, 0.10f, 4);           // 4 water
     for (int i = 0; i < 3; ++i) row0.line(3 * t + 5 + i * 7, 8 + i * 9, 3 * t + 13 + i * 7, 8 + i * 9, 1.5f, Rgba{180, 215, 250, 255});
     speckle(row0, 4 * t, Rgba{120, 115, 110, 255}, Rgba{95, 90, 85, 255}, 0.25f, 5);            // 5 rock
     row0.fillPolygon({{4 * t + 3.0f, 28}, {4 * t + 10.0f, 6}, {4 * t + 20.0f, 10}, {4 * t + 29.0f, 28}}, Rgba{150, 145, 140, 255});
     row0.line(4 * t + 10.0f, 6, 4 * t + 20.0f, 10, 2, Rgba{190, 185, 180, 255});
-    speckle(row1, 0 * t, Rgba{225, 200, 140, 255}, Rgba{200, 175, 115, 255}, 0.2f, 6);         // 6 sand
+    speckle(row1, 0 * t, Rgba{236, 218, 160, 255}, Rgba{215, 195, 135, 255}, 0.2f, 6);         // 6 sand
     // 7 soldier pad: grey round stone with a blue ring; 8 building pad: square with gold corner marks
     speckle(row1, 1 * t, grass, grass.shade(-0.2f), 0.18f, 7);
     row1.fillCircle(t + 16.0f, 16, 14, Rgba{60, 60, 66, 255});

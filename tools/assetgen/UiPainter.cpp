@@ -59,13 +59,18 @@ void UiPainter::symbol(Canvas& c, const std::string& name, float cx, float cy, f
         {"pause", [&] { c.fillRect(cx - h * 0.5f, cy - h * 0.6f, h * 0.35f, h * 1.2f, kWhite);
                         c.fillRect(cx + h * 0.15f, cy - h * 0.6f, h * 0.35f, h * 1.2f, kWhite); }},
         {"info", [&] { c.fillCircle(cx, cy - h * 0.5f, s * 0.09f, kWhite); c.fillRect(cx - s * 0.07f, cy - h * 0.25f, s * 0.14f, h * 0.9f, kWhite); }},
-        {"help", [&] { c.ring(cx, cy - h * 0.2f, h * 0.45f, s * 0.12f, kWhite); c.fillRect(cx - h * 0.45f, cy - h * 0.2f, h * 0.4f, h * 0.5f, col);
-                       c.fillRect(cx - s * 0.06f, cy + h * 0.1f, s * 0.12f, h * 0.3f, kWhite); c.fillCircle(cx, cy + h * 0.62f, s * 0.07f, kWhite); }},
+        {"help", [&] { drawWord(c, "?", cx, cy, s * 0.8f, 0, kWhite); }},
         {"music", [&] { c.fillEllipse(cx - h * 0.3f, cy + h * 0.45f, h * 0.25f, h * 0.18f, kWhite); c.fillRect(cx - h * 0.1f, cy - h * 0.6f, s * 0.07f, h * 1.05f, kWhite);
                         c.fillPolygon({{cx - h * 0.1f, cy - h * 0.6f}, {cx + h * 0.5f, cy - h * 0.35f}, {cx + h * 0.5f, cy - h * 0.1f}, {cx - h * 0.1f, cy - h * 0.35f}}, kWhite); }},
         {"sound", [&] { c.fillPolygon({{cx - h * 0.6f, cy - h * 0.2f}, {cx - h * 0.3f, cy - h * 0.2f}, {cx + h * 0.1f, cy - h * 0.6f}, {cx + h * 0.1f, cy + h * 0.6f},
                                        {cx - h * 0.3f, cy + h * 0.2f}, {cx - h * 0.6f, cy + h * 0.2f}}, kWhite);
-                        c.ring(cx + h * 0.1f, cy, h * 0.55f, s * 0.06f, kWhite); c.fillRect(cx - h, cy - h, h * 1.1f, s, col.withAlpha(0)); }},
+                        for (float r : {0.35f, 0.6f}) {  // sound waves: two arcs right of the speaker
+                            for (int i = 0; i < 6; ++i) {
+                                float a0 = -0.8f + i * 0.27f, a1 = a0 + 0.27f;
+                                c.line(cx + h * 0.15f + std::cos(a0) * h * r, cy + std::sin(a0) * h * r, cx + h * 0.15f + std::cos(a1) * h * r,
+                                       cy + std::sin(a1) * h * r, s * 0.07f, kWhite);
+                            }
+                        } }},
         {"zoomin", [&] { c.ring(cx - h * 0.1f, cy - h * 0.1f, h * 0.5f, s * 0.09f, kWhite); c.line(cx + h * 0.25f, cy + h * 0.25f, cx + h * 0.7f, cy + h * 0.7f, s * 0.12f, kWhite);
                          c.line(cx - h * 0.35f, cy - h * 0.1f, cx + h * 0.15f, cy - h * 0.1f, s * 0.08f, kWhite); c.line(cx - h * 0.1f, cy - h * 0.35f, cx - h * 0.1f, cy + h * 0.15f, s * 0.08f, kWhite); }},
         {"zoomout", [&] { c.ring(cx - h * 0.1f, cy - h * 0.1f, h * 0.5f, s * 0.09f, kWhite); c.line(cx + h * 0.25f, cy + h * 0.25f, cx + h * 0.7f, cy + h * 0.7f, s * 0.12f, kWhite);
@@ -138,7 +143,8 @@ Canvas UiPainter::button(const RecipeLine& line, const std::string& word, bool p
     c.gradientRoundRect(3, 3 + dy, w - 6, h - 7, r - 2, base.shade(0.3f), base.shade(-0.15f));
     c.gradientRoundRect(6, 5 + dy, w - 12, (h - 10) * 0.42f, r - 4, Rgba{255, 255, 255, 90}, Rgba{255, 255, 255, 20});
     float cy = h / 2 + dy - 1;
-    if (!word.empty()) drawWord(c, word, w / 2, cy, std::min(h * 0.48f, 26.0f), w - 14, kWhite);
+    std::string label = word.empty() ? line.option("text") : word;
+    if (!label.empty()) drawWord(c, label, w / 2, cy, std::min(h * 0.48f, 26.0f), w - 14, kWhite);
     std::string icon = line.option("icon");
     if (!icon.empty()) symbol(c, icon, w / 2, cy, std::min(w, h) * 0.72f, base);
     return c;

@@ -313,7 +313,9 @@ Canvas UnitPainter::sheet(const UnitLook& look, UnitPose pose, bool soldierRows,
         Dir d = soldierRows ? kSoldierRows[row] : kOtherRows[row];
         for (int col = 0; col < 4; ++col) {
             Canvas cell(kCell, kCell);
-            drawUnit(cell, look, kCell / 2.0f, kCell - 5.0f, 1.0f, d.x, d.y, pose, col / 4.0f, level);
+            // ordinary figures fill more of the cell; the big ones already do
+            float scale = look.size > 1.2f ? 1.0f : 1.3f;
+            drawUnit(cell, look, kCell / 2.0f, kCell - 5.0f, scale, d.x, d.y, pose, col / 4.0f, level);
             if (level >= 3) cell.outline(Rgba{245, 197, 24, 200});
             else cell.outline(Rgba{15, 10, 5, 160});
             c.copyFrom(cell, col * kCell, row * kCell);

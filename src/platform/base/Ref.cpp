@@ -8,9 +8,11 @@ namespace fw {
 namespace {
 std::uint64_t g_nextId = 1;
 
+// Never destroyed: the bottom pool lives for the whole process and stays
+// reachable through it (no exit-time destructor order to worry about).
 std::vector<AutoreleasePool*>& poolStack() {
-    static std::vector<AutoreleasePool*> stack;
-    return stack;
+    static auto* stack = new std::vector<AutoreleasePool*>();
+    return *stack;
 }
 }  // namespace
 

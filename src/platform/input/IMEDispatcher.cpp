@@ -11,9 +11,11 @@ namespace {
 Size defaultWindowSize() { return Director::getInstance()->getWinSize(); }
 }  // namespace
 
+// Never destroyed: delegates released at exit could otherwise reach a
+// dispatcher that static destruction has already taken down.
 IMEDispatcher* IMEDispatcher::getInstance() {
-    static IMEDispatcher instance;
-    return &instance;
+    static IMEDispatcher* const instance = new IMEDispatcher();
+    return instance;
 }
 
 bool IMEDispatcher::isRegistered(const IMEDelegate* delegate) const {

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+#include "platform/base/Ref.h"
+
 namespace fw {
 
 class KeypadDelegate {
@@ -40,15 +42,19 @@ public:
     bool dispatchKeypad(KeypadKey key);
 
 private:
+    struct Entry {
+        KeypadDelegate* delegate = nullptr;
+        Ref* ref = nullptr;  // the delegate as a retained Ref, or null
+    };
     struct PendingOp {
         bool add = false;
-        KeypadDelegate* delegate = nullptr;  // null with add=false: remove all
+        Entry entry;  // null delegate with add=false: remove all
     };
     void doAdd(KeypadDelegate* delegate);
     void doRemove(KeypadDelegate* delegate);
     void doRemoveAll();
 
-    std::vector<KeypadDelegate*> delegates_;
+    std::vector<Entry> delegates_;
     std::vector<PendingOp> pending_;
     int dispatchDepth_ = 0;
 };

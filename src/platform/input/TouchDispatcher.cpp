@@ -8,26 +8,33 @@ namespace fw {
 
 // [SECTION] registration
 
+// Never destroyed: delegates released at exit could otherwise reach a
+// dispatcher that static destruction has already taken down.
 TouchDispatcher* TouchDispatcher::getInstance() {
-    static TouchDispatcher instance;
-    return &instance;
+    static TouchDispatcher* const instance = new TouchDispatcher();
+    return instance;
 }
 
 TouchDispatcher::~TouchDispatcher() { doRemoveAll(); }
 
-void TouchDispatcher::retainDelegate(TouchDelegate* delegate) {
-    if (auto* ref = dynamic_cast<Ref*>(delegate)) ref->retain();
+Ref* TouchDispatcher::retainDelegate(TouchDelegate* delegate) {
+    auto* ref = dynamic_cast<Ref*>(delegate);
+    if (ref) ref->retain();
+    return ref;
 }
 
-void TouchDispatcher::releaseDelegate(TouchDelegate* delegate) {
-    if (auto* ref = dynamic_cast<Ref*>(delegate)) ref->release();
+static void releaseRef(Ref* ref) {
+    if (ref) ref->release();
+}
+
+void TouchDispatcher::queue(OpKind kind, TouchDelegate* delegate, int priority, bool swallows) {
+    pending_.push_back({kind, delegate, retainDelegate(delegate), priority, swallows});
 }
 
 void TouchDispatcher::addTargetedDelegate(TargetedTouchDelegate* delegate, int priority, bool swallowsTouches) {
     if (!delegate) return;
     if (dispatchDepth_ > 0) {
-        retainDelegate(delegate);
-        pending_.push_back({OpKind::AddTargeted, delegate, priority, swallowsTouches});
+        queue(OpKind::AddTargeted, delegate, priority, swallowsTouches);
         return;
     }
     doAddTargeted(delegate, priority, swallowsTouches);
@@ -36,8 +43,7 @@ void TouchDispatcher::addTargetedDelegate(TargetedTouchDelegate* delegate, int p
 void TouchDispatcher::addStandardDelegate(StandardTouchDelegate* delegate, int priority) {
     if (!delegate) return;
     if (dispatchDepth_ > 0) {
-        retainDelegate(delegate);
-        pending_.push_back({OpKind::AddStandard, delegate, priority, false});
+        queue(OpKind::AddStandard, delegate, priority, false);
         return;
     }
     doAddStandard(delegate, priority);
@@ -46,8 +52,7 @@ void TouchDispatcher::addStandardDelegate(StandardTouchDelegate* delegate, int p
 void TouchDispatcher::removeDelegate(TouchDelegate* delegate) {
     if (!delegate) return;
     if (dispatchDepth_ > 0) {
-        retainDelegate(delegate);
-        pending_.push_back({OpKind::Remove, delegate, 0, false});
+        queue(OpKind::Remove, delegate, 0, false);
         return;
     }
     doRemove(delegate);
@@ -55,7 +60,7 @@ void TouchDispatcher::removeDelegate(TouchDelegate* delegate) {
 
 void TouchDispatcher::removeAllDelegates() {
     if (dispatchDepth_ > 0) {
-        pending_.push_back({OpKind::RemoveAll, nullptr, 0, false});
+        queue(OpKind::RemoveAll, nullptr, 0, false);
         return;
     }
     doRemoveAll();
@@ -64,8 +69,7 @@ void TouchDispatcher::removeAllDelegates() {
 void TouchDispatcher::setPriority(int priority, TouchDelegate* delegate) {
     if (!delegate) return;
     if (dispatchDepth_ > 0) {
-        retainDelegate(delegate);
-        pending_.push_back({OpKind::SetPriority, delegate, priority, false});
+        queue(OpKind::SetPriority, delegate, priority, false);
         return;
     }
     doSetPriority(priority, delegate);
@@ -96,9 +100,9 @@ void TouchDispatcher::doAddTargeted(TargetedTouchDelegate* delegate, int priorit
                 priority);
         return;
     }
-    retainDelegate(delegate);
     Targeted entry;
     entry.delegate = delegate;
+    entry.ref = retainDelegate(delegate);
     entry.priority = priority;
     entry.swallows = swallows;
     entry.order = nextOrder_++;
@@ -111,26 +115,26 @@ void TouchDispatcher::doAddStandard(StandardTouchDelegate* delegate, int priorit
                 priority);
         return;
     }
-    retainDelegate(delegate);
-    insertSorted(standard_, Standard{delegate, priority, nextOrder_++});
+    insertSorted(standard_, Standard{delegate, retainDelegate(delegate), priority, nextOrder_++});
 }
 
 void TouchDispatcher::doRemove(TouchDelegate* delegate) {
-    int found = 0;
+    Ref* released[2] = {nullptr, nullptr};
     auto t = std::find_if(targeted_.begin(), targeted_.end(),
                           [&](const Targeted& e) { return static_cast<TouchDelegate*>(e.delegate) == delegate; });
     if (t != targeted_.end()) {
+        released[0] = t->ref;
         targeted_.erase(t);
-        ++found;
     }
     auto s = std::find_if(standard_.begin(), standard_.end(),
                           [&](const Standard& e) { return static_cast<TouchDelegate*>(e.delegate) == delegate; });
     if (s != standard_.end()) {
+        released[1] = s->ref;
         standard_.erase(s);
-        ++found;
     }
     // Released last: the delegate may die here and call back into us.
-    for (int i = 0; i < found; ++i) releaseDelegate(delegate);
+    releaseRef(released[0]);
+    releaseRef(released[1]);
 }
 
 void TouchDispatcher::doRemoveAll() {
@@ -138,8 +142,8 @@ void TouchDispatcher::doRemoveAll() {
     std::vector<Standard> standard;
     targeted.swap(targeted_);
     standard.swap(standard_);
-    for (auto& t : targeted) releaseDelegate(t.delegate);
-    for (auto& s : standard) releaseDelegate(s.delegate);
+    for (auto& t : targeted) releaseRef(t.ref);
+    for (auto& s : standard) releaseRef(s.ref);
 }
 
 void TouchDispatcher::doSetPriority(int priority, TouchDelegate* delegate) {
@@ -183,9 +187,7 @@ void TouchDispatcher::applyPending() {
                 case OpKind::SetPriority: doSetPriority(op.priority, op.delegate); break;
             }
         }
-        for (const PendingOp& op : ops) {
-            if (op.delegate) releaseDelegate(op.delegate);
-        }
+        for (const PendingOp& op : ops) releaseRef(op.ref);
     }
 }
 

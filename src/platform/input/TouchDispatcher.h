@@ -37,7 +37,8 @@ inline constexpr int kMenuHandlerPriority = -128;
 
 class TouchDispatcher {
 public:
-    // The one dispatcher of the process (also Director::getTouchDispatcher()).
+    // The one dispatcher of the process (also Director::getTouchDispatcher());
+    // never destroyed. Tests may make their own instances.
     static TouchDispatcher* getInstance();
 
     TouchDispatcher() = default;
@@ -89,8 +90,12 @@ public:
 private:
     enum class Phase { Began, Moved, Ended, Cancelled };
 
+    // `ref` is the delegate as a Ref (null when it is not one), found once
+    // at registration, so releasing never has to look at a delegate that
+    // may be gone.
     struct Targeted {
         TargetedTouchDelegate* delegate = nullptr;
+        Ref* ref = nullptr;
         int priority = 0;
         bool swallows = false;
         unsigned long long order = 0;  // arrival, ties broken by it
@@ -98,6 +103,7 @@ private:
     };
     struct Standard {
         StandardTouchDelegate* delegate = nullptr;
+        Ref* ref = nullptr;
         int priority = 0;
         unsigned long long order = 0;
     };
@@ -105,6 +111,7 @@ private:
     struct PendingOp {
         OpKind kind = OpKind::Remove;
         TouchDelegate* delegate = nullptr;
+        Ref* ref = nullptr;  // retained while the operation waits
         int priority = 0;
         bool swallows = false;
     };
@@ -121,8 +128,9 @@ private:
     void doRemoveAll();
     void doSetPriority(int priority, TouchDelegate* delegate);
 
-    static void retainDelegate(TouchDelegate* delegate);
-    static void releaseDelegate(TouchDelegate* delegate);
+    // The delegate as a retained Ref, or null when it is not a Ref.
+    static Ref* retainDelegate(TouchDelegate* delegate);
+    void queue(OpKind kind, TouchDelegate* delegate, int priority, bool swallows);
 
     std::vector<Targeted> targeted_;  // sorted by (priority, order)
     std::vector<Standard> standard_;  // sorted by (priority, order)

@@ -12,6 +12,11 @@
 // Counts heap allocations so a test can show that drawing allocates nothing.
 namespace {
 std::atomic<long> gAllocations{0};
+
+// Out of line, so the compiler never sees free() meet a new-expression.
+[[gnu::noinline]] void freeBlock(void* p) noexcept {
+    std::free(p);
+}
 }  // namespace
 
 // Every non-aligned form is replaced, so that each new meets its own delete.
@@ -31,22 +36,22 @@ void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
     return operator new(size, tag);
 }
 void operator delete(void* p) noexcept {
-    std::free(p);
+    freeBlock(p);
 }
 void operator delete[](void* p) noexcept {
-    std::free(p);
+    freeBlock(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
+    freeBlock(p);
 }
 void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
+    freeBlock(p);
 }
 void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
+    freeBlock(p);
 }
 void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
+    freeBlock(p);
 }
 
 namespace {

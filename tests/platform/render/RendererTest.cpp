@@ -15,6 +15,8 @@
 #include "platform/scene/SpriteFrame.h"
 #include "platform/scene/Texture2D.h"
 #include "platform/scene/TextureCache.h"
+#include "platform/scene/TiledMap.h"
+#include "platform/tmx/TmxMapInfo.h"
 #include "platform/ui/ScrollView.h"
 
 namespace fw {
@@ -263,6 +265,33 @@ TEST_F(RendererTest, ProgressBarFillsFromTheNamedSide) {
             EXPECT_EQ(lit, expected) << "midpoint x " << c.midpoint.x << ", column " << x;
         }
     }
+}
+
+TEST_F(RendererTest, TileLayersDrawRowsFromTheTop) {
+    // Tileset: tile 1 red, tile 2 green (10-pixel tiles side by side).
+    swtest::TempDir dir;
+    RgbaImage sheet{20, 10, {}};
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 20; ++x) sheet.pixels.insert(sheet.pixels.end(), {std::uint8_t(x < 10 ? 255 : 0), std::uint8_t(x < 10 ? 0 : 255), 0, 255});
+    }
+    ASSERT_TRUE(writePng(dir.file("tiles.png"), sheet));
+    const std::string xml =
+        "<map version=\"1.0\" orientation=\"orthogonal\" width=\"2\" height=\"2\" tilewidth=\"10\" tileheight=\"10\">"
+        "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"10\" tileheight=\"10\"><image source=\"tiles.png\" width=\"20\" height=\"10\"/></tileset>"
+        "<layer name=\"ground\" width=\"2\" height=\"2\"><data encoding=\"csv\">1,2,2,0</data></layer></map>";
+    TmxMapInfo* info = TmxMapInfo::createWithXml(xml.data(), xml.size(), dir.path() + "/");
+    ASSERT_TRUE(info);
+    TiledMap* map = TiledMap::createWithMapInfo(info);
+    ASSERT_TRUE(map);
+    map->setPosition(50, 30);
+    root_->addChild(map);
+    render();
+    EXPECT_TRUE(isColor(at(55, 45), kRed)) << "row 0 is the top row";
+    EXPECT_TRUE(isColor(at(65, 45), kGreen));
+    EXPECT_TRUE(isColor(at(55, 35), kGreen));
+    EXPECT_TRUE(isColor(at(65, 35), kBlack)) << "gid 0 is an empty cell";
+    EXPECT_TRUE(isColor(at(75, 45), kBlack));
+    TextureCache::getInstance()->reset();
 }
 
 TEST_F(RendererTest, TexturesDecodeOnFirstDrawOnly) {

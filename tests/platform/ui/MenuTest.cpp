@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "UiFixture.h"
+#include "platform/scene/Sprite.h"
+#include "platform/scene/SpriteFrameCache.h"
+#include "platform/scene/Texture2D.h"
 #include "platform/ui/MenuItem.h"
 
 namespace {
@@ -230,6 +233,30 @@ TEST_F(MenuTest, SpriteItemShowsOneImageForItsState) {
     EXPECT_EQ(item->getContentSize(), Size(30, 20));
     EXPECT_EQ(normal->getParent(), nullptr);
     EXPECT_TRUE(replacement->isVisible());
+}
+
+TEST_F(MenuTest, ImageItemFromFrameNames) {
+    auto* tex = fw::Texture2D::createWithRGBA(64, 32, std::vector<std::uint8_t>(64 * 32 * 4, 255));
+    auto* cache = fw::SpriteFrameCache::getInstance();
+    cache->addSpriteFrame(fw::SpriteFrame::createWithTexture(tex, fw::Rect(0, 0, 64, 32)), "ui-test-up.png");
+    cache->addSpriteFrame(fw::SpriteFrame::createWithTexture(tex, fw::Rect(0, 0, 32, 16)), "ui-test-down.png");
+    auto* item = fw::MenuItemImage::createWithSpriteFrameName("ui-test-up.png", "ui-test-down.png", &clicks,
+                                                              &Clicks::onClick);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->getContentSize(), Size(64, 32));
+    ASSERT_NE(item->getSelectedImage(), nullptr);
+    EXPECT_EQ(item->getSelectedImage()->getContentSize(), Size(32, 16));
+    EXPECT_EQ(item->getDisabledImage(), nullptr);
+    // A missing normal frame gives no item; a missing pressed one is left out.
+    EXPECT_EQ(fw::MenuItemImage::createWithSpriteFrameName("ui-test-none.png", "ui-test-down.png", &clicks,
+                                                           &Clicks::onClick),
+              nullptr);
+    auto* plain = fw::MenuItemImage::createWithSpriteFrameName("ui-test-up.png", "ui-test-none.png", &clicks,
+                                                               &Clicks::onClick);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->getSelectedImage(), nullptr);
+    cache->removeSpriteFrameByName("ui-test-up.png");
+    cache->removeSpriteFrameByName("ui-test-down.png");
 }
 
 TEST_F(MenuTest, AlignsItemsInAColumnAndARow) {

@@ -108,6 +108,8 @@ void SdlRenderer::beginFrame(Color4B clear) {
     SDL_RenderClear(renderer_);
 }
 
+void SdlRenderer::flush() { SDL_RenderFlush(renderer_); }
+
 bool SdlRenderer::readPixels(RgbaImage& out) const {
     if (surface_) {
         // Drawing commands are queued; run them before reading the surface.

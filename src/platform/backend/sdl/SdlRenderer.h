@@ -46,6 +46,9 @@ public:
 
     // Clears the target to `clear` and forgets any clip left over.
     void beginFrame(Color4B clear = Color4B{0, 0, 0, 255});
+    // Runs the queued drawing now (SDL batches it until a read, a present
+    // or this call); benchmarks use it to time whole frames.
+    void flush();
     // The frame drawn so far as RGBA, top row first. Offscreen: the surface;
     // window: the letterboxed picture as shown. False with a debug line on
     // failure.

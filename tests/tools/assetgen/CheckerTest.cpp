@@ -1,0 +1,67 @@
+// The checker finds what the game would trip over: each case damages one
+// file of a copy of the built tree and expects a problem naming it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Checker.h"
+#include "game/security/DataSecurity.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+void descramble(std::uint8_t* data, std::size_t n) { DataSecurity::getDataSecurity()->fileDecryBuf(data, n); }
+
+void replaceIn(const std::string& path, const std::string& from, const std::string& to) {
+    std::string text = swtest::readFile(path);
+    std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " in " << path;
+    text.replace(at, from.size(), to);
+    swtest::writeFile(path, text);
+}
+
+TEST(Checker, ReportsEachKindOfDamage) {
+    struct Case {
+        const char* what;
+        const char* expected;  // part of the problem text
+        std::function<void(const std::string& root)> damage;
+    };
+    const Case cases[] = {
+        {"a frame is missing", "lacks frame game-point.png",
+         [](const std::string& r) { replaceIn(r + "/image/gamepage.plist", "<key>game-point.png</key>", "<key>game-pointx.png</key>"); }},
+        {"a localized form is missing", "lacks frame menu-title-en.png",
+         [](const std::string& r) { replaceIn(r + "/image/menu.plist", "<key>menu-title-en.png</key>", "<key>menu-titlx-en.png</key>"); }},
+        {"a level file stored plain", "config/level3.xml does not parse",
+         [](const std::string& r) {
+             swtest::writeFile(r + "/config/level3.xml", swtest::readFile(swtest::sourceDir() + "/assets-src/config/level3.xml"));
+         }},
+        {"routes before the lord", "comes before 'lord'",
+         [](const std::string& r) {
+             std::string path = r + "/map/map2.tmx";
+             std::string text = swtest::readFile(path);
+             std::size_t lord = text.find(" <objectgroup name=\"lord\">");
+             std::size_t end = text.find("</objectgroup>", lord) + 15;
+             std::string group = text.substr(lord, end - lord);
+             text.erase(lord, end - lord);
+             std::size_t overlay = text.find(" <objectgroup name=\"lu2\">");
+             text.insert(overlay, group);
+             swtest::writeFile(path, text);
+         }},
+        {"a string key without text", "lacks text for 'hurdleNum'",
+         [](const std::string& r) { replaceIn(r + "/values/cn.xml", "<string name=\"hurdleNum\">", "<string name=\"hurdleNumX\">"); }},
+        {"a unit sheet missing", "animation/orc-attack.png is missing",
+         [](const std::string& r) { std::filesystem::remove(r + "/animation/orc-attack.png"); }},
+    };
+    for (const Case& c : cases) {
+        swtest::TempDir dir;
+        std::filesystem::copy(swtest::binaryDir() + "/assets", dir.path(), std::filesystem::copy_options::recursive);
+        c.damage(dir.path());
+        assetgen::Checker checker(dir.path(), descramble);
+        EXPECT_FALSE(checker.run()) << c.what;
+        bool named = false;
+        for (const std::string& p : checker.problems()) named = named || p.find(c.expected) != std::string::npos;
+        EXPECT_TRUE(named) << c.what << ": no problem mentions '" << c.expected << "'";
+    }
+}
+
+}  // namespace
