@@ -61,7 +61,8 @@ void BM_TouchDispatch(benchmark::State& state) {
         dispatcher->touchDown(1, onFirstItem);
         dispatcher->touchUp(1, onFirstItem);
     }
-    if (clicks.count != static_cast<long>(state.iterations())) state.SkipWithError("the menu item was not activated");
+    if (clicks.count != static_cast<long>(state.iterations()))
+        state.SkipWithError("the menu item was not activated");
     state.counters["delegates"] = static_cast<double>(n);
 
     for (auto& d : delegates) dispatcher->removeDelegate(&d);

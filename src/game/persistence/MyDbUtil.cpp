@@ -347,13 +347,10 @@ MyDbUtil::~MyDbUtil() {
 }
 
 void MyDbUtil::createTables() {
-    // Settings tables, close; snapshot tables, close. Each group is one
-    // transaction, so a new file costs one journal sync per group.
+    // The settings tables, then the snapshot tables, in one transaction and
+    // one open/close: a new file pays one journal sync and one scrambling.
     beginTransaction();
     for (const char* sql : game_db_schema::kSettingTables) exeSql(sql);
-    commitTransaction();
-    closeDb();
-    beginTransaction();
     for (const char* sql : game_db_schema::kSnapshotTables) exeSql(sql);
     commitTransaction();
     closeDb();

@@ -4,14 +4,24 @@
 
 namespace fw {
 
-IMEDelegate::IMEDelegate() { IMEDispatcher::getInstance()->addDelegate(this); }
+IMEDelegate::IMEDelegate() {
+    IMEDispatcher::getInstance()->addDelegate(this);
+}
 
-IMEDelegate::~IMEDelegate() { IMEDispatcher::getInstance()->removeDelegate(this); }
+IMEDelegate::~IMEDelegate() {
+    IMEDispatcher::getInstance()->removeDelegate(this);
+}
 
-bool IMEDelegate::attachWithIME() { return IMEDispatcher::getInstance()->attachDelegateWithIME(this); }
+bool IMEDelegate::attachWithIME() {
+    return IMEDispatcher::getInstance()->attachDelegateWithIME(this);
+}
 
-bool IMEDelegate::detachWithIME() { return IMEDispatcher::getInstance()->detachDelegateWithIME(this); }
+bool IMEDelegate::detachWithIME() {
+    return IMEDispatcher::getInstance()->detachDelegateWithIME(this);
+}
 
-bool IMEDelegate::isAttachedWithIME() const { return IMEDispatcher::getInstance()->getAttachedDelegate() == this; }
+bool IMEDelegate::isAttachedWithIME() const {
+    return IMEDispatcher::getInstance()->getAttachedDelegate() == this;
+}
 
 }  // namespace fw

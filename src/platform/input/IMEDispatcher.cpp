@@ -8,7 +8,9 @@
 namespace fw {
 
 namespace {
-Size defaultWindowSize() { return Director::getInstance()->getWinSize(); }
+Size defaultWindowSize() {
+    return Director::getInstance()->getWinSize();
+}
 }  // namespace
 
 // Never destroyed: delegates released at exit could otherwise reach a
@@ -32,8 +34,10 @@ void IMEDispatcher::addDelegate(IMEDelegate* delegate) {
 void IMEDispatcher::removeDelegate(IMEDelegate* delegate) {
     auto it = std::find(delegates_.begin(), delegates_.end(), delegate);
     if (it == delegates_.end()) return;
-    if (walkDepth_ > 0) *it = nullptr;
-    else delegates_.erase(it);
+    if (walkDepth_ > 0)
+        *it = nullptr;
+    else
+        delegates_.erase(it);
     if (attached_ == delegate) {
         attached_ = nullptr;
         closeKeyboard();
@@ -79,7 +83,9 @@ void IMEDispatcher::dispatchDeleteBackward() {
     if (attached_) attached_->deleteBackward();
 }
 
-const char* IMEDispatcher::getContentText() const { return attached_ ? attached_->getContentText() : ""; }
+const char* IMEDispatcher::getContentText() const {
+    return attached_ ? attached_->getContentText() : "";
+}
 
 void IMEDispatcher::notifyAll(Notify fn, IMEKeyboardNotificationInfo& info) {
     ++walkDepth_;
@@ -87,7 +93,8 @@ void IMEDispatcher::notifyAll(Notify fn, IMEKeyboardNotificationInfo& info) {
         if (delegates_[i]) (delegates_[i]->*fn)(info);
     }
     --walkDepth_;
-    if (walkDepth_ == 0) delegates_.erase(std::remove(delegates_.begin(), delegates_.end(), nullptr), delegates_.end());
+    if (walkDepth_ == 0)
+        delegates_.erase(std::remove(delegates_.begin(), delegates_.end(), nullptr), delegates_.end());
 }
 
 void IMEDispatcher::dispatchKeyboardWillShow(IMEKeyboardNotificationInfo& info) {

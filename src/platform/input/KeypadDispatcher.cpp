@@ -25,7 +25,9 @@ KeypadDispatcher* KeypadDispatcher::getInstance() {
     return instance;
 }
 
-KeypadDispatcher::~KeypadDispatcher() { doRemoveAll(); }
+KeypadDispatcher::~KeypadDispatcher() {
+    doRemoveAll();
+}
 
 void KeypadDispatcher::addDelegate(KeypadDelegate* delegate) {
     if (!delegate) return;
@@ -54,7 +56,8 @@ void KeypadDispatcher::removeAllDelegates() {
 }
 
 bool KeypadDispatcher::contains(const KeypadDelegate* delegate) const {
-    return std::any_of(delegates_.begin(), delegates_.end(), [&](const Entry& e) { return e.delegate == delegate; });
+    return std::any_of(delegates_.begin(), delegates_.end(),
+                       [&](const Entry& e) { return e.delegate == delegate; });
 }
 
 void KeypadDispatcher::doAdd(KeypadDelegate* delegate) {
@@ -63,7 +66,8 @@ void KeypadDispatcher::doAdd(KeypadDelegate* delegate) {
 }
 
 void KeypadDispatcher::doRemove(KeypadDelegate* delegate) {
-    auto it = std::find_if(delegates_.begin(), delegates_.end(), [&](const Entry& e) { return e.delegate == delegate; });
+    auto it = std::find_if(delegates_.begin(), delegates_.end(),
+                           [&](const Entry& e) { return e.delegate == delegate; });
     if (it == delegates_.end()) return;
     Ref* ref = it->ref;
     delegates_.erase(it);
@@ -80,8 +84,10 @@ bool KeypadDispatcher::dispatchKeypad(KeypadKey key) {
     if (delegates_.empty()) return false;
     ++dispatchDepth_;
     for (std::size_t i = 0; i < delegates_.size(); ++i) {
-        if (key == KeypadKey::Back) delegates_[i].delegate->keyBackClicked();
-        else delegates_[i].delegate->keyMenuClicked();
+        if (key == KeypadKey::Back)
+            delegates_[i].delegate->keyBackClicked();
+        else
+            delegates_[i].delegate->keyMenuClicked();
     }
     --dispatchDepth_;
     if (dispatchDepth_ == 0) {
@@ -89,9 +95,12 @@ bool KeypadDispatcher::dispatchKeypad(KeypadKey key) {
             std::vector<PendingOp> ops;
             ops.swap(pending_);
             for (const PendingOp& op : ops) {
-                if (op.add) doAdd(op.entry.delegate);
-                else if (op.entry.delegate) doRemove(op.entry.delegate);
-                else doRemoveAll();
+                if (op.add)
+                    doAdd(op.entry.delegate);
+                else if (op.entry.delegate)
+                    doRemove(op.entry.delegate);
+                else
+                    doRemoveAll();
             }
             for (const PendingOp& op : ops) release(op.entry.ref);
         }

@@ -16,13 +16,14 @@ TextFieldTTF* TextFieldTTF::textFieldWithPlaceHolder(const std::string& placehol
                                                      TextAlignment alignment, const std::string& fontName,
                                                      float fontSize) {
     auto* field = new TextFieldTTF();
-    if (field->initWithPlaceHolder(placeholder, dimensions, alignment, fontName, fontSize)) return autoreleased(field);
+    if (field->initWithPlaceHolder(placeholder, dimensions, alignment, fontName, fontSize))
+        return autoreleased(field);
     delete field;
     return nullptr;
 }
 
-TextFieldTTF* TextFieldTTF::textFieldWithPlaceHolder(const std::string& placeholder, const std::string& fontName,
-                                                     float fontSize) {
+TextFieldTTF* TextFieldTTF::textFieldWithPlaceHolder(const std::string& placeholder,
+                                                     const std::string& fontName, float fontSize) {
     auto* field = new TextFieldTTF();
     if (field->initWithPlaceHolder(placeholder, fontName, fontSize)) return autoreleased(field);
     delete field;
@@ -31,13 +32,15 @@ TextFieldTTF* TextFieldTTF::textFieldWithPlaceHolder(const std::string& placehol
 
 bool TextFieldTTF::initWithPlaceHolder(const std::string& placeholder, const Size& dimensions,
                                        TextAlignment alignment, const std::string& fontName, float fontSize) {
-    if (!initWithString("", fontName, fontSize, dimensions, alignment, VerticalTextAlignment::Top)) return false;
+    if (!initWithString("", fontName, fontSize, dimensions, alignment, VerticalTextAlignment::Top))
+        return false;
     placeHolder_ = placeholder;
     updateDisplay();
     return true;
 }
 
-bool TextFieldTTF::initWithPlaceHolder(const std::string& placeholder, const std::string& fontName, float fontSize) {
+bool TextFieldTTF::initWithPlaceHolder(const std::string& placeholder, const std::string& fontName,
+                                       float fontSize) {
     return initWithPlaceHolder(placeholder, Size(), TextAlignment::Left, fontName, fontSize);
 }
 
@@ -54,7 +57,9 @@ void TextFieldTTF::setPlaceHolder(const std::string& placeholder) {
     updateDisplay();
 }
 
-void TextFieldTTF::updateDisplay() { LabelTTF::setString(inputText_.empty() ? placeHolder_ : inputText_); }
+void TextFieldTTF::updateDisplay() {
+    LabelTTF::setString(inputText_.empty() ? placeHolder_ : inputText_);
+}
 
 void TextFieldTTF::visit(RenderContext& ctx) {
     if (!inputText_.empty()) {
@@ -69,13 +74,21 @@ void TextFieldTTF::visit(RenderContext& ctx) {
 
 // [SECTION] input method
 
-bool TextFieldTTF::attachWithIME() { return IMEDelegate::attachWithIME(); }
+bool TextFieldTTF::attachWithIME() {
+    return IMEDelegate::attachWithIME();
+}
 
-bool TextFieldTTF::detachWithIME() { return IMEDelegate::detachWithIME(); }
+bool TextFieldTTF::detachWithIME() {
+    return IMEDelegate::detachWithIME();
+}
 
-bool TextFieldTTF::canAttachWithIME() { return !(delegate_ && delegate_->onTextFieldAttachWithIME(this)); }
+bool TextFieldTTF::canAttachWithIME() {
+    return !(delegate_ && delegate_->onTextFieldAttachWithIME(this));
+}
 
-bool TextFieldTTF::canDetachWithIME() { return !(delegate_ && delegate_->onTextFieldDetachWithIME(this)); }
+bool TextFieldTTF::canDetachWithIME() {
+    return !(delegate_ && delegate_->onTextFieldDetachWithIME(this));
+}
 
 void TextFieldTTF::insertText(const char* text, int len) {
     if (!text || len <= 0) return;
@@ -83,7 +96,8 @@ void TextFieldTTF::insertText(const char* text, int len) {
     const std::size_t lineBreak = insert.find('\n');
     if (lineBreak != std::string::npos) insert.erase(lineBreak);
     if (!insert.empty()) {
-        if (delegate_ && delegate_->onTextFieldInsertText(this, insert.c_str(), static_cast<int>(insert.size()))) {
+        if (delegate_ &&
+            delegate_->onTextFieldInsertText(this, insert.c_str(), static_cast<int>(insert.size()))) {
             return;
         }
         charCount_ += utf8Length(insert.data(), insert.size());

@@ -31,7 +31,9 @@ public:
     virtual bool onTextFieldAttachWithIME(TextFieldTTF* sender) { return false; }
     virtual bool onTextFieldDetachWithIME(TextFieldTTF* sender) { return false; }
     virtual bool onTextFieldInsertText(TextFieldTTF* sender, const char* text, int len) { return false; }
-    virtual bool onTextFieldDeleteBackward(TextFieldTTF* sender, const char* delText, int len) { return false; }
+    virtual bool onTextFieldDeleteBackward(TextFieldTTF* sender, const char* delText, int len) {
+        return false;
+    }
 };
 
 class TextFieldTTF : public LabelTTF, public IMEDelegate {

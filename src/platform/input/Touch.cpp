@@ -26,10 +26,18 @@ void Touch::setTouchInfo(int id, float x, float y) {
     moveTo(Point(x, y));
 }
 
-static Point toView(const Point& p) { return Point(p.x, Director::getInstance()->getWinSize().height - p.y); }
+static Point toView(const Point& p) {
+    return Point(p.x, Director::getInstance()->getWinSize().height - p.y);
+}
 
-Point Touch::getLocationInView() const { return toView(location_); }
-Point Touch::getPreviousLocationInView() const { return toView(previous_); }
-Point Touch::getStartLocationInView() const { return toView(start_); }
+Point Touch::getLocationInView() const {
+    return toView(location_);
+}
+Point Touch::getPreviousLocationInView() const {
+    return toView(previous_);
+}
+Point Touch::getStartLocationInView() const {
+    return toView(start_);
+}
 
 }  // namespace fw

@@ -15,7 +15,9 @@ TouchDispatcher* TouchDispatcher::getInstance() {
     return instance;
 }
 
-TouchDispatcher::~TouchDispatcher() { doRemoveAll(); }
+TouchDispatcher::~TouchDispatcher() {
+    doRemoveAll();
+}
 
 Ref* TouchDispatcher::retainDelegate(TouchDelegate* delegate) {
     auto* ref = dynamic_cast<Ref*>(delegate);
@@ -31,7 +33,8 @@ void TouchDispatcher::queue(OpKind kind, TouchDelegate* delegate, int priority, 
     pending_.push_back({kind, delegate, retainDelegate(delegate), priority, swallows});
 }
 
-void TouchDispatcher::addTargetedDelegate(TargetedTouchDelegate* delegate, int priority, bool swallowsTouches) {
+void TouchDispatcher::addTargetedDelegate(TargetedTouchDelegate* delegate, int priority,
+                                          bool swallowsTouches) {
     if (!delegate) return;
     if (dispatchDepth_ > 0) {
         queue(OpKind::AddTargeted, delegate, priority, swallowsTouches);
@@ -76,13 +79,15 @@ void TouchDispatcher::setPriority(int priority, TouchDelegate* delegate) {
 }
 
 bool TouchDispatcher::isTargeted(const TouchDelegate* delegate) const {
-    return std::any_of(targeted_.begin(), targeted_.end(),
-                       [&](const Targeted& t) { return static_cast<const TouchDelegate*>(t.delegate) == delegate; });
+    return std::any_of(targeted_.begin(), targeted_.end(), [&](const Targeted& t) {
+        return static_cast<const TouchDelegate*>(t.delegate) == delegate;
+    });
 }
 
 bool TouchDispatcher::isStandard(const TouchDelegate* delegate) const {
-    return std::any_of(standard_.begin(), standard_.end(),
-                       [&](const Standard& s) { return static_cast<const TouchDelegate*>(s.delegate) == delegate; });
+    return std::any_of(standard_.begin(), standard_.end(), [&](const Standard& s) {
+        return static_cast<const TouchDelegate*>(s.delegate) == delegate;
+    });
 }
 
 // Both lists stay sorted by (priority, arrival); a newcomer goes behind every
@@ -96,8 +101,8 @@ static void insertSorted(std::vector<Entry>& list, Entry entry) {
 
 void TouchDispatcher::doAddTargeted(TargetedTouchDelegate* delegate, int priority, bool swallows) {
     if (isTargeted(delegate)) {
-        FW_LOGD("TOUCH", "targeted delegate %p is already registered (priority %d)", static_cast<void*>(delegate),
-                priority);
+        FW_LOGD("TOUCH", "targeted delegate %p is already registered (priority %d)",
+                static_cast<void*>(delegate), priority);
         return;
     }
     Targeted entry;
@@ -111,8 +116,8 @@ void TouchDispatcher::doAddTargeted(TargetedTouchDelegate* delegate, int priorit
 
 void TouchDispatcher::doAddStandard(StandardTouchDelegate* delegate, int priority) {
     if (isStandard(delegate)) {
-        FW_LOGD("TOUCH", "standard delegate %p is already registered (priority %d)", static_cast<void*>(delegate),
-                priority);
+        FW_LOGD("TOUCH", "standard delegate %p is already registered (priority %d)",
+                static_cast<void*>(delegate), priority);
         return;
     }
     insertSorted(standard_, Standard{delegate, retainDelegate(delegate), priority, nextOrder_++});
@@ -120,14 +125,16 @@ void TouchDispatcher::doAddStandard(StandardTouchDelegate* delegate, int priorit
 
 void TouchDispatcher::doRemove(TouchDelegate* delegate) {
     Ref* released[2] = {nullptr, nullptr};
-    auto t = std::find_if(targeted_.begin(), targeted_.end(),
-                          [&](const Targeted& e) { return static_cast<TouchDelegate*>(e.delegate) == delegate; });
+    auto t = std::find_if(targeted_.begin(), targeted_.end(), [&](const Targeted& e) {
+        return static_cast<TouchDelegate*>(e.delegate) == delegate;
+    });
     if (t != targeted_.end()) {
         released[0] = t->ref;
         targeted_.erase(t);
     }
-    auto s = std::find_if(standard_.begin(), standard_.end(),
-                          [&](const Standard& e) { return static_cast<TouchDelegate*>(e.delegate) == delegate; });
+    auto s = std::find_if(standard_.begin(), standard_.end(), [&](const Standard& e) {
+        return static_cast<TouchDelegate*>(e.delegate) == delegate;
+    });
     if (s != standard_.end()) {
         released[1] = s->ref;
         standard_.erase(s);
@@ -147,8 +154,9 @@ void TouchDispatcher::doRemoveAll() {
 }
 
 void TouchDispatcher::doSetPriority(int priority, TouchDelegate* delegate) {
-    auto t = std::find_if(targeted_.begin(), targeted_.end(),
-                          [&](const Targeted& e) { return static_cast<TouchDelegate*>(e.delegate) == delegate; });
+    auto t = std::find_if(targeted_.begin(), targeted_.end(), [&](const Targeted& e) {
+        return static_cast<TouchDelegate*>(e.delegate) == delegate;
+    });
     if (t != targeted_.end()) {
         Targeted entry = std::move(*t);
         targeted_.erase(t);
@@ -156,8 +164,9 @@ void TouchDispatcher::doSetPriority(int priority, TouchDelegate* delegate) {
         entry.order = nextOrder_++;
         insertSorted(targeted_, std::move(entry));
     }
-    auto s = std::find_if(standard_.begin(), standard_.end(),
-                          [&](const Standard& e) { return static_cast<TouchDelegate*>(e.delegate) == delegate; });
+    auto s = std::find_if(standard_.begin(), standard_.end(), [&](const Standard& e) {
+        return static_cast<TouchDelegate*>(e.delegate) == delegate;
+    });
     if (s != standard_.end()) {
         Standard entry = *s;
         standard_.erase(s);
@@ -177,14 +186,21 @@ void TouchDispatcher::applyPending() {
         for (const PendingOp& op : ops) {
             switch (op.kind) {
                 case OpKind::AddTargeted:
-                    doAddTargeted(dynamic_cast<TargetedTouchDelegate*>(op.delegate), op.priority, op.swallows);
+                    doAddTargeted(dynamic_cast<TargetedTouchDelegate*>(op.delegate), op.priority,
+                                  op.swallows);
                     break;
                 case OpKind::AddStandard:
                     doAddStandard(dynamic_cast<StandardTouchDelegate*>(op.delegate), op.priority);
                     break;
-                case OpKind::Remove: doRemove(op.delegate); break;
-                case OpKind::RemoveAll: doRemoveAll(); break;
-                case OpKind::SetPriority: doSetPriority(op.priority, op.delegate); break;
+                case OpKind::Remove:
+                    doRemove(op.delegate);
+                    break;
+                case OpKind::RemoveAll:
+                    doRemoveAll();
+                    break;
+                case OpKind::SetPriority:
+                    doSetPriority(op.priority, op.delegate);
+                    break;
             }
         }
         for (const PendingOp& op : ops) releaseRef(op.ref);
@@ -193,10 +209,18 @@ void TouchDispatcher::applyPending() {
 
 // [SECTION] delivery
 
-void TouchDispatcher::touchesBegan(const std::vector<Touch*>& touches) { dispatch(touches, Phase::Began); }
-void TouchDispatcher::touchesMoved(const std::vector<Touch*>& touches) { dispatch(touches, Phase::Moved); }
-void TouchDispatcher::touchesEnded(const std::vector<Touch*>& touches) { dispatch(touches, Phase::Ended); }
-void TouchDispatcher::touchesCancelled(const std::vector<Touch*>& touches) { dispatch(touches, Phase::Cancelled); }
+void TouchDispatcher::touchesBegan(const std::vector<Touch*>& touches) {
+    dispatch(touches, Phase::Began);
+}
+void TouchDispatcher::touchesMoved(const std::vector<Touch*>& touches) {
+    dispatch(touches, Phase::Moved);
+}
+void TouchDispatcher::touchesEnded(const std::vector<Touch*>& touches) {
+    dispatch(touches, Phase::Ended);
+}
+void TouchDispatcher::touchesCancelled(const std::vector<Touch*>& touches) {
+    dispatch(touches, Phase::Cancelled);
+}
 
 void TouchDispatcher::dispatch(const std::vector<Touch*>& touches, Phase phase) {
     if (!dispatchEvents_ || touches.empty()) return;
@@ -225,7 +249,8 @@ bool TouchDispatcher::dispatchTargeted(Touch* touch, Phase phase) {
             continue;
         }
         auto& claimed = entry.claimed;
-        auto it = std::find_if(claimed.begin(), claimed.end(), [&](const RefPtr<Touch>& t) { return t.get() == touch; });
+        auto it = std::find_if(claimed.begin(), claimed.end(),
+                               [&](const RefPtr<Touch>& t) { return t.get() == touch; });
         if (it == claimed.end()) continue;
         const bool swallows = entry.swallows;
         TargetedTouchDelegate* delegate = entry.delegate;
@@ -233,8 +258,10 @@ bool TouchDispatcher::dispatchTargeted(Touch* touch, Phase phase) {
             delegate->ccTouchMoved(touch);
         } else {
             claimed.erase(it);
-            if (phase == Phase::Ended) delegate->ccTouchEnded(touch);
-            else delegate->ccTouchCancelled(touch);
+            if (phase == Phase::Ended)
+                delegate->ccTouchEnded(touch);
+            else
+                delegate->ccTouchCancelled(touch);
         }
         if (swallows) return true;
     }
@@ -245,10 +272,18 @@ void TouchDispatcher::dispatchStandard(const std::vector<Touch*>& touches, Phase
     for (std::size_t i = 0; i < standard_.size(); ++i) {
         StandardTouchDelegate* delegate = standard_[i].delegate;
         switch (phase) {
-            case Phase::Began: delegate->ccTouchesBegan(touches); break;
-            case Phase::Moved: delegate->ccTouchesMoved(touches); break;
-            case Phase::Ended: delegate->ccTouchesEnded(touches); break;
-            case Phase::Cancelled: delegate->ccTouchesCancelled(touches); break;
+            case Phase::Began:
+                delegate->ccTouchesBegan(touches);
+                break;
+            case Phase::Moved:
+                delegate->ccTouchesMoved(touches);
+                break;
+            case Phase::Ended:
+                delegate->ccTouchesEnded(touches);
+                break;
+            case Phase::Cancelled:
+                delegate->ccTouchesCancelled(touches);
+                break;
         }
     }
 }
@@ -257,7 +292,8 @@ void TouchDispatcher::dispatchStandard(const std::vector<Touch*>& touches, Phase
 
 void TouchDispatcher::touchDown(int id, const Point& location) {
     if (fingers_.count(id)) {
-        FW_LOGD("TOUCH", "finger %d is already down; down at (%.1f, %.1f) ignored", id, location.x, location.y);
+        FW_LOGD("TOUCH", "finger %d is already down; down at (%.1f, %.1f) ignored", id, location.x,
+                location.y);
         return;
     }
     RefPtr<Touch> touch = RefPtr<Touch>::adopt(new Touch());

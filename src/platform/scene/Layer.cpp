@@ -5,7 +5,9 @@
 
 namespace fw {
 
-Layer* Layer::create() { return createWithInit<Layer>(); }
+Layer* Layer::create() {
+    return createWithInit<Layer>();
+}
 
 bool Layer::init() {
     if (!Node::init()) return false;
@@ -31,16 +33,20 @@ void Layer::onExit() {
 
 void Layer::registerWithTouchDispatcher() {
     TouchDispatcher* dispatcher = TouchDispatcher::getInstance();
-    if (touchMode_ == TouchMode::OneByOne) dispatcher->addTargetedDelegate(this, touchPriority_, swallowsTouches_);
-    else dispatcher->addStandardDelegate(this, touchPriority_);
+    if (touchMode_ == TouchMode::OneByOne)
+        dispatcher->addTargetedDelegate(this, touchPriority_, swallowsTouches_);
+    else
+        dispatcher->addStandardDelegate(this, touchPriority_);
 }
 
 void Layer::setTouchEnabled(bool enabled) {
     if (touchEnabled_ == enabled) return;
     touchEnabled_ = enabled;
     if (!isRunning()) return;
-    if (enabled) registerWithTouchDispatcher();
-    else TouchDispatcher::getInstance()->removeDelegate(this);
+    if (enabled)
+        registerWithTouchDispatcher();
+    else
+        TouchDispatcher::getInstance()->removeDelegate(this);
 }
 
 void Layer::reregister() {
@@ -71,8 +77,10 @@ void Layer::setKeypadEnabled(bool enabled) {
     if (keypadEnabled_ == enabled) return;
     keypadEnabled_ = enabled;
     if (!isRunning()) return;
-    if (enabled) KeypadDispatcher::getInstance()->addDelegate(this);
-    else KeypadDispatcher::getInstance()->removeDelegate(this);
+    if (enabled)
+        KeypadDispatcher::getInstance()->addDelegate(this);
+    else
+        KeypadDispatcher::getInstance()->removeDelegate(this);
 }
 
 }  // namespace fw

@@ -25,8 +25,8 @@ ControlSlider* ControlSlider::create(const std::string& backgroundFile, const st
     Sprite* thumbNormal = Sprite::create(thumbFile);
     Sprite* thumbPressed = Sprite::create(thumbFile);
     if (!background || !progress || !thumbNormal || !thumbPressed) {
-        FW_LOGD("SLIDER", "slider parts missing ('%s', '%s', '%s')", backgroundFile.c_str(), progressFile.c_str(),
-                thumbFile.c_str());
+        FW_LOGD("SLIDER", "slider parts missing ('%s', '%s', '%s')", backgroundFile.c_str(),
+                progressFile.c_str(), thumbFile.c_str());
         return nullptr;
     }
     thumbPressed->setColor(colors::gray);
@@ -118,7 +118,8 @@ void ControlSlider::layoutForValue() {
     const float x = share * getContentSize().width;
     thumb_->setPositionX(x);
     const float shown = std::min(x, progressFullRect_.size.width);
-    const Rect rect(progressFullRect_.origin.x, progressFullRect_.origin.y, shown, progressFullRect_.size.height);
+    const Rect rect(progressFullRect_.origin.x, progressFullRect_.origin.y, shown,
+                    progressFullRect_.size.height);
     progress_->setTextureRect(rect, progressRotated_, rect.size);
 }
 

@@ -20,7 +20,8 @@ ListView* ListView::create(ListViewDelegate* delegate, const Size& viewSize, Scr
     return nullptr;
 }
 
-bool ListView::initWithDelegate(ListViewDelegate* delegate, const Size& viewSize, ScrollViewDirection direction) {
+bool ListView::initWithDelegate(ListViewDelegate* delegate, const Size& viewSize,
+                                ScrollViewDirection direction) {
     if (!initWithViewSize(viewSize, nullptr)) return false;
     setDirection(direction == ScrollViewDirection::Horizontal ? ScrollViewDirection::Horizontal
                                                               : ScrollViewDirection::Vertical);
@@ -149,7 +150,8 @@ void ListView::layoutVisibleCells() {
         freeCells_.eraseObject(cell);
         const Rect slot = rectForRow(row);
         const Point& anchor = cell->isIgnoreAnchorPointForPosition() ? Point() : cell->getAnchorPoint();
-        cell->setPosition(slot.origin.x + anchor.x * slot.size.width, slot.origin.y + anchor.y * slot.size.height);
+        cell->setPosition(slot.origin.x + anchor.x * slot.size.width,
+                          slot.origin.y + anchor.y * slot.size.height);
         container_->addChild(cell);
         visible_[row] = cell;
     }
@@ -194,8 +196,10 @@ void ListView::onDragEnded() {
     // Positive: towards later rows.
     const float step = isVertical() ? scrollDistance_.y : -scrollDistance_.x;
     if (std::fabs(step) >= kListPagingFlick && row == dragStartRow_) {
-        if (step > 0 && row + 1 < sizes_.size()) ++row;
-        else if (step < 0 && row > 0) --row;
+        if (step > 0 && row + 1 < sizes_.size())
+            ++row;
+        else if (step < 0 && row > 0)
+            --row;
     }
     scrollToRow(row, true);
 }

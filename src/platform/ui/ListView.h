@@ -115,8 +115,8 @@ private:
     std::map<unsigned, RefPtr<Node>> visible_;  // row -> cell in the container
     Vector<Node> freeCells_;
     bool paging_ = false;
-    bool laidOut_ = false;                      // inside layoutVisibleCells
-    int pendingRow_ = -1;                       // row to report when the settling ends
+    bool laidOut_ = false;  // inside layoutVisibleCells
+    int pendingRow_ = -1;   // row to report when the settling ends
     unsigned dragStartRow_ = 0;
 };
 

@@ -7,7 +7,9 @@
 
 namespace fw {
 
-Menu* Menu::create() { return createWithArray(std::vector<MenuItem*>{}); }
+Menu* Menu::create() {
+    return createWithArray(std::vector<MenuItem*>{});
+}
 
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
     auto* menu = new Menu();
@@ -20,9 +22,13 @@ Menu* Menu::createWithArray(const Vector<MenuItem>& items) {
     return createWithArray(std::vector<MenuItem*>(items.begin(), items.end()));
 }
 
-Menu* Menu::createWithItem(MenuItem* item) { return createWithArray(std::vector<MenuItem*>{item}); }
+Menu* Menu::createWithItem(MenuItem* item) {
+    return createWithArray(std::vector<MenuItem*>{item});
+}
 
-bool Menu::init() { return initWithArray({}); }
+bool Menu::init() {
+    return initWithArray({});
+}
 
 bool Menu::initWithArray(const std::vector<MenuItem*>& items) {
     if (!Layer::init()) return false;

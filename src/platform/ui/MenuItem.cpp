@@ -7,7 +7,9 @@ namespace fw {
 
 // [SECTION] MenuItem
 
-MenuItem* MenuItem::create() { return create(MenuCallback{}); }
+MenuItem* MenuItem::create() {
+    return create(MenuCallback{});
+}
 
 MenuItem* MenuItem::create(MenuCallback callback) {
     auto* item = new MenuItem();
@@ -16,7 +18,9 @@ MenuItem* MenuItem::create(MenuCallback callback) {
     return nullptr;
 }
 
-bool MenuItem::init() { return initWithCallback({}); }
+bool MenuItem::init() {
+    return initWithCallback({});
+}
 
 bool MenuItem::initWithCallback(MenuCallback callback) {
     if (!Node::init()) return false;
@@ -34,9 +38,15 @@ void MenuItem::activate() {
     callback(this);
 }
 
-void MenuItem::selected() { selected_ = true; }
-void MenuItem::unselected() { selected_ = false; }
-void MenuItem::setEnabled(bool enabled) { enabled_ = enabled; }
+void MenuItem::selected() {
+    selected_ = true;
+}
+void MenuItem::unselected() {
+    selected_ = false;
+}
+void MenuItem::setEnabled(bool enabled) {
+    enabled_ = enabled;
+}
 
 Rect MenuItem::rect() const {
     const Point& p = getPosition();
@@ -52,12 +62,14 @@ MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disab
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled, MenuCallback callback) {
     auto* item = new MenuItemSprite();
-    if (item->initWithNormalSprite(normal, selected, disabled, std::move(callback))) return autoreleased(item);
+    if (item->initWithNormalSprite(normal, selected, disabled, std::move(callback)))
+        return autoreleased(item);
     delete item;
     return nullptr;
 }
 
-bool MenuItemSprite::initWithNormalSprite(Node* normal, Node* selected, Node* disabled, MenuCallback callback) {
+bool MenuItemSprite::initWithNormalSprite(Node* normal, Node* selected, Node* disabled,
+                                          MenuCallback callback) {
     if (!normal) {
         FW_LOGD("MENU", "sprite item without a normal image");
         return false;
@@ -86,8 +98,12 @@ void MenuItemSprite::setNormalImage(Node* image) {
     replaceImage(normal_, image, 0);
     if (image) setContentSize(image->getContentSize());
 }
-void MenuItemSprite::setSelectedImage(Node* image) { replaceImage(selected_, image, 0); }
-void MenuItemSprite::setDisabledImage(Node* image) { replaceImage(disabled_, image, 0); }
+void MenuItemSprite::setSelectedImage(Node* image) {
+    replaceImage(selected_, image, 0);
+}
+void MenuItemSprite::setDisabledImage(Node* image) {
+    replaceImage(disabled_, image, 0);
+}
 
 // Exactly one image shows: the selected one while pressed, the disabled one
 // while disabled, the normal one otherwise (or when the wanted one is absent).
@@ -240,7 +256,9 @@ void MenuItemToggle::addSubItem(MenuItem* item) {
     if (!hasShown_) setSelectedIndex(static_cast<unsigned>(subItems_.size() - 1));
 }
 
-MenuItem* MenuItemToggle::selectedItem() const { return hasShown_ ? subItems_.at(selectedIndex_) : nullptr; }
+MenuItem* MenuItemToggle::selectedItem() const {
+    return hasShown_ ? subItems_.at(selectedIndex_) : nullptr;
+}
 
 // The shown sub-item is this item's only child, centred in it.
 void MenuItemToggle::setSelectedIndex(unsigned index) {

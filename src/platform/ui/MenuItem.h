@@ -43,8 +43,12 @@ MenuCallback menuCallback(T* target, void (C::*fn)(U*)) {
 }
 
 namespace detail {
-inline MenuItem* asMenuItem(MenuItem* item) { return item; }
-inline MenuItem* asMenuItem(std::nullptr_t) { return nullptr; }
+inline MenuItem* asMenuItem(MenuItem* item) {
+    return item;
+}
+inline MenuItem* asMenuItem(std::nullptr_t) {
+    return nullptr;
+}
 // The items of a null-terminated list (everything after the first null is
 // ignored, as the list is meant to end there).
 template <class... Items>
@@ -116,7 +120,8 @@ public:
         return create(normal, selected, nullptr, menuCallback(target, fn));
     }
     template <class T, class C, class U>
-    static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled, T* target, void (C::*fn)(U*)) {
+    static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled, T* target,
+                                  void (C::*fn)(U*)) {
         return create(normal, selected, disabled, menuCallback(target, fn));
     }
 
@@ -173,11 +178,13 @@ public:
     }
 
     // The same from sprite frames of the SpriteFrameCache (frame names).
-    static MenuItemImage* createWithSpriteFrameName(const std::string& normalFrame, const std::string& selectedFrame,
+    static MenuItemImage* createWithSpriteFrameName(const std::string& normalFrame,
+                                                    const std::string& selectedFrame,
                                                     const std::string& disabledFrame, MenuCallback callback);
     template <class T, class C, class U>
-    static MenuItemImage* createWithSpriteFrameName(const std::string& normalFrame, const std::string& selectedFrame,
-                                                    T* target, void (C::*fn)(U*)) {
+    static MenuItemImage* createWithSpriteFrameName(const std::string& normalFrame,
+                                                    const std::string& selectedFrame, T* target,
+                                                    void (C::*fn)(U*)) {
         return createWithSpriteFrameName(normalFrame, selectedFrame, "", menuCallback(target, fn));
     }
 

@@ -8,7 +8,9 @@ namespace {
 
 using SpriteMaker = Sprite* (*)(const std::string&);
 
-Sprite* makeOptional(SpriteMaker make, const std::string& name) { return name.empty() ? nullptr : make(name); }
+Sprite* makeOptional(SpriteMaker make, const std::string& name) {
+    return name.empty() ? nullptr : make(name);
+}
 
 MenuItemImage* makeItem(SpriteMaker make, const std::string& normal, const std::string& selected,
                         const std::string& disabled, MenuCallback callback) {
@@ -26,8 +28,12 @@ MenuItemImage* makeItem(SpriteMaker make, const std::string& normal, const std::
     return nullptr;
 }
 
-Sprite* spriteOfFile(const std::string& file) { return Sprite::create(file); }
-Sprite* spriteOfFrame(const std::string& frame) { return Sprite::createWithSpriteFrameName(frame); }
+Sprite* spriteOfFile(const std::string& file) {
+    return Sprite::create(file);
+}
+Sprite* spriteOfFrame(const std::string& frame) {
+    return Sprite::createWithSpriteFrameName(frame);
+}
 
 }  // namespace
 
@@ -43,7 +49,8 @@ MenuItemImage* MenuItemImage::create(const std::string& normalFile, const std::s
 
 MenuItemImage* MenuItemImage::createWithSpriteFrameName(const std::string& normalFrame,
                                                         const std::string& selectedFrame,
-                                                        const std::string& disabledFrame, MenuCallback callback) {
+                                                        const std::string& disabledFrame,
+                                                        MenuCallback callback) {
     return makeItem(&spriteOfFrame, normalFrame, selectedFrame, disabledFrame, std::move(callback));
 }
 

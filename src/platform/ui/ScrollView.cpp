@@ -19,7 +19,9 @@ constexpr int kZoomActionTag = 0x5C012;
 
 // [SECTION] creation
 
-ScrollView* ScrollView::create() { return createWithInit<ScrollView>(); }
+ScrollView* ScrollView::create() {
+    return createWithInit<ScrollView>();
+}
 
 ScrollView* ScrollView::create(const Size& viewSize, Node* container) {
     auto* view = new ScrollView();
@@ -28,7 +30,9 @@ ScrollView* ScrollView::create(const Size& viewSize, Node* container) {
     return nullptr;
 }
 
-bool ScrollView::init() { return initWithViewSize(Size(200, 200), nullptr); }
+bool ScrollView::init() {
+    return initWithViewSize(Size(200, 200), nullptr);
+}
 
 bool ScrollView::initWithViewSize(const Size& viewSize, Node* container) {
     if (!Layer::init()) return false;
@@ -82,9 +86,13 @@ bool ScrollView::scrollsVertically() const {
 
 // [SECTION] offset
 
-Point ScrollView::getContentOffset() const { return container_ ? container_->getPosition() : Point(); }
+Point ScrollView::getContentOffset() const {
+    return container_ ? container_->getPosition() : Point();
+}
 
-Point ScrollView::maxContainerOffset() const { return Point(0, 0); }
+Point ScrollView::maxContainerOffset() const {
+    return Point(0, 0);
+}
 
 Point ScrollView::minContainerOffset() const {
     if (!container_) return Point(0, 0);
@@ -182,7 +190,9 @@ void ScrollView::deaccelerateScrolling(float) {
 
 // [SECTION] zoom
 
-float ScrollView::getZoomScale() const { return container_ ? container_->getScale() : 1.0f; }
+float ScrollView::getZoomScale() const {
+    return container_ ? container_->getScale() : 1.0f;
+}
 
 void ScrollView::setZoomScale(float scale) {
     if (!container_) return;
@@ -200,8 +210,10 @@ void ScrollView::setZoomScale(float scale) {
 }
 
 void ScrollView::setZoomScale(float scale, bool animated) {
-    if (animated) setZoomScaleInDuration(scale, kScrollBounceDuration);
-    else setZoomScale(scale);
+    if (animated)
+        setZoomScaleInDuration(scale, kScrollBounceDuration);
+    else
+        setZoomScale(scale);
 }
 
 void ScrollView::setZoomScaleInDuration(float scale, float seconds) {
@@ -231,7 +243,8 @@ long ScrollView::touchIndex(const Touch* touch) const {
 
 bool ScrollView::ccTouchBegan(Touch* touch) {
     if (!touch || !isVisible() || !container_) return false;
-    if (touches_.size() >= 2 || touchMoved_ || !getViewRect().containsPoint(touch->getLocation())) return false;
+    if (touches_.size() >= 2 || touchMoved_ || !getViewRect().containsPoint(touch->getLocation()))
+        return false;
     if (touchIndex(touch) >= 0) return false;
     touches_.emplace_back(touch);
     if (touches_.size() == 1) {
@@ -301,7 +314,9 @@ void ScrollView::ccTouchCancelled(Touch* touch) {
     }
 }
 
-void ScrollView::onDragEnded() { schedule(&ScrollView::deaccelerateScrolling); }
+void ScrollView::onDragEnded() {
+    schedule(&ScrollView::deaccelerateScrolling);
+}
 
 void ScrollView::onScroll() {
     if (delegate_) delegate_->scrollViewDidScroll(this);

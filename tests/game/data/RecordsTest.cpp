@@ -6,7 +6,13 @@
 
 namespace {
 
-TEST(Records, DefaultsThatAreNotZero) {
+// Records are made autoreleased; each test lets them go at its end.
+class Records : public ::testing::Test {
+protected:
+    void TearDown() override { fw::AutoreleasePool::drainCurrent(); }
+};
+
+TEST_F(Records, DefaultsThatAreNotZero) {
     fw::RefPtr<MySkillAttribute> skill = MySkillAttribute::create();
     EXPECT_EQ(skill->coolingTime, 100);
     EXPECT_EQ(skill->coolingTimeRun, 100);
@@ -24,7 +30,7 @@ TEST(Records, DefaultsThatAreNotZero) {
     EXPECT_EQ(general->helmet.get(), nullptr);
 }
 
-TEST(Records, NewEquipmentIsLockedAndEachKindCarriesItsType) {
+TEST_F(Records, NewEquipmentIsLockedAndEachKindCarriesItsType) {
     const int types[] = {EquipmentHelmetAttribute::create()->type, EquipmentClothAttribute::create()->type,
                          EquipmentArmAttribute::create()->type, EquipmentAccessoryAttribute::create()->type};
     EXPECT_EQ(types[0], 1);
@@ -38,7 +44,6 @@ TEST(Records, NewEquipmentIsLockedAndEachKindCarriesItsType) {
         EXPECT_FALSE(item->additions.has_value());
     }
     EXPECT_NE(dynamic_cast<EquipmentArmAttribute*>(createEquipmentOfType(3)), nullptr);
-    fw::AutoreleasePool::drainCurrent();
 }
 
 TroopNode* troop(int count, int genCount) {
@@ -48,7 +53,7 @@ TroopNode* troop(int count, int genCount) {
     return t;
 }
 
-TEST(Records, WaveIsFinishWhenEveryTroopHasSpawnedAndClampsOvershoot) {
+TEST_F(Records, WaveIsFinishWhenEveryTroopHasSpawnedAndClampsOvershoot) {
     fw::RefPtr<Wave> wave = Wave::create();
     EXPECT_TRUE(wave->isFinish()) << "a wave without a troop list";
     wave->troops.emplace();
@@ -65,7 +70,7 @@ TEST(Records, WaveIsFinishWhenEveryTroopHasSpawnedAndClampsOvershoot) {
     EXPECT_EQ(wave->troops->at(3)->genCount, 9) << "troops after the first unfinished one are not looked at";
 }
 
-TEST(Records, LevelIsFinishTable) {
+TEST_F(Records, LevelIsFinishTable) {
     struct Case {
         int waves;
         int index;
@@ -101,10 +106,9 @@ TEST(Records, LevelIsFinishTable) {
     fw::RefPtr<LevelAttribute> bare = LevelAttribute::create();
     bare->currentWaveIndex = -1;
     EXPECT_TRUE(bare->isFinish()) << "no wave list and no wave running";
-    fw::AutoreleasePool::drainCurrent();
 }
 
-TEST(Records, ConsumerRecordJsonForm) {
+TEST_F(Records, ConsumerRecordJsonForm) {
     fw::RefPtr<ConsumerRecords> row = ConsumerRecords::create();
     row->coin = 100;
     row->content = "init add diamond ";
@@ -115,7 +119,7 @@ TEST(Records, ConsumerRecordJsonForm) {
               "\"time\":1704164645123}");
 }
 
-TEST(Records, ConsumerRecordJsonEscapesAndStaysValid) {
+TEST_F(Records, ConsumerRecordJsonEscapesAndStaysValid) {
     fw::RefPtr<ConsumerRecords> row = ConsumerRecords::create();
     row->coin = -3;
     row->content = std::string("say \"hi\" \\ back\nline\t\x01 \xe7\x9f\xb3");

@@ -1,9 +1,9 @@
-#include "platform/input/IMEDispatcher.h"
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
+#include "platform/input/IMEDispatcher.h"
 
 namespace {
 

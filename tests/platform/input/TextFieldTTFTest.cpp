@@ -1,12 +1,11 @@
-#include "platform/input/TextFieldTTF.h"
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "platform/base/RefPtr.h"
 #include "platform/input/IMEDispatcher.h"
+#include "platform/input/TextFieldTTF.h"
 
 namespace {
 
@@ -40,7 +39,9 @@ protected:
         field = nullptr;
         fw::AutoreleasePool::drainCurrent();
     }
-    void type(const std::string& s) { IMEDispatcher::getInstance()->dispatchInsertText(s.data(), static_cast<int>(s.size())); }
+    void type(const std::string& s) {
+        IMEDispatcher::getInstance()->dispatchInsertText(s.data(), static_cast<int>(s.size()));
+    }
 
     Rules rules;
     fw::RefPtr<TextFieldTTF> field;

@@ -1,12 +1,11 @@
-#include "platform/input/TouchDispatcher.h"
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "platform/base/RefPtr.h"
+#include "platform/input/TouchDispatcher.h"
 
 namespace {
 
@@ -20,7 +19,8 @@ using Log = std::vector<std::string>;
 // ccTouchBegan when told to. `onBegan` lets a test act from inside a delivery.
 class Recorder : public fw::TargetedTouchDelegate, public fw::StandardTouchDelegate {
 public:
-    Recorder(std::string name, Log& log, bool claims = true) : name_(std::move(name)), log_(log), claims_(claims) {}
+    Recorder(std::string name, Log& log, bool claims = true)
+        : name_(std::move(name)), log_(log), claims_(claims) {}
     bool ccTouchBegan(Touch* t) override {
         log_.push_back(name_ + ":began:" + std::to_string(t->getId()));
         if (onBegan) onBegan();
@@ -28,7 +28,9 @@ public:
     }
     void ccTouchMoved(Touch* t) override { log_.push_back(name_ + ":moved:" + std::to_string(t->getId())); }
     void ccTouchEnded(Touch* t) override { log_.push_back(name_ + ":ended:" + std::to_string(t->getId())); }
-    void ccTouchCancelled(Touch* t) override { log_.push_back(name_ + ":cancelled:" + std::to_string(t->getId())); }
+    void ccTouchCancelled(Touch* t) override {
+        log_.push_back(name_ + ":cancelled:" + std::to_string(t->getId()));
+    }
     void ccTouchesBegan(const std::vector<Touch*>& ts) override { many("Began", ts); }
     void ccTouchesMoved(const std::vector<Touch*>& ts) override { many("Moved", ts); }
     void ccTouchesEnded(const std::vector<Touch*>& ts) override { many("Ended", ts); }
@@ -67,15 +69,16 @@ TEST(Touch, TracksStartPreviousAndDelta) {
 TEST(TouchDispatcher, TargetedInPriorityOrderThenArrivalThenStandard) {
     TouchDispatcher d;
     Log log;
-    Recorder late("late0", log, false), first("m5", log, false), second("zero", log, false), std1("std1", log),
-        std0("std0", log);
+    Recorder late("late0", log, false), first("m5", log, false), second("zero", log, false),
+        std1("std1", log), std0("std0", log);
     d.addStandardDelegate(&std1, 1);
     d.addTargetedDelegate(&late, 0, false);
     d.addStandardDelegate(&std0, 0);
     d.addTargetedDelegate(&first, -5, false);
     d.addTargetedDelegate(&second, 0, false);
     d.touchDown(1, {1, 1});
-    EXPECT_EQ(log, (Log{"m5:began:1", "late0:began:1", "zero:began:1", "std0:touchesBegan:1", "std1:touchesBegan:1"}));
+    EXPECT_EQ(log, (Log{"m5:began:1", "late0:began:1", "zero:began:1", "std0:touchesBegan:1",
+                        "std1:touchesBegan:1"}));
 }
 
 // What each delegate sees of one touch (down, move, up) given who claims and
@@ -105,14 +108,26 @@ TEST_P(TouchClaims, RouteFollowsClaimsAndSwallowing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TouchClaims,
     ::testing::Values(
-        ClaimCase{"SwallowingClaimHidesTouch", true, true, true, false,
-                  {"A:began:7", "A:moved:7", "A:ended:7"}},
-        ClaimCase{"NonSwallowingClaimPassesOn", true, false, true, false,
+        ClaimCase{
+            "SwallowingClaimHidesTouch", true, true, true, false, {"A:began:7", "A:moved:7", "A:ended:7"}},
+        ClaimCase{"NonSwallowingClaimPassesOn",
+                  true,
+                  false,
+                  true,
+                  false,
                   {"A:began:7", "B:began:7", "S:touchesBegan:7", "A:moved:7", "B:moved:7", "S:touchesMoved:7",
                    "A:ended:7", "B:ended:7", "S:touchesEnded:7"}},
-        ClaimCase{"LaterSwallowerHidesFromStandardOnly", true, false, true, true,
+        ClaimCase{"LaterSwallowerHidesFromStandardOnly",
+                  true,
+                  false,
+                  true,
+                  true,
                   {"A:began:7", "B:began:7", "A:moved:7", "B:moved:7", "A:ended:7", "B:ended:7"}},
-        ClaimCase{"UnclaimedSeesOnlyBegan", false, true, false, true,
+        ClaimCase{"UnclaimedSeesOnlyBegan",
+                  false,
+                  true,
+                  false,
+                  true,
                   {"A:began:7", "B:began:7", "S:touchesBegan:7", "S:touchesMoved:7", "S:touchesEnded:7"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,10 +1,9 @@
-#include "platform/ui/ControlSlider.h"
-
 #include <vector>
 
 #include "UiFixture.h"
 #include "platform/scene/Sprite.h"
 #include "platform/scene/Texture2D.h"
+#include "platform/ui/ControlSlider.h"
 
 namespace {
 
@@ -13,7 +12,8 @@ using fw::Point;
 using fw::Sprite;
 
 Sprite* solid(int w, int h) {
-    auto* tex = fw::Texture2D::createWithRGBA(w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w * h * 4), 255));
+    auto* tex = fw::Texture2D::createWithRGBA(
+        w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w * h * 4), 255));
     return Sprite::createWithTexture(tex);
 }
 

@@ -1,9 +1,8 @@
-#include "platform/scene/Layer.h"
-
 #include <string>
 #include <vector>
 
 #include "UiFixture.h"
+#include "platform/scene/Layer.h"
 #include "platform/scene/LayerColor.h"
 #include "platform/scene/RenderContext.h"
 
@@ -70,8 +69,8 @@ TEST_F(LayerTest, KeypadReachesEnabledLayersOnStage) {
 }
 
 struct Fills : fw::RenderContext {
-    void drawTexture(fw::Texture2D*, const fw::Rect&, bool, const fw::AffineTransform&, const fw::Rect&, bool, bool,
-                     fw::Color3B, std::uint8_t) override {}
+    void drawTexture(fw::Texture2D*, const fw::Rect&, bool, const fw::AffineTransform&, const fw::Rect&, bool,
+                     bool, fw::Color3B, std::uint8_t) override {}
     void drawColorRect(const fw::AffineTransform& world, const fw::Rect& r, fw::Color4B c) override {
         rects.push_back(world.apply(r));
         colors.push_back(c);

@@ -1,8 +1,7 @@
-#include "platform/ui/ListView.h"
-
 #include <vector>
 
 #include "UiFixture.h"
+#include "platform/ui/ListView.h"
 
 namespace {
 
@@ -16,7 +15,8 @@ using fw::Size;
 // Rows of the given lengths along the scroll axis; records every call.
 class Rows : public fw::ListViewDelegate {
 public:
-    explicit Rows(std::vector<float> lengths, bool vertical = true) : lengths_(std::move(lengths)), vertical_(vertical) {}
+    explicit Rows(std::vector<float> lengths, bool vertical = true)
+        : lengths_(std::move(lengths)), vertical_(vertical) {}
     unsigned numberOfCellsInListView(ListView*) override { return static_cast<unsigned>(lengths_.size()); }
     Size sizeForRow(ListView*, unsigned row) override {
         return vertical_ ? Size(200, lengths_[row]) : Size(lengths_[row], 50);
@@ -24,8 +24,10 @@ public:
     Node* cellForRow(ListView* list, unsigned row) override {
         made.push_back(row);
         Node* cell = list->dequeueCell();
-        if (cell) ++reused;
-        else cell = Node::create();
+        if (cell)
+            ++reused;
+        else
+            cell = Node::create();
         cell->setTag(static_cast<int>(row));
         return cell;
     }

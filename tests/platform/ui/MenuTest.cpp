@@ -1,5 +1,3 @@
-#include "platform/ui/Menu.h"
-
 #include <string>
 #include <vector>
 
@@ -7,6 +5,7 @@
 #include "platform/scene/Sprite.h"
 #include "platform/scene/SpriteFrameCache.h"
 #include "platform/scene/Texture2D.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/MenuItem.h"
 
 namespace {
@@ -133,8 +132,10 @@ TEST_P(MenuTouchRules, SelectionFollowsTheRules) {
         EXPECT_EQ(a->isSelected(), over == a);
         EXPECT_EQ(b->isSelected(), over == b);
     }
-    if (c.cancel) touches()->touchCancel(0);
-    else up(c.to.x, c.to.y);
+    if (c.cancel)
+        touches()->touchCancel(0);
+    else
+        up(c.to.x, c.to.y);
     EXPECT_EQ(clicks.log, c.clicked);
     EXPECT_FALSE(a->isSelected());
     EXPECT_FALSE(b->isSelected());
@@ -143,18 +144,18 @@ TEST_P(MenuTouchRules, SelectionFollowsTheRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MenuTouchRules,
-    ::testing::Values(TouchCase{"TapActivates", {400, 240}, {401, 241}, false, "", false, true, {"1"}},
-                      TouchCase{"EdgeCounts", {350, 220}, {350, 220}, false, "", false, true, {"1"}},
-                      TouchCase{"MoveChangesSelection", {400, 240}, {400, 300}, false, "", false, true, {"2"}},
-                      TouchCase{"MoveOffSelectsNothing", {400, 240}, {600, 240}, false, "", false, true, {}},
-                      TouchCase{"CancelActivatesNothing", {400, 240}, {400, 240}, true, "", false, true, {}},
-                      TouchCase{"MissIsNotClaimed", {600, 100}, {400, 240}, false, "", false, false, {}},
-                      TouchCase{"DisabledItemIsNotClaimed", {400, 240}, {400, 240}, false, "", true, false, {}},
-                      TouchCase{"MoveOntoDisabledSelectsNothing", {400, 300}, {400, 240}, false, "", true, true, {}},
-                      TouchCase{"HiddenItemIsNotClaimed", {400, 240}, {400, 240}, false, "item", false, false, {}},
-                      TouchCase{"HiddenMenuIsNotClaimed", {400, 240}, {400, 240}, false, "menu", false, false, {}},
-                      TouchCase{"HiddenAncestorIsNotClaimed", {400, 240}, {400, 240}, false, "holder", false,
-                                false, {}}),
+    ::testing::Values(
+        TouchCase{"TapActivates", {400, 240}, {401, 241}, false, "", false, true, {"1"}},
+        TouchCase{"EdgeCounts", {350, 220}, {350, 220}, false, "", false, true, {"1"}},
+        TouchCase{"MoveChangesSelection", {400, 240}, {400, 300}, false, "", false, true, {"2"}},
+        TouchCase{"MoveOffSelectsNothing", {400, 240}, {600, 240}, false, "", false, true, {}},
+        TouchCase{"CancelActivatesNothing", {400, 240}, {400, 240}, true, "", false, true, {}},
+        TouchCase{"MissIsNotClaimed", {600, 100}, {400, 240}, false, "", false, false, {}},
+        TouchCase{"DisabledItemIsNotClaimed", {400, 240}, {400, 240}, false, "", true, false, {}},
+        TouchCase{"MoveOntoDisabledSelectsNothing", {400, 300}, {400, 240}, false, "", true, true, {}},
+        TouchCase{"HiddenItemIsNotClaimed", {400, 240}, {400, 240}, false, "item", false, false, {}},
+        TouchCase{"HiddenMenuIsNotClaimed", {400, 240}, {400, 240}, false, "menu", false, false, {}},
+        TouchCase{"HiddenAncestorIsNotClaimed", {400, 240}, {400, 240}, false, "holder", false, false, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MenuTest, TopmostOverlappingItemWins) {
@@ -239,7 +240,8 @@ TEST_F(MenuTest, ImageItemFromFrameNames) {
     auto* tex = fw::Texture2D::createWithRGBA(64, 32, std::vector<std::uint8_t>(64 * 32 * 4, 255));
     auto* cache = fw::SpriteFrameCache::getInstance();
     cache->addSpriteFrame(fw::SpriteFrame::createWithTexture(tex, fw::Rect(0, 0, 64, 32)), "ui-test-up.png");
-    cache->addSpriteFrame(fw::SpriteFrame::createWithTexture(tex, fw::Rect(0, 0, 32, 16)), "ui-test-down.png");
+    cache->addSpriteFrame(fw::SpriteFrame::createWithTexture(tex, fw::Rect(0, 0, 32, 16)),
+                          "ui-test-down.png");
     auto* item = fw::MenuItemImage::createWithSpriteFrameName("ui-test-up.png", "ui-test-down.png", &clicks,
                                                               &Clicks::onClick);
     ASSERT_NE(item, nullptr);

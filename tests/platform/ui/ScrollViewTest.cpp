@@ -1,13 +1,11 @@
-#include "platform/ui/ScrollView.h"
-
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "UiFixture.h"
 #include "platform/scene/LayerColor.h"
 #include "platform/scene/RenderContext.h"
-
-#include <cmath>
+#include "platform/ui/ScrollView.h"
 
 namespace {
 
@@ -29,7 +27,9 @@ struct Watch : fw::ScrollViewDelegate {
 struct ClipRecorder : fw::RenderContext {
     void drawTexture(fw::Texture2D*, const Rect&, bool, const fw::AffineTransform&, const Rect&, bool, bool,
                      fw::Color3B, std::uint8_t) override {}
-    void drawColorRect(const fw::AffineTransform&, const Rect&, fw::Color4B) override { events.push_back("rect"); }
+    void drawColorRect(const fw::AffineTransform&, const Rect&, fw::Color4B) override {
+        events.push_back("rect");
+    }
     void pushClip(const Rect& r) override {
         clips.push_back(r);
         events.push_back("push");
