@@ -7,6 +7,7 @@
 
 #include "platform/actions/Actions.h"
 #include "platform/app/Director.h"
+#include "platform/base/RefPtr.h"
 #include "platform/scene/Animation.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Sprite.h"
@@ -34,7 +35,8 @@ void BM_FrameUpdate(benchmark::State& state) {
     fw::Texture2D* texture = fw::Texture2D::createWithRGBA(64, 16, std::vector<std::uint8_t>(64 * 16 * 4, 255));
     fw::Vector<fw::SpriteFrame> frames;
     for (int i = 0; i < 4; ++i) frames.pushBack(fw::SpriteFrame::createWithTexture(texture, fw::Rect(16.0f * i, 0, 16, 16)));
-    fw::Animation* walk = fw::Animation::createWithSpriteFrames(frames, 0.1f);
+    // Held here: the director's steps below drain the autorelease pool.
+    fw::RefPtr<fw::Animation> walk = fw::Animation::createWithSpriteFrames(frames, 0.1f);
 
     fw::Scene* scene = fw::Scene::create();
     director->runWithScene(scene);

@@ -2,7 +2,6 @@
 // descrambling on open and the scrambling on close each rewrite the whole
 // file (temporary file, sync, rename). Goal for 256 KiB: at most 5 ms.
 #include <benchmark/benchmark.h>
-
 #include <stdlib.h>
 
 #include <filesystem>

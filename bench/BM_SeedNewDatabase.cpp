@@ -7,7 +7,6 @@
 // 8 soldier types, 7 enemy types, 12 items with 20 bonus rows, 10 skills).
 // The label says which was used.
 #include <benchmark/benchmark.h>
-
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -25,38 +24,48 @@ namespace {
 std::string fixtureXml() {
     std::string x = "<attributes>\n";
     for (int g = 1; g <= 5; ++g) {
-        x += "<myGeneral id=\"" + std::to_string(g) +
-             "\" key=\"general" + std::to_string(g) +
-             "\" hp=\"900\" lock=\"2\" moveSpeed=\"1.5\" name=\"R2VuZXJhbA==\" description=\"QSBnZW5lcmFsIG9mIHRoZSB3YWxs\" "
-             "level=\"1\" leadership=\"12\" attackSpeed=\"0.8\" attackRange=\"120\" attackDamage=\"45\" coinMin=\"0\" "
-             "coinMax=\"0\" unlockValue=\"300\" runTime=\"0.4\" attrackTime=\"0.5\" attrackEffectTime=\"0.6\" crit=\"0.1\" "
+        x += "<myGeneral id=\"" + std::to_string(g) + "\" key=\"general" + std::to_string(g) +
+             "\" hp=\"900\" lock=\"2\" moveSpeed=\"1.5\" name=\"R2VuZXJhbA==\" "
+             "description=\"QSBnZW5lcmFsIG9mIHRoZSB3YWxs\" "
+             "level=\"1\" leadership=\"12\" attackSpeed=\"0.8\" attackRange=\"120\" attackDamage=\"45\" "
+             "coinMin=\"0\" "
+             "coinMax=\"0\" unlockValue=\"300\" runTime=\"0.4\" attrackTime=\"0.5\" "
+             "attrackEffectTime=\"0.6\" crit=\"0.1\" "
              "walkImage=\"animation/g-walk.plist\" attackImage=\"animation/g-attack.plist\" "
              "attackEffectImage=\"animation/g-effect.plist\"/>\n";
-        x += "<skillId skillId=\"" + std::to_string(2 * g - 1) + "\"/><skillId skillId=\"" + std::to_string(2 * g) + "\"/>\n";
+        x += "<skillId skillId=\"" + std::to_string(2 * g - 1) + "\"/><skillId skillId=\"" +
+             std::to_string(2 * g) + "\"/>\n";
     }
     for (int s = 1; s <= 8; ++s) {
         x += "<mySoldier id=\"" + std::to_string(s) +
-             "\" key=\"soldier\" hp=\"120\" lock=\"1\" moveSpeed=\"1\" name=\"U29sZGllcg==\" description=\"QSBzb2xkaWVy\" "
-             "coinLv2=\"60\" coinLv3=\"90\" rateLv2=\"1.2\" rateLv3=\"1.5\" attackSpeed=\"1\" attackRange=\"90\" "
+             "\" key=\"soldier\" hp=\"120\" lock=\"1\" moveSpeed=\"1\" name=\"U29sZGllcg==\" "
+             "description=\"QSBzb2xkaWVy\" "
+             "coinLv2=\"60\" coinLv3=\"90\" rateLv2=\"1.2\" rateLv3=\"1.5\" attackSpeed=\"1\" "
+             "attackRange=\"90\" "
              "attackDamage=\"12\" coinMin=\"30\" coinMax=\"50\" unlockValue=\"0\" attrackTime=\"0.3\" "
-             "attrackEffectTime=\"0.2\" crit=\"0.05\" attackImage=\"a.plist\" attackEffectImage=\"e.plist\"/>\n";
+             "attrackEffectTime=\"0.2\" crit=\"0.05\" attackImage=\"a.plist\" "
+             "attackEffectImage=\"e.plist\"/>\n";
     }
     for (int e = 1; e <= 7; ++e) {
         x += "<enemy id=\"" + std::to_string(e) +
              "\" key=\"enemy\" hp=\"300\" moveSpeed=\"0.5\" name=\"RW5lbXk=\" description=\"QW4gZW5lbXk=\" "
-             "attackSpeed=\"1.2\" attackRange=\"40\" attackDamage=\"9\" coinMin=\"5\" coinMax=\"8\" unlockValue=\"0\" "
+             "attackSpeed=\"1.2\" attackRange=\"40\" attackDamage=\"9\" coinMin=\"5\" coinMax=\"8\" "
+             "unlockValue=\"0\" "
              "runTime=\"0.7\" attrackTime=\"0.5\" attrackEffectTime=\"0.5\" crit=\"0\" walkImage=\"w.plist\" "
              "attackImage=\"a.plist\" attackEffectImage=\"e.plist\"/>\n";
     }
-    x += "<resource id=\"1\" key=\"mine\" hp=\"200\" genTime=\"4.5\" genMoney=\"12\" coinLv2=\"80\" coinLv3=\"120\" "
-         "rateLv2=\"1.2\" rateLv3=\"1.4\" coinMin=\"60\" coinMax=\"60\" walkImage=\"mine.plist\"/>\n"
-         "<protection id=\"1\" coin=\"20\" time=\"8\" rate=\"0.5\"/><repair id=\"1\" coin=\"0.5\" time=\"2\"/>"
-         "<sell id=\"1\" rate=\"0.6\"/>\n";
+    x +=
+        "<resource id=\"1\" key=\"mine\" hp=\"200\" genTime=\"4.5\" genMoney=\"12\" coinLv2=\"80\" "
+        "coinLv3=\"120\" "
+        "rateLv2=\"1.2\" rateLv3=\"1.4\" coinMin=\"60\" coinMax=\"60\" walkImage=\"mine.plist\"/>\n"
+        "<protection id=\"1\" coin=\"20\" time=\"8\" rate=\"0.5\"/><repair id=\"1\" coin=\"0.5\" time=\"2\"/>"
+        "<sell id=\"1\" rate=\"0.6\"/>\n";
     const char* kinds[] = {"weapon", "corselet", "helmet", "jewelry"};
     for (const char* kind : kinds) {
         for (int i = 1; i <= 3; ++i) {
             x += std::string("<") + kind + " id=\"" + std::to_string(i) +
-                 "\" name=\"SXRlbQ==\" description=\"QW4gaXRlbQ==\" key=\"item.png\" unlockValue=\"50\" lock=\"2\" "
+                 "\" name=\"SXRlbQ==\" description=\"QW4gaXRlbQ==\" key=\"item.png\" unlockValue=\"50\" "
+                 "lock=\"2\" "
                  "damage=\"5\" leaderShip=\"1\" range=\"3\" lives=\"1\" skillCoolTimePercent=\"5\"/>\n";
         }
         for (int a = 0; a < 5; ++a) {
@@ -67,7 +76,8 @@ std::string fixtureXml() {
     for (int k = 1; k <= 10; ++k) {
         x += "<skill id=\"" + std::to_string(k) +
              "\" attrackRange=\"90\" attrackType=\"2\" shapeType=\"1\" value=\"1.5\" continueTime=\"4\" "
-             "coolingTime=\"30\" key=\"skill\" description=\"U2tpbGw=\" animationName=\"burn\" enDes=\"Burns\" "
+             "coolingTime=\"30\" key=\"skill\" description=\"U2tpbGw=\" animationName=\"burn\" "
+             "enDes=\"Burns\" "
              "enName=\"Fire\" name=\"U2tpbGw=\"/>\n";
     }
     return x + "</attributes>\n";
@@ -98,7 +108,8 @@ void seed(MyDbUtil& db, const AttrXmlParse& attrs) {
     db.beginTransaction();
     seedList<MyGeneralAttribute>(db, attrs.getGenerals(), &MyDbUtil::insertGeneral);
     if (attrs.getMensSkills()) {
-        for (const MensSkill* m : *attrs.getMensSkills()) db.insertMensSkill(m->skillTypeId, m->peopleId, m->skillId);
+        for (const MensSkill* m : *attrs.getMensSkills())
+            db.insertMensSkill(m->skillTypeId, m->peopleId, m->skillId);
     }
     seedList<MySoliderAttribute>(db, attrs.getSoldiers(), &MyDbUtil::insertSolider);
     seedList<EnemyAttribute>(db, attrs.getEnemies(), &MyDbUtil::insertEnemy);
@@ -120,8 +131,9 @@ void seed(MyDbUtil& db, const AttrXmlParse& attrs) {
     items(attrs.getCloths());
     seedList<MySkillAttribute>(db, attrs.getSkills(), &MyDbUtil::insertSkill);
     const ProtectionAttribute* p = attrs.getProtection();
-    db.insertOther(OtherData{attrs.getRepair() ? attrs.getRepair()->coin : 0, attrs.getSell() ? attrs.getSell()->rate : 0,
-                             p ? p->time : 0, p ? p->rate : 0, p ? float(p->coin) : 0});
+    db.insertOther(OtherData{attrs.getRepair() ? attrs.getRepair()->coin : 0,
+                             attrs.getSell() ? attrs.getSell()->rate : 0, p ? p->time : 0, p ? p->rate : 0,
+                             p ? float(p->coin) : 0});
     db.insertGloble(GlobleData{1, 1, 100, 0});
     db.insertSqlVersion(MyDbUtil::kCurrentVersion);
     db.commitTransaction();

@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (parser) {
         // Walk what was read, as the seeding code does.
         std::size_t rows = 0;
-        for (const EquipmentArmAttribute* arm : parser->getArms()) rows += arm->additions ? arm->additions->size() : 0;
+        for (const EquipmentArmAttribute* arm : parser->getArms())
+            rows += arm->additions ? arm->additions->size() : 0;
         if (parser->getMensSkills()) rows += parser->getMensSkills()->size();
         (void)rows;
     }

@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     unsigned char bytes[64] = {};
     const std::string zeroTerminated = text.substr(0, 128);
-    (void)CRijndael::HexStr2CharStr(zeroTerminated.c_str(), bytes, static_cast<int>(zeroTerminated.size() / 2));
+    (void)CRijndael::HexStr2CharStr(zeroTerminated.c_str(), bytes,
+                                    static_cast<int>(zeroTerminated.size() / 2));
 
     if (decode64(encode64(text)) != text) std::abort();
     (void)decode64(text);

@@ -8,6 +8,8 @@
 // "listening on ADDR:PORT" once it accepts connections (port 0 picks a
 // free port). The second runs one admin operation (the same as
 // POST /admin/OP) on the data file and prints its answer.
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -123,14 +125,21 @@ int main(int argc, char** argv) {
     sem_init(&g_stop, 0, 0);
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
+    // A stop that arrives before the server has started listening would be
+    // lost, so the stopper repeats it until the server has returned.
+    std::atomic<bool> finished{false};
     std::thread stopper([&] {
         while (sem_wait(&g_stop) != 0) {
         }
-        server.stop();
+        while (!finished) {
+            server.stop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     });
     std::printf("listening on %s:%d\n", o.bind.c_str(), port);
     std::fflush(stdout);
     bool ok = server.run();
+    finished = true;
     sem_post(&g_stop);  // lets the stopper end when the server stopped by itself
     stopper.join();
     return ok ? 0 : 1;

@@ -35,7 +35,9 @@ public:
     [[nodiscard]] const fw::Vector<EquipmentClothAttribute>& getCloths() const { return cloths_; }
     [[nodiscard]] const fw::Vector<EquipmentArmAttribute>& getArms() const { return arms_; }
     [[nodiscard]] const fw::Vector<EquipmentHelmetAttribute>& getHelmets() const { return helmets_; }
-    [[nodiscard]] const fw::Vector<EquipmentAccessoryAttribute>& getAccessories() const { return accessories_; }
+    [[nodiscard]] const fw::Vector<EquipmentAccessoryAttribute>& getAccessories() const {
+        return accessories_;
+    }
     [[nodiscard]] const fw::Vector<MySoliderAttribute>& getSoldiers() const { return soldiers_; }
     [[nodiscard]] const fw::Vector<MyGeneralAttribute>& getGenerals() const { return generals_; }
     [[nodiscard]] const fw::Vector<MySkillAttribute>& getSkills() const { return skills_; }

@@ -31,11 +31,16 @@ void EquipmentBaseAttribute::initField() {
 
 EquipmentBaseAttribute* createEquipmentOfType(int type) {
     switch (type) {
-        case EquipmentHelmetAttribute::kType: return EquipmentHelmetAttribute::create();
-        case EquipmentClothAttribute::kType: return EquipmentClothAttribute::create();
-        case EquipmentArmAttribute::kType: return EquipmentArmAttribute::create();
-        case EquipmentAccessoryAttribute::kType: return EquipmentAccessoryAttribute::create();
-        default: break;
+        case EquipmentHelmetAttribute::kType:
+            return EquipmentHelmetAttribute::create();
+        case EquipmentClothAttribute::kType:
+            return EquipmentClothAttribute::create();
+        case EquipmentArmAttribute::kType:
+            return EquipmentArmAttribute::create();
+        case EquipmentAccessoryAttribute::kType:
+            return EquipmentAccessoryAttribute::create();
+        default:
+            break;
     }
     EquipmentBaseAttribute* item = EquipmentBaseAttribute::create();
     item->type = type;

@@ -26,7 +26,9 @@ public:
 class EquipmentBaseAttribute : public fw::Ref {
 public:
     EquipmentBaseAttribute() { initField(); }
-    [[nodiscard]] static EquipmentBaseAttribute* create() { return fw::autoreleased(new EquipmentBaseAttribute()); }
+    [[nodiscard]] static EquipmentBaseAttribute* create() {
+        return fw::autoreleased(new EquipmentBaseAttribute());
+    }
     // Defaults: lock 2 (locked), type 0, numbers 0, texts empty, no
     // additions. The kinds' constructors then set their type.
     void initField();
@@ -56,21 +58,27 @@ class EquipmentHelmetAttribute : public EquipmentBaseAttribute {
 public:
     static constexpr int kType = 1;
     EquipmentHelmetAttribute() { type = kType; }
-    [[nodiscard]] static EquipmentHelmetAttribute* create() { return fw::autoreleased(new EquipmentHelmetAttribute()); }
+    [[nodiscard]] static EquipmentHelmetAttribute* create() {
+        return fw::autoreleased(new EquipmentHelmetAttribute());
+    }
 };
 
 class EquipmentClothAttribute : public EquipmentBaseAttribute {
 public:
     static constexpr int kType = 2;
     EquipmentClothAttribute() { type = kType; }
-    [[nodiscard]] static EquipmentClothAttribute* create() { return fw::autoreleased(new EquipmentClothAttribute()); }
+    [[nodiscard]] static EquipmentClothAttribute* create() {
+        return fw::autoreleased(new EquipmentClothAttribute());
+    }
 };
 
 class EquipmentArmAttribute : public EquipmentBaseAttribute {
 public:
     static constexpr int kType = 3;
     EquipmentArmAttribute() { type = kType; }
-    [[nodiscard]] static EquipmentArmAttribute* create() { return fw::autoreleased(new EquipmentArmAttribute()); }
+    [[nodiscard]] static EquipmentArmAttribute* create() {
+        return fw::autoreleased(new EquipmentArmAttribute());
+    }
 };
 
 class EquipmentAccessoryAttribute : public EquipmentBaseAttribute {

@@ -47,6 +47,8 @@ bool LevelAttribute::isFinish() {
     const long waves = waveArray ? static_cast<long>(waveArray->size()) : 0;
     const long next = static_cast<long>(currentWaveIndex) + 1;
     if (waves != next) return waves < next;
-    Wave* last = waveArray && currentWaveIndex >= 0 ? waveArray->at(static_cast<std::size_t>(currentWaveIndex)) : nullptr;
+    Wave* last = waveArray && currentWaveIndex >= 0
+                     ? waveArray->at(static_cast<std::size_t>(currentWaveIndex))
+                     : nullptr;
     return last == nullptr || last->isFinish();
 }

@@ -47,12 +47,12 @@ public:
     // down to the count (troops before the first unfinished one only).
     [[nodiscard]] bool isFinish();
 
-    float spacetime{};  // countdown seconds before the next wave may start
+    float spacetime{};                              // countdown seconds before the next wave may start
     std::optional<fw::Vector<TroopNode>> troops;    // none until "troops"
     std::optional<fw::Vector<WaveDialog>> dialogs;  // none until "dialogs"
-    double startTime{};     // wall-clock seconds at which the wave began
+    double startTime{};                             // wall-clock seconds at which the wave began
     bool countdownStarted{};
-    bool dramaShown{};      // its dialogs were shown
+    bool dramaShown{};  // its dialogs were shown
 };
 
 class LevelAttribute : public fw::Ref {

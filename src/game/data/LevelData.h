@@ -16,9 +16,9 @@ public:
 
     int id{};
     int level{};
-    int star{};   // 0..3
+    int star{};  // 0..3
     int crown{};
-    float time{}; // best time
+    float time{};  // best time
 };
 
 class LevelData : public fw::Ref {
@@ -27,9 +27,9 @@ public:
     [[nodiscard]] static LevelData* create() { return fw::autoreleased(new LevelData()); }
     void initField();  // 0 / empty / no result
 
-    std::string fileName;               // "config/level<level>.xml"
-    int level{};                        // 1..15
-    std::array<int, 2> iconPosition{};  // x, y of the icon on the level-select map
-    std::array<int, 2> extraPosition{}; // second pair of the layout row
+    std::string fileName;                // "config/level<level>.xml"
+    int level{};                         // 1..15
+    std::array<int, 2> iconPosition{};   // x, y of the icon on the level-select map
+    std::array<int, 2> extraPosition{};  // second pair of the layout row
     fw::RefPtr<LevelResultData> result;
 };

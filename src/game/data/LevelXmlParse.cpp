@@ -30,7 +30,9 @@ LevelXmlParse* LevelXmlParse::parserWithData(const char* data, std::size_t size,
     return fw::autoreleased(parser);
 }
 
-Wave* LevelXmlParse::lastWave() const { return level_->waveArray ? level_->waveArray->back() : nullptr; }
+Wave* LevelXmlParse::lastWave() const {
+    return level_->waveArray ? level_->waveArray->back() : nullptr;
+}
 
 void LevelXmlParse::readLevel(const fw::SaxAttributes& a) {
     LevelAttribute& level = *level_;
@@ -105,6 +107,8 @@ void LevelXmlParse::startElement(std::string_view name, const fw::SaxAttributes&
     }
 }
 
-void LevelXmlParse::endElement(std::string_view) { currentElement_.clear(); }
+void LevelXmlParse::endElement(std::string_view) {
+    currentElement_.clear();
+}
 
 void LevelXmlParse::textHandler(std::string_view) {}

@@ -34,7 +34,7 @@ public:
     float continueTimeRun{};
     float coolingTimeRun{};
     float valueRun{};
-    std::string imagePath;                     // run-time: "animation/<key>.png"
-    fw::RefPtr<fw::SpriteFrame> firstFrame;    // run-time: top-left cell of the 4 x 4 sheet
-    fw::RefPtr<fw::Texture2D> texture;         // run-time
+    std::string imagePath;                   // run-time: "animation/<key>.png"
+    fw::RefPtr<fw::SpriteFrame> firstFrame;  // run-time: top-left cell of the 4 x 4 sheet
+    fw::RefPtr<fw::Texture2D> texture;       // run-time
 };

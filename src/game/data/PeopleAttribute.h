@@ -21,19 +21,19 @@ public:
     // Numbers 0, texts empty, pictures none.
     void initField();
 
-    int id{};                  // type id, unique within its kind
-    std::string key;           // asset key; image names are built from it
-    std::string name;          // base64 text of the UTF-8 name
-    std::string description;   // base64 text
+    int id{};                 // type id, unique within its kind
+    std::string key;          // asset key; image names are built from it
+    std::string name;         // base64 text of the UTF-8 name
+    std::string description;  // base64 text
     int attackType{};
     int coinMin{};
-    int coinMax{};             // battle-money price to place the unit
+    int coinMax{};  // battle-money price to place the unit
     int skillId{};
-    int unlockValue{};         // diamond price in the shop
+    int unlockValue{};  // diamond price in the shop
     int nowLevel{};
-    float attackSpeed{};       // seconds between attacks (money building: between payouts)
+    float attackSpeed{};  // seconds between attacks (money building: between payouts)
     int attackRange{};
-    int attackDamage{};        // damage per hit (money building: money per payout)
+    int attackDamage{};  // damage per hit (money building: money per payout)
     int hp{};
     float moveSpeed{};
     float crit{};
@@ -46,14 +46,14 @@ public:
     std::string walkImage;
     std::string attackImage;
     std::string attackEffectImage;
-    int lock{};                // 2 locked, 1 bought, other values available
+    int lock{};  // 2 locked, 1 bought, other values available
     int coinLv2{};
     int coinLv3{};
     float rateLv2{};
     float rateLv3{};
-    float runTime{};           // walk animation duration
-    float attrackTime{};       // attack animation duration
-    float attrackEffectTime{}; // attack-effect animation duration
+    float runTime{};                          // walk animation duration
+    float attrackTime{};                      // attack animation duration
+    float attrackEffectTime{};                // attack-effect animation duration
     fw::RefPtr<fw::SpriteFrame> standFrame;   // run-time
     fw::RefPtr<fw::SpriteFrame> effectFrame;  // run-time
     fw::RefPtr<fw::Texture2D> walkTexture;    // run-time
@@ -73,12 +73,12 @@ public:
     int level{};
     int leaderShip{};
     int experience{};
-    int currentHp{};       // at the moment of a snapshot
+    int currentHp{};  // at the moment of a snapshot
     int leaderShipRun{};
-    fw::RefPtr<EquipmentBaseAttribute> helmet;     // worn type 1, or none
-    fw::RefPtr<EquipmentBaseAttribute> cloth;      // worn type 2
-    fw::RefPtr<EquipmentBaseAttribute> arm;        // worn type 3
-    fw::RefPtr<EquipmentBaseAttribute> accessory;  // worn type 4
+    fw::RefPtr<EquipmentBaseAttribute> helmet;               // worn type 1, or none
+    fw::RefPtr<EquipmentBaseAttribute> cloth;                // worn type 2
+    fw::RefPtr<EquipmentBaseAttribute> arm;                  // worn type 3
+    fw::RefPtr<EquipmentBaseAttribute> accessory;            // worn type 4
     std::optional<fw::Vector<MySkillAttribute>> skillArray;  // none until given
 };
 
@@ -90,9 +90,9 @@ public:
 
     std::string photo;  // avatar frame name
     int currentHp{};
-    float x{};          // tile coordinate of a placed soldier
+    float x{};  // tile coordinate of a placed soldier
     float y{};
-    int level{};        // in-battle upgrade level 1..3
+    int level{};  // in-battle upgrade level 1..3
     float hpIncrease{};
     float hpLastTime{};
     float proLastTime{};
@@ -124,9 +124,9 @@ public:
     std::string photo;  // information picture
     int uniquely{};     // id of one enemy instance in a battle
     int currentHp{};
-    float x{};          // map position
+    float x{};  // map position
     float y{};
-    int node{};         // index of the next waypoint
-    int bigWayId{};     // main path
-    int smallWayId{};   // lane
+    int node{};        // index of the next waypoint
+    int bigWayId{};    // main path
+    int smallWayId{};  // lane
 };

@@ -36,11 +36,11 @@ public:
     // integer (so the result is always valid JSON).
     [[nodiscard]] std::string toJsonStr() const;
 
-    int id{};               // assigned by the database
-    int coin{};             // diamonds gained or spent
-    std::string content;    // reason
-    std::string createTime; // local time "%y-%m-%d %H:%M:%S"
-    std::string timestamp;  // milliseconds since the epoch, decimal
+    int id{};                // assigned by the database
+    int coin{};              // diamonds gained or spent
+    std::string content;     // reason
+    std::string createTime;  // local time "%y-%m-%d %H:%M:%S"
+    std::string timestamp;   // milliseconds since the epoch, decimal
 };
 
 // The start counter row (tb_game_count).

@@ -1,7 +1,7 @@
 #include "game/data/XmlAssetReader.h"
 
-#include <climits>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -70,4 +70,6 @@ int xmlFloatToInt(std::string_view text) {
     return static_cast<int>(v);
 }
 
-float xmlIntToFloat(std::string_view text) { return static_cast<float>(xmlInt(text)); }
+float xmlIntToFloat(std::string_view text) {
+    return static_cast<float>(xmlInt(text));
+}

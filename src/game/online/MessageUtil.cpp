@@ -1,5 +1,6 @@
 #include "game/online/MessageUtil.h"
 
+#include "game/kit/BaseTextDialog.h"
 #include "game/online/BaseDao.h"
 #include "game/online/CCHttpResponse.h"
 #include "game/online/CCMyComm.h"
@@ -100,5 +101,9 @@ void MessageUtil::showMessage(fw::Node* node) {
     node_ = node;
     shown_ = true;
     if (!message_ || !node) return;
-    // KIT-PENDING: the text dialog is shown here once the kit is built.
+    fw::Size win = fw::Director::getInstance()->getWinSize();
+    BaseTextDialog* dialog =
+        BaseTextDialog::createDialog(message_->content.c_str(), fw::Size(win.width / 2, win.height / 2), "", 16,
+                                     fw::colors::black, fw::Point(win.width / 2, win.height / 2));
+    if (dialog) dialog->show(node, 10000);
 }

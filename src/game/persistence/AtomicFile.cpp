@@ -1,9 +1,10 @@
 #include "game/persistence/AtomicFile.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "platform/base/Log.h"
 
@@ -51,24 +52,35 @@ bool fail(AtomicFile::Step step, const std::string& path, int fd, const std::str
 
 const char* AtomicFile::stepName(Step step) {
     switch (step) {
-        case Step::OpenTemp: return "open temporary file";
-        case Step::Write: return "write";
-        case Step::Sync: return "sync";
-        case Step::CloseTemp: return "close temporary file";
-        case Step::Rename: return "rename";
-        case Step::SyncFolder: return "sync folder";
+        case Step::OpenTemp:
+            return "open temporary file";
+        case Step::Write:
+            return "write";
+        case Step::Sync:
+            return "sync";
+        case Step::CloseTemp:
+            return "close temporary file";
+        case Step::Rename:
+            return "rename";
+        case Step::SyncFolder:
+            return "sync folder";
     }
     return "?";
 }
 
-std::string AtomicFile::tempPathFor(const std::string& path) { return path + ".tmp"; }
+std::string AtomicFile::tempPathFor(const std::string& path) {
+    return path + ".tmp";
+}
 
-void AtomicFile::setFailureHook(FailureHook h) { hook() = std::move(h); }
+void AtomicFile::setFailureHook(FailureHook h) {
+    hook() = std::move(h);
+}
 
 bool AtomicFile::replace(const std::string& path, const void* data, std::size_t size) {
     const std::string temp = tempPathFor(path);
     errno = 0;
-    int fd = injected(Step::OpenTemp) ? -1 : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd =
+        injected(Step::OpenTemp) ? -1 : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return fail(Step::OpenTemp, path, fd, temp);
     errno = 0;
     if (injected(Step::Write)) {
@@ -84,13 +96,16 @@ bool AtomicFile::replace(const std::string& path, const void* data, std::size_t 
     if (::close(fd) != 0 || closeFailed) return fail(Step::CloseTemp, path, -1, temp);
     fd = -1;
     errno = 0;
-    if (injected(Step::Rename) || ::rename(temp.c_str(), path.c_str()) != 0) return fail(Step::Rename, path, -1, temp);
+    if (injected(Step::Rename) || ::rename(temp.c_str(), path.c_str()) != 0)
+        return fail(Step::Rename, path, -1, temp);
     // The new file is in place; a failed folder sync only means the rename
     // might not survive a power cut (the old file would then reappear whole).
     errno = 0;
-    const int dir = injected(Step::SyncFolder) ? -1 : ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir =
+        injected(Step::SyncFolder) ? -1 : ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0 || ::fsync(dir) != 0) {
-        FW_LOGD("DB", "folder of '%s' could not be synced (%s)", path.c_str(), errno ? std::strerror(errno) : "injected");
+        FW_LOGD("DB", "folder of '%s' could not be synced (%s)", path.c_str(),
+                errno ? std::strerror(errno) : "injected");
         if (dir >= 0) ::close(dir);
         return true;
     }

@@ -27,7 +27,8 @@
 
 namespace {
 constexpr const char* kTag = "DB";
-constexpr char kSqliteHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+constexpr char kSqliteHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+                                    'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
 
 bool fileExists(const std::string& path) {
     struct stat st {};
@@ -109,29 +110,54 @@ struct Column {
 };
 
 template <class R>
-Column<R> col(const char* n, int R::*f) { return {n, ColumnKind::Int, f, nullptr, nullptr}; }
+Column<R> col(const char* n, int R::*f) {
+    return {n, ColumnKind::Int, f, nullptr, nullptr};
+}
 template <class R>
-Column<R> col(const char* n, float R::*f) { return {n, ColumnKind::Float, nullptr, f, nullptr}; }
+Column<R> col(const char* n, float R::*f) {
+    return {n, ColumnKind::Float, nullptr, f, nullptr};
+}
 template <class R>
-Column<R> col(const char* n, std::string R::*f) { return {n, ColumnKind::Text, nullptr, nullptr, f}; }
+Column<R> col(const char* n, std::string R::*f) {
+    return {n, ColumnKind::Text, nullptr, nullptr, f};
+}
 
 // The column set every people table starts with.
 template <class R>
 std::vector<Column<R>> peopleColumns() {
     return {
-        col<R>("id", &R::id), col<R>("key", &R::key), col<R>("name", &R::name),
-        col<R>("description", &R::description), col<R>("attackType", &R::attackType),
-        col<R>("coinMin", &R::coinMin), col<R>("coinMax", &R::coinMax), col<R>("skillId", &R::skillId),
-        col<R>("unlockValue", &R::unlockValue), col<R>("nowLevel", &R::nowLevel),
-        col<R>("attackSpeed", &R::attackSpeed), col<R>("attackRange", &R::attackRange),
-        col<R>("attackDamage", &R::attackDamage), col<R>("hp", &R::hp), col<R>("moveSpeed", &R::moveSpeed),
-        col<R>("crit", &R::crit), col<R>("attackSpeedRun", &R::attackSpeedRun),
-        col<R>("attackRangeRun", &R::attackRangeRun), col<R>("attackDamageRun", &R::attackDamageRun),
-        col<R>("hpRun", &R::hpRun), col<R>("moveSpeedRun", &R::moveSpeedRun), col<R>("critRun", &R::critRun),
-        col<R>("walkImage", &R::walkImage), col<R>("attackImage", &R::attackImage),
-        col<R>("attackEffectImage", &R::attackEffectImage), col<R>("lock", &R::lock),
-        col<R>("coinLv2", &R::coinLv2), col<R>("coinLv3", &R::coinLv3), col<R>("rateLv2", &R::rateLv2),
-        col<R>("rateLv3", &R::rateLv3), col<R>("runTime", &R::runTime), col<R>("attrackTime", &R::attrackTime),
+        col<R>("id", &R::id),
+        col<R>("key", &R::key),
+        col<R>("name", &R::name),
+        col<R>("description", &R::description),
+        col<R>("attackType", &R::attackType),
+        col<R>("coinMin", &R::coinMin),
+        col<R>("coinMax", &R::coinMax),
+        col<R>("skillId", &R::skillId),
+        col<R>("unlockValue", &R::unlockValue),
+        col<R>("nowLevel", &R::nowLevel),
+        col<R>("attackSpeed", &R::attackSpeed),
+        col<R>("attackRange", &R::attackRange),
+        col<R>("attackDamage", &R::attackDamage),
+        col<R>("hp", &R::hp),
+        col<R>("moveSpeed", &R::moveSpeed),
+        col<R>("crit", &R::crit),
+        col<R>("attackSpeedRun", &R::attackSpeedRun),
+        col<R>("attackRangeRun", &R::attackRangeRun),
+        col<R>("attackDamageRun", &R::attackDamageRun),
+        col<R>("hpRun", &R::hpRun),
+        col<R>("moveSpeedRun", &R::moveSpeedRun),
+        col<R>("critRun", &R::critRun),
+        col<R>("walkImage", &R::walkImage),
+        col<R>("attackImage", &R::attackImage),
+        col<R>("attackEffectImage", &R::attackEffectImage),
+        col<R>("lock", &R::lock),
+        col<R>("coinLv2", &R::coinLv2),
+        col<R>("coinLv3", &R::coinLv3),
+        col<R>("rateLv2", &R::rateLv2),
+        col<R>("rateLv3", &R::rateLv3),
+        col<R>("runTime", &R::runTime),
+        col<R>("attrackTime", &R::attrackTime),
         col<R>("attrackEffectTime", &R::attrackEffectTime),
     };
 }
@@ -150,46 +176,46 @@ struct Table {
 
 using G = MyGeneralAttribute;
 const Table<G>& generalTable() {
-    static const Table<G> t{"tb_setting_general",
-                            withTail<G>(peopleColumns<G>(),
-                                        {col<G>("photo", &G::photo), col<G>("bigPhoto", &G::bigPhoto),
-                                         col<G>("level", &G::level), col<G>("leaderShip", &G::leaderShip),
-                                         col<G>("experience", &G::experience), col<G>("currentHp", &G::currentHp),
-                                         col<G>("leaderShipRun", &G::leaderShipRun)})};
+    static const Table<G> t{
+        "tb_setting_general",
+        withTail<G>(peopleColumns<G>(),
+                    {col<G>("photo", &G::photo), col<G>("bigPhoto", &G::bigPhoto), col<G>("level", &G::level),
+                     col<G>("leaderShip", &G::leaderShip), col<G>("experience", &G::experience),
+                     col<G>("currentHp", &G::currentHp), col<G>("leaderShipRun", &G::leaderShipRun)})};
     return t;
 }
 
 using S = MySoliderAttribute;
 const Table<S>& soldierTable() {
-    static const Table<S> t{"tb_setting_solider",
-                            withTail<S>(peopleColumns<S>(),
-                                        {col<S>("photo", &S::photo), col<S>("currentHp", &S::currentHp),
-                                         col<S>("x", &S::x), col<S>("y", &S::y), col<S>("level", &S::level),
-                                         col<S>("hpIncrease", &S::hpIncrease), col<S>("hpLastTime", &S::hpLastTime),
-                                         col<S>("proLastTime", &S::proLastTime)})};
+    static const Table<S> t{
+        "tb_setting_solider",
+        withTail<S>(peopleColumns<S>(),
+                    {col<S>("photo", &S::photo), col<S>("currentHp", &S::currentHp), col<S>("x", &S::x),
+                     col<S>("y", &S::y), col<S>("level", &S::level), col<S>("hpIncrease", &S::hpIncrease),
+                     col<S>("hpLastTime", &S::hpLastTime), col<S>("proLastTime", &S::proLastTime)})};
     return t;
 }
 
 using En = EnemyAttribute;
 const Table<En>& enemyTable() {
-    static const Table<En> t{"tb_setting_enemy",
-                             withTail<En>(peopleColumns<En>(),
-                                          {col<En>("photo", &En::photo), col<En>("uniquely", &En::uniquely),
-                                           col<En>("currentHp", &En::currentHp), col<En>("x", &En::x),
-                                           col<En>("y", &En::y), col<En>("node", &En::node),
-                                           col<En>("bigWayId", &En::bigWayId), col<En>("smallWayId", &En::smallWayId)})};
+    static const Table<En> t{
+        "tb_setting_enemy",
+        withTail<En>(peopleColumns<En>(),
+                     {col<En>("photo", &En::photo), col<En>("uniquely", &En::uniquely),
+                      col<En>("currentHp", &En::currentHp), col<En>("x", &En::x), col<En>("y", &En::y),
+                      col<En>("node", &En::node), col<En>("bigWayId", &En::bigWayId),
+                      col<En>("smallWayId", &En::smallWayId)})};
     return t;
 }
 
 using Rs = MyResourceAttribute;
 const Table<Rs>& resourceTable() {
-    static const Table<Rs> t{"tb_setting_resource",
-                             withTail<Rs>(peopleColumns<Rs>(),
-                                          {col<Rs>("currentHp", &Rs::currentHp), col<Rs>("x", &Rs::x),
-                                           col<Rs>("y", &Rs::y), col<Rs>("level", &Rs::level),
-                                           col<Rs>("hpIncrease", &Rs::hpIncrease),
-                                           col<Rs>("hpLastTime", &Rs::hpLastTime),
-                                           col<Rs>("proLastTime", &Rs::proLastTime)})};
+    static const Table<Rs> t{
+        "tb_setting_resource",
+        withTail<Rs>(peopleColumns<Rs>(),
+                     {col<Rs>("currentHp", &Rs::currentHp), col<Rs>("x", &Rs::x), col<Rs>("y", &Rs::y),
+                      col<Rs>("level", &Rs::level), col<Rs>("hpIncrease", &Rs::hpIncrease),
+                      col<Rs>("hpLastTime", &Rs::hpLastTime), col<Rs>("proLastTime", &Rs::proLastTime)})};
     return t;
 }
 
@@ -198,12 +224,13 @@ const Table<Eq>& equipTable() {
     static const Table<Eq> t{
         "tb_setting_equip",
         {col<Eq>("id", &Eq::id), col<Eq>("type", &Eq::type), col<Eq>("name", &Eq::name),
-         col<Eq>("description", &Eq::description), col<Eq>("key", &Eq::key), col<Eq>("unlockValue", &Eq::unlockValue),
-         col<Eq>("lock", &Eq::lock), col<Eq>("damage", &Eq::damage), col<Eq>("attrackRange", &Eq::attrackRange),
-         col<Eq>("leaderShip", &Eq::leaderShip), col<Eq>("addAttrackSpeed", &Eq::addAttrackSpeed),
-         col<Eq>("lives", &Eq::lives), col<Eq>("skillCoolTimePercent", &Eq::skillCoolTimePercent),
-         col<Eq>("switchGold", &Eq::switchGold), col<Eq>("addExperience", &Eq::addExperience),
-         col<Eq>("range", &Eq::range), col<Eq>("addCrystalGet", &Eq::addCrystalGet)}};
+         col<Eq>("description", &Eq::description), col<Eq>("key", &Eq::key),
+         col<Eq>("unlockValue", &Eq::unlockValue), col<Eq>("lock", &Eq::lock), col<Eq>("damage", &Eq::damage),
+         col<Eq>("attrackRange", &Eq::attrackRange), col<Eq>("leaderShip", &Eq::leaderShip),
+         col<Eq>("addAttrackSpeed", &Eq::addAttrackSpeed), col<Eq>("lives", &Eq::lives),
+         col<Eq>("skillCoolTimePercent", &Eq::skillCoolTimePercent), col<Eq>("switchGold", &Eq::switchGold),
+         col<Eq>("addExperience", &Eq::addExperience), col<Eq>("range", &Eq::range),
+         col<Eq>("addCrystalGet", &Eq::addCrystalGet)}};
     return t;
 }
 
@@ -213,11 +240,11 @@ const Table<Sk>& skillTable() {
     static const Table<Sk> t{
         "tb_setting_skill",
         {col<Sk>("id", &Sk::id), col<Sk>("key", &Sk::key), col<Sk>("name", &Sk::name),
-         col<Sk>("description", &Sk::description), col<Sk>("enName", &Sk::enName), col<Sk>("enDes", &Sk::enDes),
-         col<Sk>("attrackRange", &Sk::attrackRange), col<Sk>("attrackType", &Sk::attrackType),
-         col<Sk>("continueTime", &Sk::continueTime), col<Sk>("coolingTime", &Sk::coolingTime),
-         col<Sk>("shapeType", &Sk::shapeType), col<Sk>("animationName", &Sk::animationName),
-         col<Sk>("value", &Sk::value)}};
+         col<Sk>("description", &Sk::description), col<Sk>("enName", &Sk::enName),
+         col<Sk>("enDes", &Sk::enDes), col<Sk>("attrackRange", &Sk::attrackRange),
+         col<Sk>("attrackType", &Sk::attrackType), col<Sk>("continueTime", &Sk::continueTime),
+         col<Sk>("coolingTime", &Sk::coolingTime), col<Sk>("shapeType", &Sk::shapeType),
+         col<Sk>("animationName", &Sk::animationName), col<Sk>("value", &Sk::value)}};
     return t;
 }
 
@@ -248,9 +275,10 @@ const Table<Ad>& additionTable() {
 
 using Lr = LevelResultData;
 const Table<Lr>& endLevelTable() {
-    static const Table<Lr> t{"tb_setting_endlevelinfo",
-                             {col<Lr>("id", &Lr::id), col<Lr>("level", &Lr::level), col<Lr>("star", &Lr::star),
-                              col<Lr>("crown", &Lr::crown), col<Lr>("time", &Lr::time)}};
+    static const Table<Lr> t{
+        "tb_setting_endlevelinfo",
+        {col<Lr>("id", &Lr::id), col<Lr>("level", &Lr::level), col<Lr>("star", &Lr::star),
+         col<Lr>("crown", &Lr::crown), col<Lr>("time", &Lr::time)}};
     return t;
 }
 
@@ -270,9 +298,15 @@ std::vector<DbValue> valuesOf(const R& record, const std::vector<Column<R>>& col
     values.reserve(columns.size());
     for (const Column<R>& c : columns) {
         switch (c.kind) {
-            case ColumnKind::Int: values.emplace_back(static_cast<long long>(record.*(c.intField))); break;
-            case ColumnKind::Float: values.emplace_back(static_cast<double>(record.*(c.floatField))); break;
-            case ColumnKind::Text: values.emplace_back(record.*(c.textField)); break;
+            case ColumnKind::Int:
+                values.emplace_back(static_cast<long long>(record.*(c.intField)));
+                break;
+            case ColumnKind::Float:
+                values.emplace_back(static_cast<double>(record.*(c.floatField)));
+                break;
+            case ColumnKind::Text:
+                values.emplace_back(record.*(c.textField));
+                break;
         }
     }
     return values;
@@ -283,11 +317,15 @@ void readInto(R& record, sqlite3_stmt* stmt, const std::vector<Column<R>>& colum
     const int n = sqlite3_column_count(stmt);
     for (const Column<R>& c : columns) {
         switch (c.kind) {
-            case ColumnKind::Int: record.*(c.intField) = MyDbUtil::getInt(stmt, n, c.name); break;
+            case ColumnKind::Int:
+                record.*(c.intField) = MyDbUtil::getInt(stmt, n, c.name);
+                break;
             case ColumnKind::Float:
                 record.*(c.floatField) = static_cast<float>(MyDbUtil::getFloat(stmt, n, c.name));
                 break;
-            case ColumnKind::Text: record.*(c.textField) = MyDbUtil::getText(stmt, n, c.name); break;
+            case ColumnKind::Text:
+                record.*(c.textField) = MyDbUtil::getText(stmt, n, c.name);
+                break;
         }
     }
 }
@@ -339,7 +377,9 @@ void MyDbUtil::destroyMyDbUtil() {
     s_shareDb = nullptr;
 }
 
-MyDbUtil::MyDbUtil(const std::string& dbPath) : path_(dbPath) { createTables(); }
+MyDbUtil::MyDbUtil(const std::string& dbPath) : path_(dbPath) {
+    createTables();
+}
 
 MyDbUtil::~MyDbUtil() {
     if (transactionDepth_ > 0) rollbackTransaction();
@@ -358,7 +398,9 @@ void MyDbUtil::createTables() {
 
 // [SECTION] Connection handling and scrambling at rest
 
-bool MyDbUtil::ensureOpen() { return openDB(kFileName) == SQLITE_OK; }
+bool MyDbUtil::ensureOpen() {
+    return openDB(kFileName) == SQLITE_OK;
+}
 
 int MyDbUtil::openDB(const std::string& name) {
     if (db_) return SQLITE_OK;
@@ -379,7 +421,8 @@ bool MyDbUtil::prepareFileForOpen() {
     }
     if (bytes->empty() || beginsWithSql(*bytes)) return true;
     DataSecurity::getDataSecurity()->fileDecryBuf(bytes->data(), bytes->size());
-    if (bytes->size() < sizeof kSqliteHeader || std::memcmp(bytes->data(), kSqliteHeader, sizeof kSqliteHeader) != 0) {
+    if (bytes->size() < sizeof kSqliteHeader ||
+        std::memcmp(bytes->data(), kSqliteHeader, sizeof kSqliteHeader) != 0) {
         moveAside("it is not a database after descrambling");
         return !fileExists(path_);
     }
@@ -422,8 +465,8 @@ void MyDbUtil::moveAside(const char* why) {
     std::string target = path_ + ".damaged-" + stamp;
     for (int n = 1; fileExists(target); ++n) target = path_ + ".damaged-" + stamp + "-" + std::to_string(n);
     if (std::rename(path_.c_str(), target.c_str()) != 0) {
-        FW_LOGW(kTag, "'%s' is damaged (%s) and cannot be moved aside (%s); left in place", path_.c_str(), why,
-                std::strerror(errno));
+        FW_LOGW(kTag, "'%s' is damaged (%s) and cannot be moved aside (%s); left in place", path_.c_str(),
+                why, std::strerror(errno));
         return;
     }
     // A journal left by the old file must not be rolled into the new one.
@@ -431,7 +474,8 @@ void MyDbUtil::moveAside(const char* why) {
         const std::string side = path_ + suffix;
         if (fileExists(side)) std::rename(side.c_str(), (target + suffix).c_str());
     }
-    FW_LOGW(kTag, "'%s' is damaged (%s); kept as '%s', starting a new database", path_.c_str(), why, target.c_str());
+    FW_LOGW(kTag, "'%s' is damaged (%s); kept as '%s', starting a new database", path_.c_str(), why,
+            target.c_str());
 }
 
 void MyDbUtil::closeDb() {
@@ -545,7 +589,8 @@ std::string MyDbUtil::getText(sqlite3_stmt* stmt, int columnCount, const char* n
     if (i < 0) return "";
     const unsigned char* text = sqlite3_column_text(stmt, i);
     if (!text) return "";
-    return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(stmt, i)));
+    return std::string(reinterpret_cast<const char*>(text),
+                       static_cast<std::size_t>(sqlite3_column_bytes(stmt, i)));
 }
 
 bool MyDbUtil::isNumber(const std::string& text) {
@@ -590,15 +635,33 @@ std::optional<fw::Vector<R>> readList(MyDbUtil& db, const Table<R>& table) {
 
 }  // namespace
 
-std::optional<fw::Vector<MyGeneralAttribute>> MyDbUtil::getGeneral() { return readList(*this, generalTable()); }
-std::optional<fw::Vector<MySoliderAttribute>> MyDbUtil::getSolider() { return readList(*this, soldierTable()); }
-std::optional<fw::Vector<EnemyAttribute>> MyDbUtil::getEnemy() { return readList(*this, enemyTable()); }
-std::optional<fw::Vector<MyResourceAttribute>> MyDbUtil::getResource() { return readList(*this, resourceTable()); }
-std::optional<fw::Vector<MySkillAttribute>> MyDbUtil::getSkill() { return readList(*this, skillTable()); }
-std::optional<fw::Vector<MensSkill>> MyDbUtil::getMensSkill() { return readList(*this, mensSkillTable()); }
-std::optional<fw::Vector<GeneralsEquip>> MyDbUtil::getGeneralsEquip() { return readList(*this, generalsEquipTable()); }
-std::optional<fw::Vector<EquipsAddition>> MyDbUtil::getEquipsAddition() { return readList(*this, additionTable()); }
-std::optional<fw::Vector<LevelResultData>> MyDbUtil::getEndLevelInfo() { return readList(*this, endLevelTable()); }
+std::optional<fw::Vector<MyGeneralAttribute>> MyDbUtil::getGeneral() {
+    return readList(*this, generalTable());
+}
+std::optional<fw::Vector<MySoliderAttribute>> MyDbUtil::getSolider() {
+    return readList(*this, soldierTable());
+}
+std::optional<fw::Vector<EnemyAttribute>> MyDbUtil::getEnemy() {
+    return readList(*this, enemyTable());
+}
+std::optional<fw::Vector<MyResourceAttribute>> MyDbUtil::getResource() {
+    return readList(*this, resourceTable());
+}
+std::optional<fw::Vector<MySkillAttribute>> MyDbUtil::getSkill() {
+    return readList(*this, skillTable());
+}
+std::optional<fw::Vector<MensSkill>> MyDbUtil::getMensSkill() {
+    return readList(*this, mensSkillTable());
+}
+std::optional<fw::Vector<GeneralsEquip>> MyDbUtil::getGeneralsEquip() {
+    return readList(*this, generalsEquipTable());
+}
+std::optional<fw::Vector<EquipsAddition>> MyDbUtil::getEquipsAddition() {
+    return readList(*this, additionTable());
+}
+std::optional<fw::Vector<LevelResultData>> MyDbUtil::getEndLevelInfo() {
+    return readList(*this, endLevelTable());
+}
 
 std::optional<fw::Vector<EquipmentBaseAttribute>> MyDbUtil::getEquip() {
     return readList(*this, equipTable(), [](sqlite3_stmt* stmt) {
@@ -664,7 +727,9 @@ std::optional<fw::Vector<ConsumerRecords>> readLedger(MyDbUtil& db, const char* 
 }
 }  // namespace
 
-std::optional<fw::Vector<ConsumerRecords>> MyDbUtil::getAddRecords() { return readLedger(*this, "tb_add_records"); }
+std::optional<fw::Vector<ConsumerRecords>> MyDbUtil::getAddRecords() {
+    return readLedger(*this, "tb_add_records");
+}
 std::optional<fw::Vector<ConsumerRecords>> MyDbUtil::getConsumerRecords() {
     return readLedger(*this, "tb_consumer_records");
 }
@@ -727,23 +792,43 @@ std::vector<DbValue> ledgerValues(const ConsumerRecords& r) {
 
 std::vector<DbValue> globleValues(const GlobleData& g) {
     return {static_cast<long long>(g.music), static_cast<long long>(g.sound),
-            DataSecurity::getDataSecurity()->encaptyDataText(g.diamond), static_cast<long long>(g.passedHurdle)};
+            DataSecurity::getDataSecurity()->encaptyDataText(g.diamond),
+            static_cast<long long>(g.passedHurdle)};
 }
 
 }  // namespace
 
-bool MyDbUtil::insertGeneral(const MyGeneralAttribute* g) { return insertRow(*this, generalTable(), g); }
-bool MyDbUtil::insertSolider(const MySoliderAttribute* s) { return insertRow(*this, soldierTable(), s); }
-bool MyDbUtil::insertEnemy(const EnemyAttribute* e) { return insertRow(*this, enemyTable(), e); }
-bool MyDbUtil::insertResource(const MyResourceAttribute* r) { return insertRow(*this, resourceTable(), r); }
-bool MyDbUtil::insertEquip(const EquipmentBaseAttribute* item) { return insertRow(*this, equipTable(), item); }
-bool MyDbUtil::insertSkill(const MySkillAttribute* skill) { return insertRow(*this, skillTable(), skill); }
-bool MyDbUtil::insertEquipsAddition(const EquipsAddition* a) { return insertRow(*this, additionTable(), a); }
-bool MyDbUtil::insertEndLevelInfo(const LevelResultData* r) { return insertRow(*this, endLevelTable(), r); }
-bool MyDbUtil::insertGameCount(const GameCount* c) { return insertRow(*this, gameCountTable(), c); }
+bool MyDbUtil::insertGeneral(const MyGeneralAttribute* g) {
+    return insertRow(*this, generalTable(), g);
+}
+bool MyDbUtil::insertSolider(const MySoliderAttribute* s) {
+    return insertRow(*this, soldierTable(), s);
+}
+bool MyDbUtil::insertEnemy(const EnemyAttribute* e) {
+    return insertRow(*this, enemyTable(), e);
+}
+bool MyDbUtil::insertResource(const MyResourceAttribute* r) {
+    return insertRow(*this, resourceTable(), r);
+}
+bool MyDbUtil::insertEquip(const EquipmentBaseAttribute* item) {
+    return insertRow(*this, equipTable(), item);
+}
+bool MyDbUtil::insertSkill(const MySkillAttribute* skill) {
+    return insertRow(*this, skillTable(), skill);
+}
+bool MyDbUtil::insertEquipsAddition(const EquipsAddition* a) {
+    return insertRow(*this, additionTable(), a);
+}
+bool MyDbUtil::insertEndLevelInfo(const LevelResultData* r) {
+    return insertRow(*this, endLevelTable(), r);
+}
+bool MyDbUtil::insertGameCount(const GameCount* c) {
+    return insertRow(*this, gameCountTable(), c);
+}
 
 bool MyDbUtil::insertMensSkill(int skillTypeId, int peopleId, int skillId) {
-    return runWrite(*this, "insert into tb_setting_mensskill (skillTypeId, peopleId, skillId) values (?, ?, ?)",
+    return runWrite(*this,
+                    "insert into tb_setting_mensskill (skillTypeId, peopleId, skillId) values (?, ?, ?)",
                     {static_cast<long long>(skillTypeId), static_cast<long long>(peopleId),
                      static_cast<long long>(skillId)},
                     false);
@@ -751,41 +836,46 @@ bool MyDbUtil::insertMensSkill(int skillTypeId, int peopleId, int skillId) {
 
 bool MyDbUtil::insertGeneralsEquip(const MyGeneralAttribute* general, const EquipmentBaseAttribute* item) {
     if (!general || !item) return false;
-    return runWrite(*this, "insert into tb_setting_generalsequip (generalid, equiptypeid, equipid) values (?, ?, ?)",
+    return runWrite(*this,
+                    "insert into tb_setting_generalsequip (generalid, equiptypeid, equipid) values (?, ?, ?)",
                     {static_cast<long long>(general->id), static_cast<long long>(item->type),
                      static_cast<long long>(item->id)},
                     false);
 }
 
 bool MyDbUtil::insertOther(const OtherData& o) {
-    return runWrite(*this,
-                    "insert into tb_setting_other (repairRate, sellRate, proTime, proRate, proPrice) values (?, ?, ?, "
-                    "?, ?)",
-                    {double(o.repairRate), double(o.sellRate), double(o.proTime), double(o.proRate), double(o.proPrice)},
-                    false);
+    return runWrite(
+        *this,
+        "insert into tb_setting_other (repairRate, sellRate, proTime, proRate, proPrice) values (?, ?, ?, "
+        "?, ?)",
+        {double(o.repairRate), double(o.sellRate), double(o.proTime), double(o.proRate), double(o.proPrice)},
+        false);
 }
 
 bool MyDbUtil::insertGloble(const GlobleData& g) {
     if (g.diamond < 1) return false;
-    return runWrite(*this, "insert into tb_setting_globle (music, sound, diamond, passedHurdle) values (?, ?, ?, ?)",
+    return runWrite(*this,
+                    "insert into tb_setting_globle (music, sound, diamond, passedHurdle) values (?, ?, ?, ?)",
                     globleValues(g), false);
 }
 
 bool MyDbUtil::insertAddRecords(const ConsumerRecords* r) {
     if (!r || r->coin <= 0) return false;
-    return runWrite(*this, "insert into tb_add_records (coin, content, createTime, timestamp) values (?, ?, ?, ?)",
+    return runWrite(*this,
+                    "insert into tb_add_records (coin, content, createTime, timestamp) values (?, ?, ?, ?)",
                     ledgerValues(*r), false);
 }
 
 bool MyDbUtil::insertConsumerRecords(const ConsumerRecords* r) {
     if (!r || r->coin == 0) return false;
-    return runWrite(*this,
-                    "insert into tb_consumer_records (coin, content, createTime, timestamp) values (?, ?, ?, ?)",
-                    ledgerValues(*r), false);
+    return runWrite(
+        *this, "insert into tb_consumer_records (coin, content, createTime, timestamp) values (?, ?, ?, ?)",
+        ledgerValues(*r), false);
 }
 
 bool MyDbUtil::insertSqlVersion(int version) {
-    return runWrite(*this, "insert into tb_sql_version (version) values (?)", {static_cast<long long>(version)}, false);
+    return runWrite(*this, "insert into tb_sql_version (version) values (?)",
+                    {static_cast<long long>(version)}, false);
 }
 
 bool MyDbUtil::updateGeneral(const MyGeneralAttribute* g) {
@@ -830,7 +920,8 @@ bool MyDbUtil::deleteGeneralsEquip(const MyGeneralAttribute* general, const Equi
         closeDb();
         return false;
     }
-    return runWrite(*this, "delete from tb_setting_generalsequip where generalid=? and equiptypeid=? and equipid=?",
+    return runWrite(*this,
+                    "delete from tb_setting_generalsequip where generalid=? and equiptypeid=? and equipid=?",
                     {static_cast<long long>(general->id), static_cast<long long>(item->type),
                      static_cast<long long>(item->id)},
                     true);
@@ -849,11 +940,22 @@ bool MyDbUtil::deleteConsumerRecords(const ConsumerRecords* r) {
         closeDb();
         return false;
     }
-    return runWrite(*this, "delete from tb_consumer_records where id=?", {static_cast<long long>(r->id)}, true);
+    return runWrite(*this, "delete from tb_consumer_records where id=?", {static_cast<long long>(r->id)},
+                    true);
 }
 
-bool MyDbUtil::deleteGeneral() { return runWrite(*this, "delete from tb_setting_general", {}, true); }
-bool MyDbUtil::deleteSolider() { return runWrite(*this, "delete from tb_setting_solider", {}, true); }
-bool MyDbUtil::deleteEquip() { return runWrite(*this, "delete from tb_setting_equip", {}, true); }
-bool MyDbUtil::deleteMensSkill() { return runWrite(*this, "delete from tb_setting_mensskill", {}, true); }
-bool MyDbUtil::deleteEquipsAddition() { return runWrite(*this, "delete from tb_settting_equipsaddition", {}, true); }
+bool MyDbUtil::deleteGeneral() {
+    return runWrite(*this, "delete from tb_setting_general", {}, true);
+}
+bool MyDbUtil::deleteSolider() {
+    return runWrite(*this, "delete from tb_setting_solider", {}, true);
+}
+bool MyDbUtil::deleteEquip() {
+    return runWrite(*this, "delete from tb_setting_equip", {}, true);
+}
+bool MyDbUtil::deleteMensSkill() {
+    return runWrite(*this, "delete from tb_setting_mensskill", {}, true);
+}
+bool MyDbUtil::deleteEquipsAddition() {
+    return runWrite(*this, "delete from tb_settting_equipsaddition", {}, true);
+}

@@ -55,8 +55,9 @@ public:
     [[nodiscard]] const std::string& getPath() const { return path_; }
 
     // [SECTION] Connection handling
-    // Opens the database file; `name` is a file name in the database's
-    // folder ("game.db" is this database's file). SQLITE_OK when opened or
+    // Opens the database file. `name` "game.db" (or this database's own file
+    // name) opens getPath(); any other name switches this object to that
+    // file in the same folder. SQLITE_OK when opened or
     // already open, else the SQLite result code. Descrambles a file that
     // does not begin with "SQL" first; moves aside a file that is not a
     // database and opens a new one in its place.
@@ -168,11 +169,11 @@ private:
     void scrambleAtRest();
     void closeIfDue(bool closes);
 
-    std::string path_;              // the database file
-    sqlite3* db_ = nullptr;         // open connection, or none
+    std::string path_;       // the database file
+    sqlite3* db_ = nullptr;  // open connection, or none
     std::string lastError_;
     int transactionDepth_ = 0;
-    bool closePending_ = false;     // closeDb() asked for inside a transaction
+    bool closePending_ = false;  // closeDb() asked for inside a transaction
 
     friend class DbStatement;
 };

@@ -6,7 +6,9 @@
 
 namespace game_db_schema {
 
-// The settings tables, created in this order.
+// The settings tables, created in this order. Kept one statement a line,
+// as they are stored in the file.
+// clang-format off
 inline constexpr std::array<const char*, 16> kSettingTables = {
     "create table if not exists tb_setting_general ( id integer primary key, key text, name text, description text, attackType integer, coinMin integer, coinMax integer, skillId integer, unlockValue integer, nowLevel integer, attackSpeed float, attackRange integer, attackDamage integer, hp integer, moveSpeed float, crit float, attackSpeedRun float, attackRangeRun integer, attackDamageRun integer, hpRun integer, moveSpeedRun float, critRun float, walkImage text, attackImage text, attackEffectImage text, lock integer, coinLv2 integer, coinLv3 integer, rateLv2 float, rateLv3 float, runTime float, attrackTime float, attrackEffectTime float, photo text, bigPhoto text, level integer, leaderShip integer, experience integer, currentHp integer, leaderShipRun integer, expansioninteger1 integer, expansioninteger2 integer, expansionfloat1 float, expansionfloat2 float, expansiontext1 text, expansiontext2 text)",
     "create table if not exists tb_setting_solider ( id integer primary key, key text, name text, description text, attackType integer, coinMin integer, coinMax integer, skillId integer, unlockValue integer, nowLevel integer, attackSpeed float, attackRange integer, attackDamage integer, hp integer, moveSpeed float, crit float, attackSpeedRun float, attackRangeRun integer, attackDamageRun integer, hpRun integer, moveSpeedRun float, critRun float, walkImage text, attackImage text, attackEffectImage text, lock integer, coinLv2 integer, coinLv3 integer, rateLv2 float, rateLv3 float, runTime float, attrackTime float, attrackEffectTime float, photo text, currentHp integer, x float, y float, level integer, hpIncrease float, hpLastTime float, proLastTime float, expansioninteger1 integer, expansioninteger2 integer, expansionfloat1 float, expansionfloat2 float, expansiontext1 text, expansiontext2 text)",
@@ -36,21 +38,25 @@ inline constexpr std::array<const char*, 7> kSnapshotTables = {
     "create table if not exists tb_running_resource ( id integer primary key, currentHp integer, x integer, y integer, level integer, hpIncrease float, hpLastTime float, proLastTime float, crit float, critRun float)",
     "create table if not exists tb_running_realdata ( hurdle integer, wave integer, gold integer, diffculty integer, time float, lastEnemy integer, addDiamond float, addExperience float, killSoldierNum integer)",
 };
+// clang-format on
 
 // Every table name the game owns (the only names put into SQL text).
 inline constexpr std::array<const char*, 23> kTableNames = {
-    "tb_setting_general", "tb_setting_solider", "tb_setting_enemy", "tb_setting_resource",
-    "tb_setting_equip", "tb_setting_skill", "tb_setting_mensskill", "tb_setting_generalsequip",
-    "tb_settting_equipsaddition", "tb_setting_endlevelinfo", "tb_setting_other", "tb_setting_globle",
-    "tb_add_records", "tb_consumer_records", "tb_game_count", "tb_sql_version",
-    "tb_running_general", "tb_running_selectsolider", "tb_running_placedsolider", "tb_running_screenenemy",
-    "tb_running_notoutenemy", "tb_running_resource", "tb_running_realdata",
+    "tb_setting_general",       "tb_setting_solider",       "tb_setting_enemy",
+    "tb_setting_resource",      "tb_setting_equip",         "tb_setting_skill",
+    "tb_setting_mensskill",     "tb_setting_generalsequip", "tb_settting_equipsaddition",
+    "tb_setting_endlevelinfo",  "tb_setting_other",         "tb_setting_globle",
+    "tb_add_records",           "tb_consumer_records",      "tb_game_count",
+    "tb_sql_version",           "tb_running_general",       "tb_running_selectsolider",
+    "tb_running_placedsolider", "tb_running_screenenemy",   "tb_running_notoutenemy",
+    "tb_running_resource",      "tb_running_realdata",
 };
 
 // The snapshot tables' names, in creation order.
 inline constexpr std::array<const char*, 7> kSnapshotTableNames = {
-    "tb_running_general", "tb_running_selectsolider", "tb_running_placedsolider", "tb_running_screenenemy",
-    "tb_running_notoutenemy", "tb_running_resource", "tb_running_realdata",
+    "tb_running_general",     "tb_running_selectsolider", "tb_running_placedsolider",
+    "tb_running_screenenemy", "tb_running_notoutenemy",   "tb_running_resource",
+    "tb_running_realdata",
 };
 
 }  // namespace game_db_schema

@@ -38,8 +38,8 @@ struct Boxes {
                     break;
                 }
             }
-            const std::uint8_t s = static_cast<std::uint8_t>(inv ^ rotl8(inv, 1) ^ rotl8(inv, 2) ^ rotl8(inv, 3) ^
-                                                             rotl8(inv, 4) ^ 0x63);
+            const std::uint8_t s = static_cast<std::uint8_t>(inv ^ rotl8(inv, 1) ^ rotl8(inv, 2) ^
+                                                             rotl8(inv, 3) ^ rotl8(inv, 4) ^ 0x63);
             sbox[x] = s;
             inverse[s] = static_cast<std::uint8_t>(x);
         }
@@ -58,7 +58,9 @@ const int* rowShifts(int columns) {
     return columns == 8 ? wide : narrow;
 }
 
-bool validLength(int n) { return n == 16 || n == 24 || n == 32; }
+bool validLength(int n) {
+    return n == 16 || n == 24 || n == 32;
+}
 
 // [SECTION] Round steps on a column-major state (byte r + 4c is row r, column c)
 
@@ -142,7 +144,9 @@ bool CRijndael::MakeKey(const char* key, const char* chain, int keyLength, int b
     return true;
 }
 
-void CRijndael::ResetChain() { chain_ = chain0_; }
+void CRijndael::ResetChain() {
+    chain_ = chain0_;
+}
 
 // [SECTION] Single blocks
 

@@ -30,8 +30,14 @@ void xorWithKey(std::uint8_t* bytes, std::size_t length, const std::string& key)
         FW_LOGD("SEC", "asset key setting is empty; %zu bytes left unscrambled", length);
         return;
     }
+    // Byte i takes key character i mod k; the index cycles instead of
+    // dividing per byte (whole database files pass through here).
     const std::size_t k = key.size();
-    for (std::size_t i = 0; i < length; ++i) bytes[i] ^= static_cast<std::uint8_t>(key[i % k]);
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        bytes[i] ^= static_cast<std::uint8_t>(key[j]);
+        if (++j == k) j = 0;
+    }
 }
 
 bool allDigits(std::string_view text) {
@@ -145,7 +151,9 @@ long long DataSecurity::decaptyDataNum(long long s) const {
     return q % m == r ? q : 0;
 }
 
-std::string DataSecurity::encaptyDataText(long long v) const { return std::to_string(encaptyDataNum(v)); }
+std::string DataSecurity::encaptyDataText(long long v) const {
+    return std::to_string(encaptyDataNum(v));
+}
 
 // [SECTION] Older AES form
 
@@ -164,7 +172,8 @@ std::string DataSecurity::decaptyData(std::string_view key, std::string_view hex
         return kPlaceholder;
     }
     char plain[kOldFormBytes + 1] = {};
-    if (!aes.Decrypt(reinterpret_cast<const char*>(cipher), plain, kOldFormBytes, CRijndael::ECB)) return kPlaceholder;
+    if (!aes.Decrypt(reinterpret_cast<const char*>(cipher), plain, kOldFormBytes, CRijndael::ECB))
+        return kPlaceholder;
     return std::string(plain, strnlen(plain, kOldFormBytes));
 }
 
@@ -176,7 +185,8 @@ std::string DataSecurity::encaptyData(std::string_view key, std::string_view pla
     char cipher[kOldFormBytes] = {};
     if (!aes.Encrypt(padded, cipher, kOldFormBytes, CRijndael::ECB)) return "";
     char hex[2 * kOldFormBytes + 1] = {};
-    CRijndael::CharStr2HexStr(reinterpret_cast<const unsigned char*>(cipher), hex, static_cast<int>(kOldFormBytes));
+    CRijndael::CharStr2HexStr(reinterpret_cast<const unsigned char*>(cipher), hex,
+                              static_cast<int>(kOldFormBytes));
     return hex;
 }
 

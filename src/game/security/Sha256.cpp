@@ -20,11 +20,15 @@ constexpr std::uint32_t kRound[64] = {
 constexpr std::uint32_t kInitial[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                                        0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
 
-std::uint32_t rotr(std::uint32_t v, int n) { return (v >> n) | (v << (32 - n)); }
+std::uint32_t rotr(std::uint32_t v, int n) {
+    return (v >> n) | (v << (32 - n));
+}
 
 }  // namespace
 
-Sha256::Sha256() { std::memcpy(h_.data(), kInitial, sizeof(kInitial)); }
+Sha256::Sha256() {
+    std::memcpy(h_.data(), kInitial, sizeof(kInitial));
+}
 
 void Sha256::compress(const std::uint8_t* block) {
     std::uint32_t w[64] = {};
@@ -39,7 +43,8 @@ void Sha256::compress(const std::uint8_t* block) {
     }
     std::uint32_t a = h_[0], b = h_[1], c = h_[2], d = h_[3], e = h_[4], f = h_[5], g = h_[6], h = h_[7];
     for (int i = 0; i < 64; ++i) {
-        const std::uint32_t t1 = h + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + ((e & f) ^ (~e & g)) + kRound[i] + w[i];
+        const std::uint32_t t1 =
+            h + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + ((e & f) ^ (~e & g)) + kRound[i] + w[i];
         const std::uint32_t t2 = (rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
         h = g;
         g = f;
@@ -80,7 +85,8 @@ std::array<std::uint8_t, 32> Sha256::finish() {
     update(length, 8);
     std::array<std::uint8_t, 32> digest{};
     for (int i = 0; i < 8; ++i) {
-        for (int j = 0; j < 4; ++j) digest[static_cast<std::size_t>(4 * i + j)] = static_cast<std::uint8_t>(h_[i] >> (24 - 8 * j));
+        for (int j = 0; j < 4; ++j)
+            digest[static_cast<std::size_t>(4 * i + j)] = static_cast<std::uint8_t>(h_[i] >> (24 - 8 * j));
     }
     return digest;
 }

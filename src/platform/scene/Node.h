@@ -214,9 +214,8 @@ public:
     template <class T>
     void schedule(void (T::*fn)(float), float interval = 0, unsigned repeat = kRepeatForever, float delay = 0) {
         static_assert(std::is_base_of_v<Node, T>, "schedule() takes a member function of a Node class");
-        T* self = static_cast<T*>(this);
-        scheduler_->schedule(this, TimerKey::of(fn), [self, fn](float dt) { (self->*fn)(dt); }, interval, repeat,
-                             delay, !running_);
+        scheduler_->schedule(this, TimerKey::of(fn), MemberCall(static_cast<T*>(this), fn), interval, repeat, delay,
+                             !running_);
     }
     // Calls this->fn(dt) once, `delay` seconds from now.
     template <class T>

@@ -11,6 +11,7 @@ namespace fw {
 struct Scheduler::Timer {
     TimerKey key;
     Callback fn;
+    MemberCall call;             // used instead of fn when set
     float interval = 0;
     float delay = 0;
     float elapsed = 0;
@@ -80,14 +81,27 @@ void Scheduler::schedule(Ref* target, const TimerKey& key, Callback fn, float in
                          bool paused) {
     assert(target && "Scheduler::schedule needs a target");
     if (!target || !fn) return;
+    if (Timer* t = addTimer(target, key, interval, repeat, delay, paused)) t->fn = std::move(fn);
+}
+
+void Scheduler::schedule(Ref* target, const TimerKey& key, const MemberCall& call, float interval, unsigned repeat,
+                         float delay, bool paused) {
+    assert(target && "Scheduler::schedule needs a target");
+    if (!target || !call) return;
+    if (Timer* t = addTimer(target, key, interval, repeat, delay, paused)) t->call = call;
+}
+
+// A new timer (its callback still to be set), or null when `key` exists: then
+// only its interval changes.
+Scheduler::Timer* Scheduler::addTimer(Ref* target, const TimerKey& key, float interval, unsigned repeat, float delay,
+                                      bool paused) {
     Entry* e = findOrCreate(target, paused);
     if (Timer* existing = findTimer(e, key)) {
         existing->interval = std::max(0.0f, interval);
-        return;
+        return nullptr;
     }
     auto* t = new Timer();
     t->key = key;
-    t->fn = std::move(fn);
     t->interval = std::max(0.0f, interval);
     t->delay = std::max(0.0f, delay);
     t->useDelay = delay > 0;
@@ -99,6 +113,7 @@ void Scheduler::schedule(Ref* target, const TimerKey& key, Callback fn, float in
         e->inTimerList = true;
         timerList_.push_back(e);
     }
+    return t;
 }
 
 void Scheduler::unschedule(Ref* target, const TimerKey& key) {
@@ -267,7 +282,11 @@ void Scheduler::stepTimers(Entry* e, float dt) {
             garbage_ = true;
             retireIfEmpty(e);
         }
-        t->fn(elapsed);
+        if (t->call) {
+            t->call(elapsed);
+        } else {
+            t->fn(elapsed);
+        }
     }
 }
 

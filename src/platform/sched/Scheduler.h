@@ -75,6 +75,30 @@ private:
     std::uint64_t words_[3] = {0, 0, 0};
 };
 
+// A (target, member function) call stored without allocation, so that the
+// per-frame walk does not chase a heap functor for every timer.
+class MemberCall {
+public:
+    MemberCall() = default;
+    template <class U>
+    MemberCall(U* object, void (U::*fn)(float)) : object_(object) {
+        static_assert(sizeof(fn) <= sizeof(fn_), "member function pointer larger than a MemberCall");
+        std::memcpy(fn_, &fn, sizeof(fn));
+        invoke_ = [](void* o, const unsigned char* f, float dt) {
+            void (U::*m)(float) = nullptr;
+            std::memcpy(&m, f, sizeof(m));
+            (static_cast<U*>(o)->*m)(dt);
+        };
+    }
+    explicit operator bool() const { return invoke_ != nullptr; }
+    void operator()(float dt) const { invoke_(object_, fn_, dt); }
+
+private:
+    void* object_ = nullptr;
+    alignas(std::uint64_t) unsigned char fn_[2 * sizeof(std::uint64_t)] = {};
+    void (*invoke_)(void*, const unsigned char*, float) = nullptr;
+};
+
 class Scheduler {
 public:
     using Callback = std::function<void(float)>;
@@ -96,17 +120,21 @@ public:
     void schedule(Ref* target, const TimerKey& key, Callback fn, float interval, bool paused) {
         schedule(target, key, std::move(fn), interval, kRepeatForever, 0, paused);
     }
-    // The (target, member function) form: calls target->fn(dt).
-    template <class T>
-    void schedule(T* target, void (T::*fn)(float), float interval, unsigned repeat, float delay, bool paused) {
-        static_assert(std::is_base_of_v<Ref, T>, "timer targets are fw::Ref objects");
-        schedule(target, TimerKey::of(fn), [target, fn](float dt) { (target->*fn)(dt); }, interval, repeat, delay,
-                 paused);
+    // The same with a MemberCall (no allocation, fastest to fire).
+    void schedule(Ref* target, const TimerKey& key, const MemberCall& call, float interval, unsigned repeat,
+                  float delay, bool paused);
+    // The (target, member function) form: calls target->fn(dt). `fn` may be
+    // a member of a base class of T.
+    template <class T, class U>
+    void schedule(T* target, void (U::*fn)(float), float interval, unsigned repeat, float delay, bool paused) {
+        static_assert(std::is_base_of_v<Ref, T> && std::is_base_of_v<U, T>,
+                      "schedule(target, &Class::fn): target must be a Ref of Class");
+        schedule(target, TimerKey::of(fn), MemberCall(static_cast<U*>(target), fn), interval, repeat, delay, paused);
     }
     // Removes one timer; unknown timers are ignored.
     void unschedule(Ref* target, const TimerKey& key);
-    template <class T>
-    void unschedule(T* target, void (T::*fn)(float)) {
+    template <class T, class U>
+    void unschedule(T* target, void (U::*fn)(float)) {
         unschedule(target, TimerKey::of(fn));
     }
     [[nodiscard]] bool isScheduled(Ref* target, const TimerKey& key) const;
@@ -144,6 +172,7 @@ private:
     struct Timer;
     struct Entry;
 
+    Timer* addTimer(Ref* target, const TimerKey& key, float interval, unsigned repeat, float delay, bool paused);
     Entry* find(Ref* target) const;
     Entry* findOrCreate(Ref* target, bool paused);
     Timer* findTimer(const Entry* entry, const TimerKey& key) const;

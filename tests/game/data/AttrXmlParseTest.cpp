@@ -1,8 +1,7 @@
-#include "game/data/AttrXmlParse.h"
-
 #include <gtest/gtest.h>
 
 #include "DataTestSupport.h"
+#include "game/data/AttrXmlParse.h"
 #include "platform/base/RefPtr.h"
 
 namespace {
@@ -47,7 +46,8 @@ const char* kAttributes = R"(<?xml version="1.0" encoding="UTF-8"?>
 class AttrXmlParseTest : public ::testing::Test {
 protected:
     AttrXmlParse* parse(const std::string& xml) {
-        fw::RefPtr<AttrXmlParse> p = AttrXmlParse::parserWithFile(datatest::writeAsset(dir, "attributes.xml", xml));
+        fw::RefPtr<AttrXmlParse> p =
+            AttrXmlParse::parserWithFile(datatest::writeAsset(dir, "attributes.xml", xml));
         kept = p;
         return p.get();
     }

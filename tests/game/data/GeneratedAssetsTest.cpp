@@ -34,7 +34,8 @@ TEST(GeneratedAssets, AttributesAndLevelsParseAndReferToEachOther) {
     EXPECT_NE(attrs->getSell(), nullptr);
 
     std::set<int> generals, skills, enemies;
-    for (const MyGeneralAttribute* g : attrs->getGenerals()) EXPECT_TRUE(generals.insert(g->id).second) << g->id;
+    for (const MyGeneralAttribute* g : attrs->getGenerals())
+        EXPECT_TRUE(generals.insert(g->id).second) << g->id;
     for (const MySkillAttribute* s : attrs->getSkills()) EXPECT_TRUE(skills.insert(s->id).second) << s->id;
     for (const EnemyAttribute* e : attrs->getEnemies()) EXPECT_TRUE(enemies.insert(e->id).second) << e->id;
     ASSERT_TRUE(attrs->getMensSkills().has_value());

@@ -1,8 +1,7 @@
-#include "game/data/LevelXmlParse.h"
-
 #include <gtest/gtest.h>
 
 #include "DataTestSupport.h"
+#include "game/data/LevelXmlParse.h"
 #include "platform/base/RefPtr.h"
 
 namespace {

@@ -79,14 +79,13 @@ TEST_F(Records, LevelIsFinishTable) {
         bool finished;
     };
     const Case cases[] = {
-        {3, 0, 0, true, false},   // before the last wave: never finished
-        {3, 1, 0, true, false},
-        {3, 2, 0, false, false},  // on the last wave, still spawning
-        {3, 2, 0, true, true},    // on the last wave, all spawned
-        {3, 3, 0, false, true},   // past the last wave
-        {0, 0, 0, false, true},   // no waves at all
-        {3, 0, 1, false, true},   // won
-        {3, 0, -1, false, true},  // lost
+        {3, 0, 0, true, false},                            // before the last wave: never finished
+        {3, 1, 0, true, false},  {3, 2, 0, false, false},  // on the last wave, still spawning
+        {3, 2, 0, true, true},                             // on the last wave, all spawned
+        {3, 3, 0, false, true},                            // past the last wave
+        {0, 0, 0, false, true},                            // no waves at all
+        {3, 0, 1, false, true},                            // won
+        {3, 0, -1, false, true},                           // lost
         {1, 0, 0, true, true},
     };
     for (const Case& c : cases) {
@@ -100,8 +99,8 @@ TEST_F(Records, LevelIsFinishTable) {
         }
         level->currentWaveIndex = c.index;
         level->levelState = c.state;
-        EXPECT_EQ(level->isFinish(), c.finished)
-            << c.waves << " waves, index " << c.index << ", state " << c.state << ", last done " << c.lastWaveDone;
+        EXPECT_EQ(level->isFinish(), c.finished) << c.waves << " waves, index " << c.index << ", state "
+                                                 << c.state << ", last done " << c.lastWaveDone;
     }
     fw::RefPtr<LevelAttribute> bare = LevelAttribute::create();
     bare->currentWaveIndex = -1;

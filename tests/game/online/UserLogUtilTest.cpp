@@ -132,7 +132,12 @@ TEST_F(UserLogUtilTest, AnAnsweredIdOfZeroOrBelowIsAFailureButTheUserIsStillSave
         {"wrong credentials", [&] { server_.admin("app", {{"app_id", kAppId}, {"app_key", kAppKey},
                                                            {"app_secret", "another"}}); },
          "0"},
-        {"blocked device", [&] { server_.admin("block", {{"device", kDeviceId}}); }, "-1"},
+        {"blocked device",
+         [&] {
+             server_.admin("app", {{"app_id", kAppId}, {"app_key", kAppKey}, {"app_secret", kAppSecret}});
+             server_.admin("block", {{"device", kDeviceId}});
+         },
+         "-1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

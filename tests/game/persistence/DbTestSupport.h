@@ -12,7 +12,9 @@
 
 namespace dbtest {
 
-inline bool beginsWithSql(const std::string& path) { return swtest::readFile(path).rfind("SQL", 0) == 0; }
+inline bool beginsWithSql(const std::string& path) {
+    return swtest::readFile(path).rfind("SQL", 0) == 0;
+}
 
 inline std::string toggled(std::string bytes) {
     DataSecurity::getDataSecurity()->fileDecryBuf(bytes.data(), bytes.size());

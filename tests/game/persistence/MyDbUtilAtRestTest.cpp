@@ -1,6 +1,4 @@
 // Scrambling at rest, the atomic write-back, damaged files and the schema.
-#include "game/persistence/MyDbUtil.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 
 #include "DbTestSupport.h"
 #include "game/persistence/AtomicFile.h"
+#include "game/persistence/MyDbUtil.h"
 #include "game/persistence/MyDbUtilSchema.h"
 #include "platform/base/Log.h"
 #include "platform/io/FileUtils.h"
@@ -57,7 +56,8 @@ TEST_F(MyDbUtilAtRestTest, ScrambledAfterCloseAndPlainWhileOpen) {
     }
     MyDbUtil again(path);
     EXPECT_EQ(again.getSqlVersion(), 3);
-    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"game.db"}) << "no temporary or journal file is left";
+    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"game.db"})
+        << "no temporary or journal file is left";
 }
 
 TEST_F(MyDbUtilAtRestTest, EveryTableIsCreatedWithItsStatementVerbatim) {
@@ -65,7 +65,8 @@ TEST_F(MyDbUtilAtRestTest, EveryTableIsCreatedWithItsStatementVerbatim) {
     const auto rows = dbtest::query(path, "select name, sql from sqlite_master where type='table'");
     std::map<std::string, std::string> stored;
     for (const auto& r : rows) stored[r[0]] = r[1];
-    std::vector<const char*> all(game_db_schema::kSettingTables.begin(), game_db_schema::kSettingTables.end());
+    std::vector<const char*> all(game_db_schema::kSettingTables.begin(),
+                                 game_db_schema::kSettingTables.end());
     all.insert(all.end(), game_db_schema::kSnapshotTables.begin(), game_db_schema::kSnapshotTables.end());
     ASSERT_EQ(all.size(), 23u);
     for (const char* create : all) {
@@ -80,7 +81,9 @@ TEST_F(MyDbUtilAtRestTest, EveryTableIsCreatedWithItsStatementVerbatim) {
 }
 
 TEST_F(MyDbUtilAtRestTest, PlainFileOpensUnchanged) {
-    dbtest::rawExec(path, "create table tb_sql_version (version int primary key); insert into tb_sql_version values (3);");
+    dbtest::rawExec(
+        path,
+        "create table tb_sql_version (version int primary key); insert into tb_sql_version values (3);");
     ASSERT_TRUE(dbtest::beginsWithSql(path));
     MyDbUtil db(path);
     EXPECT_EQ(db.getSqlVersion(), 3);
@@ -137,7 +140,8 @@ TEST_F(MyDbUtilAtRestTest, DamagedFilesAreMovedAsideAndANewDatabaseStarts) {
         }
         const auto moved = damagedCopies(d.path());
         ASSERT_EQ(moved.size(), 1u) << c.what;
-        EXPECT_EQ(swtest::readFile(d.file(moved[0])), c.bytes) << c.what << ": the player's file is kept as it was";
+        EXPECT_EQ(swtest::readFile(d.file(moved[0])), c.bytes)
+            << c.what << ": the player's file is kept as it was";
         if (c.journalKept) {
             EXPECT_EQ(swtest::readFile(d.file(moved[0]) + "-journal"), "stale journal") << c.what;
         }
@@ -194,7 +198,10 @@ TEST_F(MyDbUtilAtRestTest, InterruptedWriteBackAlwaysLeavesAReadableDatabase) {
 }
 
 TEST_F(MyDbUtilAtRestTest, LeftoverTemporaryFileDoesNotMatter) {
-    { MyDbUtil db(path); ASSERT_TRUE(db.insertSqlVersion(3)); }
+    {
+        MyDbUtil db(path);
+        ASSERT_TRUE(db.insertSqlVersion(3));
+    }
     swtest::writeFile(AtomicFile::tempPathFor(path), "half written");
     MyDbUtil db(path);
     EXPECT_EQ(db.getSqlVersion(), 3);

@@ -1,9 +1,8 @@
 // Row readers and writers, the protected amounts, transactions and errors.
-#include "game/persistence/MyDbUtil.h"
-
 #include <gtest/gtest.h>
 
 #include "DbTestSupport.h"
+#include "game/persistence/MyDbUtil.h"
 
 namespace {
 
@@ -305,7 +304,7 @@ TEST_F(MyDbUtilRowsTest, GlobalRowStoresTheBalanceProtected) {
     const Case cases[] = {
         {DataSecurity::getDataSecurity()->encaptyDataText(250), 250},
         {std::to_string(DataSecurity::getDataSecurity()->encaptyDataNum(250) + 1), 0},  // tampered
-        {DataSecurity::getDataSecurity()->encaptyData(ledgerKey, "77"), 77},              // older form
+        {DataSecurity::getDataSecurity()->encaptyData(ledgerKey, "77"), 77},            // older form
         {"not a number", 0},
     };
     for (const Case& c : cases) {
@@ -395,7 +394,8 @@ TEST(MyDbUtilColumns, ReadersByNameAndIsNumber) {
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open(":memory:", &raw), SQLITE_OK);
     sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(raw, "select 7 as a, 2.5 as b, 'x' as c, null as d", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(raw, "select 7 as a, 2.5 as b, 'x' as c, null as d", -1, &st, nullptr),
+              SQLITE_OK);
     ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
     const int n = sqlite3_column_count(st);
     EXPECT_EQ(MyDbUtil::getInt(st, n, "a"), 7);

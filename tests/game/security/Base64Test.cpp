@@ -1,16 +1,21 @@
-#include "game/security/Base64.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "game/security/Base64.h"
 
 namespace {
 
 // RFC 4648 section 10.
 TEST(Base64, Rfc4648VectorsBothWays) {
     const std::pair<const char*, const char*> cases[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (const auto& [plain, coded] : cases) {
         EXPECT_EQ(encode64(plain), coded);

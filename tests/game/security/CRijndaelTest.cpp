@@ -1,10 +1,10 @@
-#include "game/security/CRijndael.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include "game/security/CRijndael.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ TEST(CRijndael, Fips197ExampleVectorsEncryptAndDecrypt) {
     const BlockCase cases[] = {
         {"000102030405060708090a0b0c0d0e0f", "69c4e0d86a7b0430d8cdb78070b4c55a"},
         {"000102030405060708090a0b0c0d0e0f1011121314151617", "dda97ca4864cdfe06eaf70a0ec0d7191"},
-        {"000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f", "8ea2b7ca516745bfeafc49904b496089"},
+        {"000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f",
+         "8ea2b7ca516745bfeafc49904b496089"},
     };
     for (const BlockCase& c : cases) {
         const std::string key = bytesOf(c.key);
@@ -109,8 +110,10 @@ TEST(CRijndael, WideBlocksRoundTripInEveryModeAndInPlace) {
         for (int blockSize : {16, 24, 32}) {
             std::string key(static_cast<std::size_t>(keyLength), '\0');
             std::string chain(static_cast<std::size_t>(blockSize), '\0');
-            for (int i = 0; i < keyLength; ++i) key[static_cast<std::size_t>(i)] = static_cast<char>(i * 7 + 1);
-            for (int i = 0; i < blockSize; ++i) chain[static_cast<std::size_t>(i)] = static_cast<char>(255 - i);
+            for (int i = 0; i < keyLength; ++i)
+                key[static_cast<std::size_t>(i)] = static_cast<char>(i * 7 + 1);
+            for (int i = 0; i < blockSize; ++i)
+                chain[static_cast<std::size_t>(i)] = static_cast<char>(255 - i);
             std::string plain(static_cast<std::size_t>(blockSize * 3), '\0');
             for (std::size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<char>(i * 13);
             for (int mode : {CRijndael::ECB, CRijndael::CBC, CRijndael::CFB}) {

@@ -1,5 +1,3 @@
-#include "game/security/DataSecurity.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -8,12 +6,15 @@
 #include <vector>
 
 #include "game/security/CRijndael.h"
+#include "game/security/DataSecurity.h"
 #include "platform/base/Log.h"
 #include "platform/base/Settings.h"
 
 namespace {
 
-DataSecurity& sec() { return *DataSecurity::getDataSecurity(); }
+DataSecurity& sec() {
+    return *DataSecurity::getDataSecurity();
+}
 
 class DataSecurityTest : public ::testing::Test {
 protected:
@@ -53,7 +54,8 @@ TEST_F(DataSecurityTest, ScramblerXorsWithTheRepeatingAssetKeyAndIsItsOwnInverse
     const std::string key = sec().assetKey();
     std::vector<std::uint8_t> zeros(30, 0);
     sec().fileDecryBuf(zeros.data(), zeros.size());
-    for (std::size_t i = 0; i < zeros.size(); ++i) ASSERT_EQ(zeros[i], static_cast<std::uint8_t>(key[i % 12])) << i;
+    for (std::size_t i = 0; i < zeros.size(); ++i)
+        ASSERT_EQ(zeros[i], static_cast<std::uint8_t>(key[i % 12])) << i;
 
     std::vector<std::uint8_t> data(1000);
     for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 31 + 7);
@@ -158,7 +160,8 @@ TEST_F(DataSecurityTest, OlderHexadecimalAesFormDecodes) {
     EXPECT_EQ(sec().decodeStoredAmount(upper), 4321);
 
     EXPECT_EQ(sec().decodeStoredAmount(oldForm(key, "-20")), 0) << "a negative result reads as 0";
-    EXPECT_EQ(sec().decodeStoredAmount(oldForm("another key 15c", "77")), 0) << "another key gives garbage, not 77";
+    EXPECT_EQ(sec().decodeStoredAmount(oldForm("another key 15c", "77")), 0)
+        << "another key gives garbage, not 77";
 }
 
 TEST_F(DataSecurityTest, OlderFormFailuresReadAsZero) {

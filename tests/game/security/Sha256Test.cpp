@@ -1,10 +1,10 @@
-#include "game/security/Sha256.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
+
+#include "game/security/Sha256.h"
 
 namespace {
 
