@@ -68,6 +68,7 @@ void ActionManager::removeAllActions() {
     all.reserve(targets_.size());
     for (auto& [target, e] : targets_) all.push_back(target);
     for (Node* target : all) removeAllActionsFromTarget(target);
+    if (!updating_) collectGarbage();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
