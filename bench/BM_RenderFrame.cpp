@@ -5,7 +5,10 @@
 
 #if __has_include(<SDL.h>)
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "platform/app/Director.h"
@@ -19,8 +22,6 @@
 #include "platform/scene/TextureCache.h"
 #include "platform/scene/TiledMap.h"
 #include "platform/tmx/TmxMapInfo.h"
-#include <filesystem>
-#include <unistd.h>
 
 namespace {
 
@@ -46,7 +47,8 @@ fw::RgbaImage tileset() {
         for (int x = 0; x < side; ++x) {
             std::uint8_t* p = &img.pixels[size_t((y * side + x) * 4)];
             const int tile = (y / kTile) * kSheetTiles + x / kTile;
-            p[0] = std::uint8_t(40 + tile * 3), p[1] = std::uint8_t(90 + (x % kTile) * 4), p[2] = std::uint8_t(60), p[3] = 255;
+            p[0] = std::uint8_t(40 + tile * 3), p[1] = std::uint8_t(90 + (x % kTile) * 4),
+            p[2] = std::uint8_t(60), p[3] = 255;
         }
     }
     return img;
@@ -59,12 +61,15 @@ std::string mapXml() {
         csv += std::to_string(1 + (i * 7) % (kSheetTiles * kSheetTiles));
     }
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<map version=\"1.0\" orientation=\"orthogonal\" width=\"40\" height=\"24\" tilewidth=\"20\" tileheight=\"20\">\n"
+           "<map version=\"1.0\" orientation=\"orthogonal\" width=\"40\" height=\"24\" tilewidth=\"20\" "
+           "tileheight=\"20\">\n"
            " <tileset firstgid=\"1\" name=\"ground\" tilewidth=\"20\" tileheight=\"20\">\n"
            "  <image source=\"tiles.png\" width=\"160\" height=\"160\"/>\n"
            " </tileset>\n"
            " <layer name=\"ground\" width=\"40\" height=\"24\">\n"
-           "  <data encoding=\"csv\">" + csv + "</data>\n"
+           "  <data encoding=\"csv\">" +
+           csv +
+           "</data>\n"
            " </layer>\n"
            "</map>\n";
 }
@@ -85,13 +90,15 @@ fw::Texture2D* disc(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 
 fw::Scene* buildScene(const ScratchDir& dir) {
     const std::string xml = mapXml();
-    fw::TmxMapInfo* info = fw::TmxMapInfo::createWithXml(xml.data(), xml.size(), dir.path.string() + "/", "bench.tmx");
+    fw::TmxMapInfo* info =
+        fw::TmxMapInfo::createWithXml(xml.data(), xml.size(), dir.path.string() + "/", "bench.tmx");
     fw::TiledMap* map = info ? fw::TiledMap::createWithMapInfo(info) : nullptr;
     if (!map) return nullptr;
     fw::Scene* scene = fw::Scene::create();
     scene->addChild(map, -1);
     fw::Random::seed(7);
-    fw::Texture2D* textures[] = {disc(230, 60, 40), disc(40, 120, 230), disc(240, 220, 60), disc(200, 200, 200)};
+    fw::Texture2D* textures[] = {disc(230, 60, 40), disc(40, 120, 230), disc(240, 220, 60),
+                                 disc(200, 200, 200)};
     for (int i = 0; i < 300; ++i) {
         fw::Sprite* s = fw::Sprite::createWithTexture(textures[i % 4]);
         s->setPosition(float(fw::Random::range(24, 776)), float(fw::Random::range(24, 456)));
@@ -99,7 +106,8 @@ fw::Scene* buildScene(const ScratchDir& dir) {
         scene->addChild(s, i % 3);
     }
     for (int i = 0; i < 30; ++i) {
-        fw::LabelTTF* label = fw::LabelTTF::create("Wave " + std::to_string(i + 1) + " / 30", "Arial", 14 + float(i % 4) * 2);
+        fw::LabelTTF* label =
+            fw::LabelTTF::create("Wave " + std::to_string(i + 1) + " / 30", "Arial", 14 + float(i % 4) * 2);
         label->setPosition(float(60 + (i % 6) * 130), float(40 + (i / 6) * 90));
         scene->addChild(label, 5);
     }

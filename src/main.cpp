@@ -5,9 +5,10 @@
 // The game's own delegate is not written yet: until it is, a placeholder
 // first scene says so plainly. The back key (Esc) or closing the window ends
 // it; scripts can drive and dump it like the real game.
+#include "driver/Main.h"
+
 #include <memory>
 
-#include "driver/Main.h"
 #include "platform/app/Application.h"
 #include "platform/app/Director.h"
 #include "platform/audio/AudioEngine.h"

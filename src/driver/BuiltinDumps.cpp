@@ -68,7 +68,8 @@ std::vector<json> dumpAudio() {
 
 std::vector<json> dumpMessages() {
     std::vector<json> out;
-    for (const auto& box : fw::Application::messageBoxLog()) out.push_back({{"title", box.title}, {"text", box.text}});
+    for (const auto& box : fw::Application::messageBoxLog())
+        out.push_back({{"title", box.title}, {"text", box.text}});
     return out;
 }
 
@@ -77,7 +78,8 @@ std::vector<json> dumpMessages() {
 void registerBuiltinDumps() {
     DumpRegistry& registry = DumpRegistry::instance();
     if (!registry.has("scene")) registry.add("scene", "the running scene's nodes", dumpScene);
-    if (!registry.has("audio")) registry.add("audio", "audio state and the calls since the last dump", dumpAudio);
+    if (!registry.has("audio"))
+        registry.add("audio", "audio state and the calls since the last dump", dumpAudio);
     if (!registry.has("messages")) registry.add("messages", "message boxes shown so far", dumpMessages);
 }
 

@@ -24,7 +24,8 @@ constexpr Flag kFlags[] = {
     {"--script", Kind::Value, nullptr, "FILE|-", "run the driver script FILE (- reads standard input)"},
     {"--window", Kind::Value, "window", "WxH", "the device's window size (default 800x480)"},
     {"--lang", Kind::Value, "lang", "en|cn", "the game's language (default en)"},
-    {"--data-dir", Kind::Value, "data_dir", "DIR", "writable data folder (default ~/.local/share/stonewarden)"},
+    {"--data-dir", Kind::Value, "data_dir", "DIR",
+     "writable data folder (default ~/.local/share/stonewarden)"},
     {"--assets", Kind::Value, "assets", "DIR", "asset folder (default: the build's assets)"},
     {"--seed", Kind::Value, "seed", "N", "seed of the random source (default: from the clock)"},
     {"--config", Kind::Value, nullptr, "FILE", "settings file to read instead of DATA_DIR/stonewarden.ini"},
@@ -83,7 +84,8 @@ std::string checkSetting(const std::string& key, const std::string& value) {
     }
     if (key == "lang" && value != "en" && value != "cn") return "bad language '" + value + "' (en or cn)";
     long long n = 0;
-    if (key == "seed" && (!parseInt(value, n) || n < 0)) return "bad seed '" + value + "' (a whole number >= 0)";
+    if (key == "seed" && (!parseInt(value, n) || n < 0))
+        return "bad seed '" + value + "' (a whole number >= 0)";
     if (key == "log" && value != "debug" && value != "info" && value != "warn" && value != "error") {
         return "bad log level '" + value + "' (debug, info, warn or error)";
     }
@@ -103,7 +105,8 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
         }
         const Flag* flag = findFlag(arg);
         if (!flag) {
-            result.error = arg.rfind("-", 0) == 0 ? "unknown option '" + arg + "'" : "unexpected argument '" + arg + "'";
+            result.error =
+                arg.rfind("-", 0) == 0 ? "unknown option '" + arg + "'" : "unexpected argument '" + arg + "'";
             return result;
         }
         if (flag->kind == Kind::Switch) {

@@ -63,8 +63,10 @@ void Driver::runFrames(int count) {
     for (int i = 0; i < count && !finished(); ++i) frame();
 }
 
-int Driver::fail(int code, const Command& command, const std::string& scriptName, const std::string& message) {
-    err_ << formatError(scriptName, command.line, std::string(commandName(command.kind)) + ": " + message) << "\n";
+int Driver::fail(int code, const Command& command, const std::string& scriptName,
+                 const std::string& message) {
+    err_ << formatError(scriptName, command.line, std::string(commandName(command.kind)) + ": " + message)
+         << "\n";
     return code;
 }
 
@@ -131,7 +133,8 @@ int Driver::execute(const Command& c, const std::string& scriptName) {
             runFrames(c.count);
             break;
         case CommandKind::Tap:
-            if (touchDown_) return fail(kExitBadScript, c, scriptName, "the finger is already down (use up first)");
+            if (touchDown_)
+                return fail(kExitBadScript, c, scriptName, "the finger is already down (use up first)");
             tapAt(point(0));
             break;
         case CommandKind::Down:
@@ -144,15 +147,17 @@ int Driver::execute(const Command& c, const std::string& scriptName) {
             touch(c.kind, point(0));
             break;
         case CommandKind::Drag:
-            if (touchDown_) return fail(kExitBadScript, c, scriptName, "the finger is already down (use up first)");
+            if (touchDown_)
+                return fail(kExitBadScript, c, scriptName, "the finger is already down (use up first)");
             drag(point(0), point(2), c.count);
             break;
         case CommandKind::TapFrame:
-            if (touchDown_) return fail(kExitBadScript, c, scriptName, "the finger is already down (use up first)");
+            if (touchDown_)
+                return fail(kExitBadScript, c, scriptName, "the finger is already down (use up first)");
             return tapFrame(c, scriptName);
         case CommandKind::Key:
             fw::KeypadDispatcher::getInstance()->dispatchKeypad(c.text == "menu" ? fw::KeypadKey::Menu
-                                                                                  : fw::KeypadKey::Back);
+                                                                                 : fw::KeypadKey::Back);
             frame();
             break;
         case CommandKind::Background:
@@ -163,13 +168,15 @@ int Driver::execute(const Command& c, const std::string& scriptName) {
             break;
         case CommandKind::Screenshot:
             if (!backend_.saveScreenshot(c.text)) {
-                return fail(kExitFailure, c, scriptName, "cannot write '" + c.text + "' (run with --log debug for why)");
+                return fail(kExitFailure, c, scriptName,
+                            "cannot write '" + c.text + "' (run with --log debug for why)");
             }
             break;
         case CommandKind::Dump:
             if (!DumpRegistry::instance().has(c.text)) {
-                return fail(kExitBadScript, c, scriptName,
-                            "unknown dump '" + c.text + "' (known: " + DumpRegistry::instance().namesList() + ")");
+                return fail(
+                    kExitBadScript, c, scriptName,
+                    "unknown dump '" + c.text + "' (known: " + DumpRegistry::instance().namesList() + ")");
             }
             dump(c.text);
             break;

@@ -22,9 +22,13 @@ bool DumpRegistry::add(const std::string& name, const std::string& description, 
     return true;
 }
 
-bool DumpRegistry::remove(const std::string& name) { return entries_.erase(name) != 0; }
+bool DumpRegistry::remove(const std::string& name) {
+    return entries_.erase(name) != 0;
+}
 
-bool DumpRegistry::has(const std::string& name) const { return entries_.count(name) != 0; }
+bool DumpRegistry::has(const std::string& name) const {
+    return entries_.count(name) != 0;
+}
 
 std::vector<nlohmann::json> DumpRegistry::run(const std::string& name) const {
     auto it = entries_.find(name);

@@ -17,6 +17,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
 #include "platform/base/Settings.h"
+#include "platform/input/IMEDispatcher.h"
 #include "platform/io/FileUtils.h"
 #ifdef SW_WITH_SDL
 #include "platform/backend/sdl/SdlAudioEngine.h"
@@ -82,9 +83,10 @@ std::string loadSettings(const Options& options) {
 
 void applySettings(bool headless) {
     const fw::Settings& settings = fw::Settings::instance();
-    static const std::pair<const char*, fw::LogLevel> kLevels[] = {
-        {"debug", fw::LogLevel::Debug}, {"info", fw::LogLevel::Info},
-        {"warn", fw::LogLevel::Warn}, {"error", fw::LogLevel::Error}};
+    static const std::pair<const char*, fw::LogLevel> kLevels[] = {{"debug", fw::LogLevel::Debug},
+                                                                   {"info", fw::LogLevel::Info},
+                                                                   {"warn", fw::LogLevel::Warn},
+                                                                   {"error", fw::LogLevel::Error}};
     for (const auto& [name, level] : kLevels) {
         if (settings.get("log") == name) fw::Log::setLevel(level);
     }
@@ -98,6 +100,9 @@ void applySettings(bool headless) {
 }
 
 std::unique_ptr<fw::Backend> makeBackend(bool headless, bool scripted) {
+    const fw::Size win = fw::Director::getInstance()->getWinSize();
+    fw::IMEDispatcher::getInstance()->setKeyboardRect(
+        fw::Rect(0, 0, win.width, win.height * fw::kKeyboardHeightShare));
 #ifdef SW_WITH_SDL
     if (headless) return std::make_unique<fw::HeadlessBackend>(fw::renderRunningSceneOffscreen);
     fw::SdlWindow::Config config;
@@ -126,7 +131,8 @@ bool readScript(const std::string& path, std::string& text) {
 int runScript(Driver& driver, const Options& options, const std::string& text) {
     if (options.script.empty()) return driver.runUntilFinished();
     if (options.script == "-") return driver.runStream(std::cin, "stdin");
-    ParsedScript script = parseScript(text, [](const std::string& n) { return DumpRegistry::instance().has(n); });
+    ParsedScript script =
+        parseScript(text, [](const std::string& n) { return DumpRegistry::instance().has(n); });
     if (!script.ok()) {
         std::cerr << formatError(options.script, script.errorLine, script.error) << "\n";
         return kExitBadScript;
@@ -163,7 +169,8 @@ int runMain(int argc, char** argv, const AppFactory& makeApp) {
         return kExitOk;
     }
     if (options.headless && options.script.empty()) {
-        return usageError("--headless needs --script FILE (or --script - to read commands from standard input)");
+        return usageError(
+            "--headless needs --script FILE (or --script - to read commands from standard input)");
     }
     std::string scriptText;
     if (!options.script.empty() && options.script != "-" && !readScript(options.script, scriptText)) {
@@ -175,7 +182,8 @@ int runMain(int argc, char** argv, const AppFactory& makeApp) {
 
     std::unique_ptr<fw::Backend> backend = makeBackend(options.headless, !options.script.empty());
     if (!backend) {
-        std::cerr << "stonewarden: cannot open a window (no display?); run with --headless --script FILE instead\n";
+        std::cerr
+            << "stonewarden: cannot open a window (no display?); run with --headless --script FILE instead\n";
         return kExitFailure;
     }
     std::unique_ptr<fw::Application> app = makeApp ? makeApp() : nullptr;

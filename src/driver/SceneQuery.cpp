@@ -1,10 +1,12 @@
 #include "driver/SceneQuery.h"
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 
 #include "driver/Script.h"
 #include "platform/app/Director.h"
+#include "platform/io/FileUtils.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/Layer.h"
 #include "platform/scene/ProgressTimer.h"
@@ -44,7 +46,8 @@ bool isTouchable(const Node* node) {
         if (dynamic_cast<const fw::MenuItem*>(n)) return isTouchableMenuItem(n);
     }
     for (const Node* n = node; n; n = n->getParent()) {
-        if (auto* layer = dynamic_cast<const fw::Layer*>(n); layer && layer->isTouchEnabled() && layer->isRunning()) {
+        if (auto* layer = dynamic_cast<const fw::Layer*>(n);
+            layer && layer->isTouchEnabled() && layer->isRunning()) {
             return true;
         }
     }
@@ -59,12 +62,25 @@ fw::Rect worldBoundingBox(const Node* node) {
 namespace {
 
 // Rounded to 1/100 of a point: dumps stay readable and stable.
-double tidy(float v) { return std::round(static_cast<double>(v) * 100.0) / 100.0; }
+double tidy(float v) {
+    return std::round(static_cast<double>(v) * 100.0) / 100.0;
+}
 
 // Walks the running scene in drawing order.
 void walk(Node* node, int parent, int depth, const std::function<int(Node*, int, int)>& visit) {
     const int id = visit(node, parent, depth);
     for (Node* child : node->getChildren()) walk(child, id, depth + 1, visit);
+}
+
+// A file under the asset root by its asset name ("image/x.png"), so dumps
+// read the same on every machine; other paths as they are.
+std::string assetName(const std::string& path) {
+    std::string root = fw::FileUtils::getInstance().getAssetsRoot();
+    if (root.empty()) return path;
+    if (root.back() != '/') root += '/';
+    if (path.rfind(root, 0) == 0) return path.substr(root.size());
+    const std::string absolute = std::filesystem::absolute(root).lexically_normal().string();
+    return path.rfind(absolute, 0) == 0 ? path.substr(absolute.size()) : path;
 }
 
 void describeContent(Node* node, nlohmann::json& j) {
@@ -74,7 +90,8 @@ void describeContent(Node* node, nlohmann::json& j) {
         j["percentage"] = tidy(timer->getPercentage());
     }
     if (sprite) {
-        if (fw::Texture2D* tex = sprite->getTexture(); tex && !tex->getPath().empty()) j["file"] = tex->getPath();
+        if (fw::Texture2D* tex = sprite->getTexture(); tex && !tex->getPath().empty())
+            j["file"] = assetName(tex->getPath());
         if (fw::SpriteFrame* frame = sprite->displayFrame()) {
             std::string name = fw::SpriteFrameCache::getInstance()->nameOfSpriteFrame(frame);
             if (!name.empty()) j["frame"] = name;

@@ -6,10 +6,9 @@
 // (Director window size). DesignMapping converts between the two.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/base/Geometry.h"
 
@@ -52,7 +51,7 @@ struct DesignMapping {
 //   visible         effective visibility (itself and every ancestor)
 //   opacity         the node's own opacity (0..255)
 //   frame           sprite-frame name (sprites showing a cached frame)
-//   file            texture file (sprites, progress bars)
+//   file            texture file (sprites, progress bars); asset name for assets
 //   text            label text (labels)
 //   touchable       whether it is a touchable menu item
 // Empty when no scene runs.

@@ -10,13 +10,13 @@ namespace {
 
 // How a command's arguments are shaped.
 enum class Args {
-    None,      // quit, background, foreground
-    Point,     // X Y
-    Drag,      // X1 Y1 X2 Y2 [N]
-    Seconds,   // S
-    Count,     // N
-    Word,      // one word (key, dump)
-    Rest,      // the rest of the line (tapframe name, screenshot file)
+    None,     // quit, background, foreground
+    Point,    // X Y
+    Drag,     // X1 Y1 X2 Y2 [N]
+    Seconds,  // S
+    Count,    // N
+    Word,     // one word (key, dump)
+    Rest,     // the rest of the line (tapframe name, screenshot file)
 };
 
 struct Syntax {
@@ -80,7 +80,9 @@ bool toCount(std::string_view word, long& out) {
     return ec == std::errc() && ptr == word.data() + word.size();
 }
 
-std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+std::string quoted(std::string_view s) {
+    return "'" + std::string(s) + "'";
+}
 
 // Checks that `words` (after the command word) are design coordinates.
 std::string readPoints(const std::vector<std::string_view>& words, size_t count, Command& cmd) {
@@ -90,8 +92,8 @@ std::string readPoints(const std::vector<std::string_view>& words, size_t count,
         const bool isX = i % 2 == 0;
         const float limit = isX ? kDesignWidth : kDesignHeight;
         if (v < 0 || v > limit) {
-            return std::string(isX ? "x" : "y") + " " + std::string(words[i + 1]) + " is outside the screen (0.." +
-                   std::to_string(static_cast<int>(limit)) + ")";
+            return std::string(isX ? "x" : "y") + " " + std::string(words[i + 1]) +
+                   " is outside the screen (0.." + std::to_string(static_cast<int>(limit)) + ")";
         }
         cmd.numbers.push_back(v);
     }
@@ -102,7 +104,8 @@ std::string readCount(std::string_view word, long minimum, int& out) {
     long n = 0;
     if (!toCount(word, n)) return "not a whole number: " + quoted(word);
     if (n < minimum || n > kMaxCount) {
-        return "count " + std::string(word) + " is outside " + std::to_string(minimum) + ".." + std::to_string(kMaxCount);
+        return "count " + std::string(word) + " is outside " + std::to_string(minimum) + ".." +
+               std::to_string(kMaxCount);
     }
     out = static_cast<int>(n);
     return {};
@@ -182,7 +185,8 @@ ParsedScript parseScript(std::string_view text, const std::function<bool(const s
     size_t pos = 0;
     while (pos <= text.size()) {
         size_t nl = text.find('\n', pos);
-        std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+        std::string_view line =
+            text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
         ++lineNumber;
         ParsedLine parsed = parseScriptLine(line, lineNumber, knownDump);
         if (!parsed.ok()) {

@@ -27,7 +27,20 @@
 namespace driver {
 
 enum class CommandKind {
-    Wait, Frames, Tap, Down, Move, Up, Drag, TapFrame, Key, Background, Foreground, Screenshot, Dump, Quit
+    Wait,
+    Frames,
+    Tap,
+    Down,
+    Move,
+    Up,
+    Drag,
+    TapFrame,
+    Key,
+    Background,
+    Foreground,
+    Screenshot,
+    Dump,
+    Quit
 };
 
 struct Command {

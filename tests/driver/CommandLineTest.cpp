@@ -1,8 +1,8 @@
-#include "driver/CommandLine.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "driver/CommandLine.h"
 
 namespace driver {
 namespace {
@@ -13,9 +13,9 @@ CommandLineResult parse(std::vector<const char*> args) {
 }
 
 TEST(CommandLineTest, ReadsEveryFlagInBothSpellings) {
-    CommandLineResult r = parse({"--headless", "--script", "-", "--window=1024x768", "--lang", "cn", "--data-dir",
-                                 "/tmp/d", "--assets=/tmp/a", "--seed", "42", "--config", "my.ini", "--log",
-                                 "debug"});
+    CommandLineResult r =
+        parse({"--headless", "--script", "-", "--window=1024x768", "--lang", "cn", "--data-dir", "/tmp/d",
+               "--assets=/tmp/a", "--seed", "42", "--config", "my.ini", "--log", "debug"});
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.script, "-");
@@ -69,8 +69,8 @@ TEST(CommandLineTest, WindowSizes) {
 
 TEST(CommandLineTest, UsageListsEveryFlag) {
     std::string usage = usageText();
-    for (const char* flag : {"--help", "--version", "--headless", "--script", "--window", "--lang", "--data-dir",
-                             "--assets", "--seed", "--config", "--log"}) {
+    for (const char* flag : {"--help", "--version", "--headless", "--script", "--window", "--lang",
+                             "--data-dir", "--assets", "--seed", "--config", "--log"}) {
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
     }
 }

@@ -1,11 +1,11 @@
 // The driver in-process against small fixture scenes, headless.
-#include "driver/Driver.h"
-
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "driver/BuiltinDumps.h"
+#include "driver/Driver.h"
 #include "driver/DumpRegistry.h"
 #include "platform/app/Application.h"
 #include "platform/app/Director.h"
@@ -15,6 +15,7 @@
 #include "platform/backend/sdl/SdlOffscreen.h"
 #include "platform/base/Clock.h"
 #include "platform/input/TouchDispatcher.h"
+#include "platform/io/FileUtils.h"
 #include "platform/scene/Layer.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Sprite.h"
@@ -149,9 +150,12 @@ TEST_F(DriverTest, TapFrameActivatesTheItemShowingThatFrame) {
         const char* script;
         const char* message;
     };
-    for (const Case& k : {Case{"tapframe hidden.png\n", "t.txt:1: tapframe: no visible, touchable node shows the frame 'hidden.png'"},
-                          Case{"frames 1\ntapframe disabled.png\n", "t.txt:2: tapframe: no visible, touchable node"},
-                          Case{"tapframe nothing.png\n", "t.txt:1: tapframe: no sprite frame named 'nothing.png' is loaded"}}) {
+    for (const Case& k :
+         {Case{"tapframe hidden.png\n",
+               "t.txt:1: tapframe: no visible, touchable node shows the frame 'hidden.png'"},
+          Case{"frames 1\ntapframe disabled.png\n", "t.txt:2: tapframe: no visible, touchable node"},
+          Case{"tapframe nothing.png\n",
+               "t.txt:1: tapframe: no sprite frame named 'nothing.png' is loaded"}}) {
         EXPECT_EQ(run(k.script), kExitFailure) << k.script;
         EXPECT_EQ(err_.str().rfind(k.message, 0), 0u) << err_.str();
     }
@@ -241,6 +245,21 @@ TEST_F(DriverTest, DumpSceneListsNodesWithVisibilityAndContent) {
     EXPECT_EQ((*group)["z"], 3);
 }
 
+TEST_F(DriverTest, DumpSceneNamesAssetFilesRelativeToTheAssetRoot) {
+    swtest::TempDir dir;
+    std::filesystem::create_directories(dir.file("image"));
+    fw::RgbaImage px{2, 2, std::vector<std::uint8_t>(16, 255)};
+    ASSERT_TRUE(fw::writePng(dir.file("image/dot.png"), px));
+    fw::FileUtils::getInstance().setAssetsRoot(dir.path());
+    fw::Sprite* sprite = fw::Sprite::create("image/dot.png");
+    ASSERT_TRUE(sprite);
+    sprite->setTag(42);
+    scene_->addChild(sprite);
+    ASSERT_EQ(run("dump scene\n"), kExitOk);
+    fw::FileUtils::getInstance().reset();
+    EXPECT_NE(out_.str().find("\"file\":\"image/dot.png\""), std::string::npos) << out_.str();
+}
+
 TEST_F(DriverTest, HeadlessTimeRunsInFixedStepsOnTheVirtualClock) {
     fw::Director* director = fw::Director::getInstance();
     const auto frames0 = director->getTotalFrames();
@@ -295,7 +314,8 @@ TEST_F(DriverTest, BadLinesStopTheRunWithTheirNumber) {
     const auto frames0 = fw::Director::getInstance()->getTotalFrames();
     EXPECT_EQ(run("frames 2\n# fine\nteleport 1 2\nframes 100\n"), kExitBadScript);
     EXPECT_EQ(err_.str(), "t.txt:3: unknown command 'teleport'\n");
-    EXPECT_EQ(fw::Director::getInstance()->getTotalFrames() - frames0, 2u) << "nothing after the bad line ran";
+    EXPECT_EQ(fw::Director::getInstance()->getTotalFrames() - frames0, 2u)
+        << "nothing after the bad line ran";
     EXPECT_EQ(run("dump nosuch\n"), kExitBadScript);
     EXPECT_EQ(err_.str(), "t.txt:1: unknown dump 'nosuch'\n");
 }
@@ -312,7 +332,8 @@ TEST_F(DriverTest, GameDumpsRegisterByName) {
     ASSERT_TRUE(registry.add("model", "test model", [] {
         return std::vector<nlohmann::json>{{{"level", 3}}, {{"gold", 120}}};
     }));
-    EXPECT_FALSE(registry.add("model", "again", [] { return std::vector<nlohmann::json>{}; })) << "first one stays";
+    EXPECT_FALSE(registry.add("model", "again", [] { return std::vector<nlohmann::json>{}; }))
+        << "first one stays";
     EXPECT_FALSE(registry.add("two words", "bad", [] { return std::vector<nlohmann::json>{}; }));
     EXPECT_EQ(run("dump model\n"), kExitOk);
     EXPECT_EQ(out_.str(), "{\"level\":3}\n{\"gold\":120}\n");

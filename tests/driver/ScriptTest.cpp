@@ -1,6 +1,6 @@
-#include "driver/Script.h"
-
 #include <gtest/gtest.h>
+
+#include "driver/Script.h"
 
 namespace driver {
 namespace {

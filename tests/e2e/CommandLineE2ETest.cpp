@@ -1,7 +1,6 @@
 // The real `stonewarden` executable: command line, settings layers, headless
 // scripts and (under a display) the window mode.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -25,8 +24,8 @@ protected:
     // Runs the executable with `args` (shell words) in a fresh data dir,
     // `script` written to a file and passed with --script when not empty.
     Outcome run(const std::string& args, const std::string& script = "", const std::string& env = "") {
-        std::string cmd = env + " '" + swtest::binaryDir() + "/src/stonewarden' --data-dir '" + dir_.file("data") +
-                          "' " + args;
+        std::string cmd = env + " '" + swtest::binaryDir() + "/src/stonewarden' --data-dir '" +
+                          dir_.file("data") + "' " + args;
         if (!script.empty()) {
             swtest::writeFile(dir_.file("script.txt"), script);
             cmd += " --script '" + dir_.file("script.txt") + "'";
@@ -78,7 +77,8 @@ TEST_F(StonewardenE2E, HelpVersionAndBadCommandLines) {
 
 TEST_F(StonewardenE2E, HeadlessScriptDumpsAndScreenshots) {
     const std::string shot = dir_.file("shot.png");
-    Outcome r = run("--headless", "# a run\nframes 3\ndump scene\nscreenshot " + shot + "\ndump audio\nquit\nframes 1\n");
+    Outcome r = run("--headless",
+                    "# a run\nframes 3\ndump scene\nscreenshot " + shot + "\ndump audio\nquit\nframes 1\n");
     ASSERT_EQ(r.code, 0) << r.err;
     std::istringstream lines(r.out);
     std::vector<nlohmann::json> objects;
@@ -112,8 +112,9 @@ TEST_F(StonewardenE2E, SettingsLayersDecideTheWindowSize) {
         const char* env;
         int w, h;
     };
-    for (const Case& c : {Case{"--headless", "", 640, 400}, Case{"--headless", "STONEWARDEN_WINDOW=1024x768", 1024, 768},
-                          Case{"--headless --window 960x540", "STONEWARDEN_WINDOW=1024x768", 960, 540}}) {
+    for (const Case& c :
+         {Case{"--headless", "", 640, 400}, Case{"--headless", "STONEWARDEN_WINDOW=1024x768", 1024, 768},
+          Case{"--headless --window 960x540", "STONEWARDEN_WINDOW=1024x768", 960, 540}}) {
         Outcome r = run(c.flags, script, c.env);
         ASSERT_EQ(r.code, 0) << c.flags << " " << c.env << "\n" << r.err;
         fw::RgbaImage image = png("s.png");

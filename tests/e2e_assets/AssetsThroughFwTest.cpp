@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -219,6 +220,7 @@ TEST_F(AssetsThroughFw, EveryMapLoadsWithItsGroupsAndObjectsOnTheirTiles) {
         EXPECT_FALSE(map->objectGroupNamed("point")->objects.empty()) << file << ": no soldier points";
 
         std::set<std::pair<int, int>> placeTiles;
+        std::vector<fw::Point> placeCentres;  // lord, soldier and gold-mine places
         for (std::size_t i = 0; i < groups.size(); ++i) {
             const fw::TmxObjectGroup& g = groups[i];
             const bool route = isRouteGroup(g.name);
@@ -250,6 +252,7 @@ TEST_F(AssetsThroughFw, EveryMapLoadsWithItsGroupsAndObjectsOnTheirTiles) {
                 if (kind == "point" || kind == "resources") {
                     EXPECT_TRUE(placeTiles.insert({int(t.x), int(t.y)}).second) << where << " shares its tile";
                 }
+                if (kind != "path") placeCentres.push_back({o.x + o.width / 2, o.y + o.height / 2});
             }
         }
         ASSERT_FALSE(lanes.empty()) << file << " has no route";
@@ -267,6 +270,18 @@ TEST_F(AssetsThroughFw, EveryMapLoadsWithItsGroupsAndObjectsOnTheirTiles) {
                 continue;
             const std::string picture = "map/" + g.name + ".png";
             EXPECT_TRUE(fw::FileUtils::getInstance().isFileExist(picture)) << file << ": " << picture << " is missing";
+            // A decoration is drawn over the ground: it must leave the
+            // middle of every place free, or the player cannot see the pad.
+            for (const fw::TmxObject& o : g.objects) {
+                const float sx = std::fabs(o.getFloat("xscale", 1)), sy = std::fabs(o.getFloat("yscale", 1));
+                const float w = o.width * (sx == 0 ? 1 : sx), h = o.height * (sy == 0 ? 1 : sy);
+                const fw::Rect drawn{o.x + (o.width - w) / 2, o.y + (o.height - h) / 2, w, h};
+                for (const fw::Point& c : placeCentres) {
+                    EXPECT_FALSE(drawn.containsPoint(c))
+                        << file << ": " << g.name << "@(" << o.x << "," << o.y << ") " << w << "x" << h
+                        << " (y up) covers the place whose tile centre is (" << c.x << "," << c.y << ")";
+                }
+            }
         }
         const fw::TmxObjectGroup* lu = map->objectGroupNamed(overlay);
         ASSERT_NE(lu, nullptr) << file << " has no road overlay group " << overlay;

@@ -134,6 +134,7 @@ void Director::reset() {
     ended_ = false;
     animating_ = true;
     displayStats_ = false;
+    depthTest_ = false;
     winSize_ = kDefaultWinSize;
     animationInterval_ = kDefaultInterval;
     totalFrames_ = 0;

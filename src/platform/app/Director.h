@@ -69,6 +69,15 @@ public:
     [[nodiscard]] double getAnimationInterval() const { return animationInterval_; }
     void setDisplayStats(bool on) { displayStats_ = on; }
     [[nodiscard]] bool isDisplayStats() const { return displayStats_; }
+    // The largest texture side the renderer takes, in pixels (default 4096;
+    // the window backend sets its renderer's real limit). Dialogs clamp
+    // their text textures to it.
+    [[nodiscard]] int getMaxTextureSize() const { return maxTextureSize_; }
+    void setMaxTextureSize(int pixels) { maxTextureSize_ = pixels > 0 ? pixels : maxTextureSize_; }
+    // Depth testing is a no-op for this 2D renderer (everything is drawn in
+    // tree order); the switch is kept so screens can state what they want.
+    void setDepthTest(bool on) { depthTest_ = on; }
+    [[nodiscard]] bool isDepthTest() const { return depthTest_; }
 
     // [SECTION] window
     // The device window in points (default 800 x 480). Everything visible
@@ -118,6 +127,8 @@ private:
     bool endRequested_ = false;
     bool ended_ = false;
     bool displayStats_ = false;
+    bool depthTest_ = false;
+    int maxTextureSize_ = 4096;
 };
 
 }  // namespace fw

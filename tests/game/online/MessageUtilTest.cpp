@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "OnlineFixture.h"
+#include "game/kit/BaseTextDialog.h"
 #include "game/online/BaseDao.h"
 #include "game/online/HttpRequestLog.h"
 #include "game/online/MessageUtil.h"
@@ -38,6 +39,15 @@ TEST_F(MessageUtilTest, ExpiredIdsAreRemovedAndTheRemainingIdsAskForANewMessage)
     EXPECT_EQ(rows[1]["content"], "a & b <c>");
     ASSERT_NE(util->getCurrentMessage(), nullptr);
     EXPECT_EQ(util->getCurrentMessage()->title, "News");
+
+    fw::RefPtr<fw::Node> screen = fw::Node::create();
+    util->showMessage(screen.get());
+    ASSERT_EQ(screen->getChildrenCount(), 1u);
+    auto* popup = dynamic_cast<BaseTextDialog*>(screen->getChildren().at(0));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getZOrder(), 10000);
+    EXPECT_EQ(popup->getSize(), fw::Size(400, 240));
+    EXPECT_EQ(popup->getLabel()->getString(), "a & b <c>");
 
     const auto& sent = HttpRequestLog::instance().entries();
     ASSERT_EQ(sent.size(), 2u);

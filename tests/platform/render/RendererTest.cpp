@@ -1,12 +1,10 @@
 // Offscreen rendering of small fixture scenes, checked at the pixels that
 // matter (never whole-frame image comparisons).
-#include "platform/backend/sdl/SdlRenderer.h"
-
 #include <gtest/gtest.h>
 
-#include "support/TestSupport.h"
 #include "platform/app/Director.h"
 #include "platform/backend/headless/PngWriter.h"
+#include "platform/backend/sdl/SdlRenderer.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/LayerColor.h"
 #include "platform/scene/ProgressTimer.h"
@@ -18,6 +16,7 @@
 #include "platform/scene/TiledMap.h"
 #include "platform/tmx/TmxMapInfo.h"
 #include "platform/ui/ScrollView.h"
+#include "support/TestSupport.h"
 
 namespace fw {
 namespace {
@@ -91,8 +90,9 @@ protected:
 ::testing::AssertionResult isColor(Px p, Color4B c, int tolerance = 2) {
     auto near = [tolerance](int a, int b) { return std::abs(a - b) <= tolerance; };
     if (near(p.r, c.r) && near(p.g, c.g) && near(p.b, c.b)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << int(p.r) << "," << int(p.g) << "," << int(p.b)
-                                         << ") is not (" << int(c.r) << "," << int(c.g) << "," << int(c.b) << ")";
+    return ::testing::AssertionFailure()
+           << "pixel (" << int(p.r) << "," << int(p.g) << "," << int(p.b) << ") is not (" << int(c.r) << ","
+           << int(c.g) << "," << int(c.b) << ")";
 }
 
 constexpr Color4B kBlack{0, 0, 0, 255};
@@ -183,7 +183,8 @@ TEST_F(RendererTest, RotatedSheetFramesAndRotatedNodesShowUpright) {
     // The 20 x 10 picture stored turned clockwise in a 10 x 20 sheet: its
     // left (red) half is on top.
     Texture2D* sheet = makeTexture(10, 20, [](int, int y) { return y < 10 ? kRed : kGreen; });
-    SpriteFrame* frame = SpriteFrame::createWithTexture(sheet, Rect(0, 0, 20, 10), true, Point(), Size(20, 10));
+    SpriteFrame* frame =
+        SpriteFrame::createWithTexture(sheet, Rect(0, 0, 20, 10), true, Point(), Size(20, 10));
     Sprite* upright = Sprite::createWithSpriteFrame(frame);
     upright->setPosition(50, 60);
     root_->addChild(upright);
@@ -272,12 +273,16 @@ TEST_F(RendererTest, TileLayersDrawRowsFromTheTop) {
     swtest::TempDir dir;
     RgbaImage sheet{20, 10, {}};
     for (int y = 0; y < 10; ++y) {
-        for (int x = 0; x < 20; ++x) sheet.pixels.insert(sheet.pixels.end(), {std::uint8_t(x < 10 ? 255 : 0), std::uint8_t(x < 10 ? 0 : 255), 0, 255});
+        for (int x = 0; x < 20; ++x)
+            sheet.pixels.insert(sheet.pixels.end(),
+                                {std::uint8_t(x < 10 ? 255 : 0), std::uint8_t(x < 10 ? 0 : 255), 0, 255});
     }
     ASSERT_TRUE(writePng(dir.file("tiles.png"), sheet));
     const std::string xml =
-        "<map version=\"1.0\" orientation=\"orthogonal\" width=\"2\" height=\"2\" tilewidth=\"10\" tileheight=\"10\">"
-        "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"10\" tileheight=\"10\"><image source=\"tiles.png\" width=\"20\" height=\"10\"/></tileset>"
+        "<map version=\"1.0\" orientation=\"orthogonal\" width=\"2\" height=\"2\" tilewidth=\"10\" "
+        "tileheight=\"10\">"
+        "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"10\" tileheight=\"10\"><image source=\"tiles.png\" "
+        "width=\"20\" height=\"10\"/></tileset>"
         "<layer name=\"ground\" width=\"2\" height=\"2\"><data encoding=\"csv\">1,2,2,0</data></layer></map>";
     TmxMapInfo* info = TmxMapInfo::createWithXml(xml.data(), xml.size(), dir.path() + "/");
     ASSERT_TRUE(info);

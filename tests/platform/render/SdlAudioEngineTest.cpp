@@ -1,11 +1,10 @@
 // The SDL_mixer engine on SDL's dummy audio driver (no sound card needed).
-#include "platform/backend/sdl/SdlAudioEngine.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/backend/sdl/SdlAudioEngine.h"
 #include "platform/base/Log.h"
 #include "platform/io/FileUtils.h"
 #include "support/TestSupport.h"
@@ -17,8 +16,13 @@ namespace {
 std::string wavBytes() {
     const std::uint32_t rate = 22050, samples = rate, dataSize = samples * 2;
     std::string b;
-    auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(char((v >> (8 * i)) & 0xff)); };
-    auto u16 = [&](std::uint16_t v) { b.push_back(char(v & 0xff)); b.push_back(char(v >> 8)); };
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(char((v >> (8 * i)) & 0xff));
+    };
+    auto u16 = [&](std::uint16_t v) {
+        b.push_back(char(v & 0xff));
+        b.push_back(char(v >> 8));
+    };
     b += "RIFF";
     u32(36 + dataSize);
     b += "WAVEfmt ";

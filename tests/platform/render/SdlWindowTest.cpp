@@ -1,20 +1,19 @@
 // The window mode under a real (or virtual, Xvfb) display: open a window,
 // draw a frame, take a screenshot, translate input, quit. Skipped when there
 // is no display at all.
-#include "platform/backend/sdl/SdlWindow.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/app/Application.h"
 #include "platform/app/Director.h"
 #include "platform/backend/headless/PngWriter.h"
+#include "platform/backend/sdl/SdlWindow.h"
 #include "platform/input/IMEDelegate.h"
 #include "platform/input/IMEDispatcher.h"
 #include "platform/input/Touch.h"
-#include <cstring>
 #include "platform/scene/Layer.h"
 #include "platform/scene/LayerColor.h"
 #include "platform/scene/Scene.h"
@@ -213,7 +212,8 @@ TEST_F(SdlWindowTest, AResizedWindowScalesAndLetterboxesTheDeviceWindow) {
     window_->pollEvents();
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(window_->renderer().sdlRenderer(), &w, &h);
-    if (w != 2000 || h != 960) GTEST_SKIP() << "the display did not resize the window (" << w << "x" << h << ")";
+    if (w != 2000 || h != 960)
+        GTEST_SKIP() << "the display did not resize the window (" << w << "x" << h << ")";
     EXPECT_FLOAT_EQ(window_->outputScale(), 2.0f);
     swtest::TempDir dir;
     ASSERT_TRUE(window_->saveScreenshot(dir.file("big.png")));

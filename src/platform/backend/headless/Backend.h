@@ -8,6 +8,11 @@
 
 namespace fw {
 
+// The share of the window the notional soft keyboard covers, from below:
+// both modes give IMEDispatcher this rectangle, so a text field sees the
+// same keyboard notifications windowed and headless.
+inline constexpr float kKeyboardHeightShare = 0.45f;
+
 class Backend {
 public:
     virtual ~Backend() = default;

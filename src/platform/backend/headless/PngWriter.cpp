@@ -34,7 +34,8 @@ bool writeRows(std::FILE* file, const RgbaImage& image) {
     }
     png_init_io(png, file);
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     // Screenshots are written often by scripts; favour speed over size.
     png_set_compression_level(png, 3);
     png_write_info(png, info);
@@ -66,7 +67,8 @@ bool readRows(std::FILE* file, int& width, int& height, std::vector<std::uint8_t
     height = static_cast<int>(png_get_image_height(png, info));
     pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     for (int y = 0; y < height; ++y) {
-        png_read_row(png, pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4, nullptr);
+        png_read_row(png, pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4,
+                     nullptr);
     }
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
@@ -77,7 +79,8 @@ bool readRows(std::FILE* file, int& width, int& height, std::vector<std::uint8_t
 
 bool writePng(const std::string& path, const RgbaImage& image) {
     if (image.width <= 0 || image.height <= 0 ||
-        image.pixels.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
+        image.pixels.size() <
+            static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
         FW_LOGD("PNG", "nothing to write to '%s' (%dx%d)", path.c_str(), image.width, image.height);
         return false;
     }

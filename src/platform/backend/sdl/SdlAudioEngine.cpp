@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/backend/sdl/SdlLeakSuppressions.h"
 #include "platform/base/Log.h"
 #include "platform/io/FileUtils.h"
 
@@ -14,11 +15,14 @@ namespace {
 
 constexpr int kChannels = 16;
 
-int mixVolume(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
+int mixVolume(float v) {
+    return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+}
 
 }  // namespace
 
 std::unique_ptr<SdlAudioEngine> SdlAudioEngine::open() {
+    linkSdlLeakSuppressions();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         FW_LOGD("AUDIO", "no audio: SDL audio init failed (%s)", SDL_GetError());
         return nullptr;
@@ -85,7 +89,9 @@ Mix_Chunk* SdlAudioEngine::loadEffect(const std::string& file) {
 
 // [music]
 
-void SdlAudioEngine::preloadBackgroundMusic(const std::string& file) { (void)loadMusic(file); }
+void SdlAudioEngine::preloadBackgroundMusic(const std::string& file) {
+    (void)loadMusic(file);
+}
 
 void SdlAudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     Mix_Music* music = loadMusic(file);
@@ -125,7 +131,9 @@ void SdlAudioEngine::rewindBackgroundMusic() {
     }
 }
 
-bool SdlAudioEngine::isBackgroundMusicPlaying() const { return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0; }
+bool SdlAudioEngine::isBackgroundMusicPlaying() const {
+    return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+}
 
 void SdlAudioEngine::setBackgroundMusicVolume(float volume) {
     musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
@@ -134,7 +142,9 @@ void SdlAudioEngine::setBackgroundMusicVolume(float volume) {
 
 // [effects]
 
-void SdlAudioEngine::preloadEffect(const std::string& file) { (void)loadEffect(file); }
+void SdlAudioEngine::preloadEffect(const std::string& file) {
+    (void)loadEffect(file);
+}
 
 void SdlAudioEngine::unloadEffect(const std::string& file) {
     auto it = effects_.find(file);
@@ -181,9 +191,15 @@ void SdlAudioEngine::stopEffect(unsigned id) {
     if (int ch = channelOf(id); ch >= 0) Mix_HaltChannel(ch);
 }
 
-void SdlAudioEngine::pauseAllEffects() { Mix_Pause(-1); }
-void SdlAudioEngine::resumeAllEffects() { Mix_Resume(-1); }
-void SdlAudioEngine::stopAllEffects() { Mix_HaltChannel(-1); }
+void SdlAudioEngine::pauseAllEffects() {
+    Mix_Pause(-1);
+}
+void SdlAudioEngine::resumeAllEffects() {
+    Mix_Resume(-1);
+}
+void SdlAudioEngine::stopAllEffects() {
+    Mix_HaltChannel(-1);
+}
 
 void SdlAudioEngine::setEffectsVolume(float volume) {
     effectsVolume_ = std::clamp(volume, 0.0f, 1.0f);

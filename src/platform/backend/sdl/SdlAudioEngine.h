@@ -72,7 +72,7 @@ private:
 
     std::map<std::string, _Mix_Music*> music_;
     std::map<std::string, Mix_Chunk*> effects_;
-    std::set<std::string> failed_;       // files already reported unreadable
+    std::set<std::string> failed_;  // files already reported unreadable
     std::string currentMusic_;
     std::vector<unsigned> channelOwner_;  // effect id last started on each channel
     unsigned nextEffectId_ = 1;

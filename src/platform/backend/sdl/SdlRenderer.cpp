@@ -20,7 +20,7 @@ namespace {
 
 // What a Texture2D's backend slot holds for this renderer.
 struct CachedTexture {
-    std::weak_ptr<char> owner;     // the token of the renderer that made it
+    std::weak_ptr<char> owner;  // the token of the renderer that made it
     SDL_Texture* texture = nullptr;
     Color3B color = colors::white;  // last colour / alpha modulation set
     std::uint8_t alpha = 255;
@@ -46,13 +46,16 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* tex) {
     if (!rgba || w <= 0 || h <= 0) return nullptr;
     // ARGB8888 is the software renderer's surface format, so blits need no
     // per-pixel format conversion; every hardware renderer supports it too.
-    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!texture) {
-        FW_LOGD("RENDER", "cannot create a %dx%d texture for '%s' (%s)", w, h, tex->getPath().c_str(), SDL_GetError());
+        FW_LOGD("RENDER", "cannot create a %dx%d texture for '%s' (%s)", w, h, tex->getPath().c_str(),
+                SDL_GetError());
         return nullptr;
     }
     std::vector<std::uint8_t> argb(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, w * 4, SDL_PIXELFORMAT_ARGB8888, argb.data(), w * 4);
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, w * 4, SDL_PIXELFORMAT_ARGB8888, argb.data(),
+                      w * 4);
     SDL_UpdateTexture(texture, nullptr, argb.data(), w * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     auto* fresh = new CachedTexture{token_, texture};
@@ -108,7 +111,9 @@ void SdlRenderer::beginFrame(Color4B clear) {
     SDL_RenderClear(renderer_);
 }
 
-void SdlRenderer::flush() { SDL_RenderFlush(renderer_); }
+void SdlRenderer::flush() {
+    SDL_RenderFlush(renderer_);
+}
 
 bool SdlRenderer::readPixels(RgbaImage& out) const {
     if (surface_) {
@@ -117,25 +122,29 @@ bool SdlRenderer::readPixels(RgbaImage& out) const {
         out.width = surface_->w;
         out.height = surface_->h;
         out.pixels.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4);
-        return SDL_ConvertPixels(out.width, out.height, surface_->format->format, surface_->pixels, surface_->pitch,
-                                 SDL_PIXELFORMAT_RGBA32, out.pixels.data(), out.width * 4) == 0;
+        return SDL_ConvertPixels(out.width, out.height, surface_->format->format, surface_->pixels,
+                                 surface_->pitch, SDL_PIXELFORMAT_RGBA32, out.pixels.data(),
+                                 out.width * 4) == 0;
     }
     // The window: read the letterboxed area (the viewport, in output pixels).
     SDL_Rect viewport{};
     SDL_RenderGetViewport(renderer_, &viewport);
     float sx = 1, sy = 1;
     SDL_RenderGetScale(renderer_, &sx, &sy);
-    SDL_Rect area{static_cast<int>(std::lround(viewport.x * sx)), static_cast<int>(std::lround(viewport.y * sy)),
-                  static_cast<int>(std::lround(viewport.w * sx)), static_cast<int>(std::lround(viewport.h * sy))};
+    SDL_Rect area{
+        static_cast<int>(std::lround(viewport.x * sx)), static_cast<int>(std::lround(viewport.y * sy)),
+        static_cast<int>(std::lround(viewport.w * sx)), static_cast<int>(std::lround(viewport.h * sy))};
     // Reading takes output coordinates: drop the logical scale meanwhile.
     SDL_RenderSetLogicalSize(renderer_, 0, 0);
     SDL_RenderSetScale(renderer_, 1, 1);
     SDL_RenderSetViewport(renderer_, nullptr);
     out.width = area.w;
     out.height = area.h;
-    out.pixels.resize(static_cast<size_t>(std::max(0, area.w)) * static_cast<size_t>(std::max(0, area.h)) * 4);
-    const bool ok = area.w > 0 && area.h > 0 &&
-                    SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_RGBA32, out.pixels.data(), area.w * 4) == 0;
+    out.pixels.resize(static_cast<size_t>(std::max(0, area.w)) * static_cast<size_t>(std::max(0, area.h)) *
+                      4);
+    const bool ok =
+        area.w > 0 && area.h > 0 &&
+        SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_RGBA32, out.pixels.data(), area.w * 4) == 0;
     SDL_RenderSetLogicalSize(renderer_, width_, height_);
     if (!ok) FW_LOGD("RENDER", "cannot read the window's pixels (%s)", SDL_GetError());
     return ok;
@@ -144,7 +153,8 @@ bool SdlRenderer::readPixels(RgbaImage& out) const {
 // [SECTION] drawing
 
 void SdlRenderer::drawTexture(Texture2D* tex, const Rect& srcRect, bool rotated, const AffineTransform& world,
-                              const Rect& dstInNode, bool flipX, bool flipY, Color3B color, std::uint8_t alpha) {
+                              const Rect& dstInNode, bool flipX, bool flipY, Color3B color,
+                              std::uint8_t alpha) {
     if (!tex || alpha == 0 || dstInNode.size.width <= 0 || dstInNode.size.height <= 0) return;
     if (!clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0)) return;
     SDL_Texture* texture = textureFor(tex);
@@ -158,7 +168,8 @@ void SdlRenderer::drawTexture(Texture2D* tex, const Rect& srcRect, bool rotated,
         SDL_SetTextureAlphaMod(texture, alpha);
         cached->alpha = alpha;
     }
-    const SDL_Rect src{static_cast<int>(std::lround(srcRect.origin.x)), static_cast<int>(std::lround(srcRect.origin.y)),
+    const SDL_Rect src{static_cast<int>(std::lround(srcRect.origin.x)),
+                       static_cast<int>(std::lround(srcRect.origin.y)),
                        static_cast<int>(std::lround(srcRect.size.width)),
                        static_cast<int>(std::lround(srcRect.size.height))};
     const float H = static_cast<float>(height_);
@@ -233,8 +244,8 @@ void SdlRenderer::drawColorRect(const AffineTransform& world, const Rect& rectIn
                               world.apply(Point{rectInNode.getMinX(), rectInNode.getMaxY()})};
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) {
-        v[i] = SDL_Vertex{SDL_FPoint{corners[i].x, H - corners[i].y}, SDL_Color{color.r, color.g, color.b, color.a},
-                          SDL_FPoint{0, 0}};
+        v[i] = SDL_Vertex{SDL_FPoint{corners[i].x, H - corners[i].y},
+                          SDL_Color{color.r, color.g, color.b, color.a}, SDL_FPoint{0, 0}};
     }
     const int indices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, nullptr, v, 4, indices, 6);

@@ -35,7 +35,8 @@ class SdlRenderer : public RenderContext {
 public:
     // Draws through a window's renderer (borrowed; it must outlive this
     // object) whose logical size is `logicalSize` points.
-    [[nodiscard]] static std::unique_ptr<SdlRenderer> createForWindow(SDL_Renderer* renderer, const Size& logicalSize);
+    [[nodiscard]] static std::unique_ptr<SdlRenderer> createForWindow(SDL_Renderer* renderer,
+                                                                      const Size& logicalSize);
     // A software renderer drawing into its own width x height surface. Null
     // and a debug line when SDL cannot make one.
     [[nodiscard]] static std::unique_ptr<SdlRenderer> createOffscreen(int width, int height);
@@ -61,7 +62,8 @@ public:
     [[nodiscard]] int uploadCount() const { return uploads_; }
 
     void drawTexture(Texture2D* tex, const Rect& srcRect, bool rotated, const AffineTransform& world,
-                     const Rect& dstInNode, bool flipX, bool flipY, Color3B color, std::uint8_t alpha) override;
+                     const Rect& dstInNode, bool flipX, bool flipY, Color3B color,
+                     std::uint8_t alpha) override;
     void drawColorRect(const AffineTransform& world, const Rect& rectInNode, Color4B color) override;
     void pushClip(const Rect& worldRect) override;
     void popClip() override;
@@ -78,7 +80,7 @@ private:
     };
 
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Surface* surface_ = nullptr;   // offscreen only (owned)
+    SDL_Surface* surface_ = nullptr;  // offscreen only (owned)
     bool ownsRenderer_ = false;
     int width_ = 0;
     int height_ = 0;

@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/app/Application.h"
 #include "platform/app/Director.h"
+#include "platform/backend/sdl/SdlLeakSuppressions.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
 #include "platform/input/IMEDispatcher.h"
@@ -20,19 +22,22 @@ namespace {
 
 constexpr int kMouseTouchId = 0;
 
-bool textFieldAttached() { return IMEDispatcher::getInstance()->getAttachedDelegate() != nullptr; }
+bool textFieldAttached() {
+    return IMEDispatcher::getInstance()->getAttachedDelegate() != nullptr;
+}
 
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config) {
+    linkSdlLeakSuppressions();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         FW_LOGD("WINDOW", "cannot start SDL video (%s)", SDL_GetError());
         return nullptr;
     }
     const int w = static_cast<int>(config.windowSize.width);
     const int h = static_cast<int>(config.windowSize.height);
-    SDL_Window* window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                          SDL_WINDOW_RESIZABLE);
+    SDL_Window* window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
     if (!window) {
         FW_LOGD("WINDOW", "cannot open a %dx%d window (%s)", w, h, SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -52,11 +57,18 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config) {
     self->sdlRenderer_ = sdlRenderer;
     self->logical_ = config.windowSize;
     self->renderer_ = SdlRenderer::createForWindow(sdlRenderer, config.windowSize);
+    // Screens size their text textures by the renderer's real limit.
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(sdlRenderer, &info) == 0 && info.max_texture_width > 0 &&
+        info.max_texture_height > 0) {
+        Director::getInstance()->setMaxTextureSize(std::min(info.max_texture_width, info.max_texture_height));
+    }
 
     // Text input runs only while a field holds the keyboard.
     SDL_StopTextInput();
     IMEDispatcher* ime = IMEDispatcher::getInstance();
-    ime->setKeyboardRect(Rect(0, 0, config.windowSize.width, config.windowSize.height * kKeyboardHeightShare));
+    ime->setKeyboardRect(
+        Rect(0, 0, config.windowSize.width, config.windowSize.height * kKeyboardHeightShare));
     ime->setKeyboardListener([](bool shown) { shown ? SDL_StartTextInput() : SDL_StopTextInput(); });
     if (config.nativeMessageBoxes) {
         Application::setMessageBoxHandler([window](const std::string& text, const std::string& title) {
@@ -74,7 +86,9 @@ SdlWindow::~SdlWindow() {
     renderer_.reset();
     SDL_DestroyRenderer(sdlRenderer_);
     SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    // SDL video stays up until the process ends: quitting it unloads the X11
+    // libraries SDL opened, and what they keep for the process then shows up
+    // as leaks nobody can attribute.
 }
 
 float SdlWindow::outputScale() const {
@@ -104,8 +118,8 @@ void SdlWindow::handleEvent(const SDL_Event& event) {
             break;
         case SDL_TEXTINPUT:
             if (textFieldAttached()) {
-                IMEDispatcher::getInstance()->dispatchInsertText(event.text.text,
-                                                                 static_cast<int>(std::strlen(event.text.text)));
+                IMEDispatcher::getInstance()->dispatchInsertText(
+                    event.text.text, static_cast<int>(std::strlen(event.text.text)));
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -182,7 +196,9 @@ void SdlWindow::handleKey(int keycode, bool repeat) {
     }
 }
 
-Point SdlWindow::toDesign(float x, float y) const { return Point{x, logical_.height - y}; }
+Point SdlWindow::toDesign(float x, float y) const {
+    return Point{x, logical_.height - y};
+}
 
 void SdlWindow::handleMouse(const SDL_Event& event) {
     // Fingers arrive as finger events; SDL's mouse copies of them are dropped.
@@ -192,7 +208,8 @@ void SdlWindow::handleMouse(const SDL_Event& event) {
     }
     TouchDispatcher* touches = TouchDispatcher::getInstance();
     if (event.type == SDL_MOUSEMOTION) {
-        if (mouseDown_) touches->touchMove(kMouseTouchId, toDesign(float(event.motion.x), float(event.motion.y)));
+        if (mouseDown_)
+            touches->touchMove(kMouseTouchId, toDesign(float(event.motion.x), float(event.motion.y)));
         return;
     }
     if (event.button.button != SDL_BUTTON_LEFT) return;

@@ -34,9 +34,6 @@ union SDL_Event;
 
 namespace fw {
 
-// The share of the window the notional soft keyboard covers (from below).
-inline constexpr float kKeyboardHeightShare = 0.45f;
-
 class SdlWindow : public Backend {
 public:
     struct Config {

@@ -1,0 +1,178 @@
+// The local service's own behaviour, without HTTP: leaderboards and their
+// periods, feedback with replies, and the signed diamond batches (signed
+// here with the game's own SHA-256).
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "DevService.h"
+#include "game/online/ServiceEndpoints.h"
+#include "game/security/Sha256.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+constexpr char kBoard[] = "/zone/index.php/clientZone/openLeaderboard";
+
+class DevServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(store_.open(dir_.file("service.db"), error)) << error;
+        store_.setNow(1'700'000'000);
+        service_.handle("/admin/app", {{"app_id", "1001"}, {"app_key", "k"}, {"app_secret", "s"}});
+    }
+    std::string login(const std::string& imei) {
+        DevReply r = service_.handle("/zone/index.php/clientZone/login",
+                                     {{"app_id", "1001"}, {"app_key", "k"}, {"app_secret", "s"}, {"imei", imei},
+                                      {"user_id", "-1"}});
+        std::size_t a = r.body.find("<id>") + 4;
+        return r.body.substr(a, r.body.find("</id>") - a);
+    }
+    DevReply board(const std::string& key, const std::string& type, const std::string& userId) {
+        return service_.handle(kBoard, {{"app_id", "1001"}, {"app_key", "k"}, {"app_secret", "s"},
+                                        {"leaderboard_key", key}, {"user_id", userId}, {"offset", "0"},
+                                        {"size", "20"}, {"type", type}});
+    }
+    std::string batch(const std::string& userId, const std::vector<int>& coins, const char* list,
+                      const std::string& key = ServiceEndpoints::kDefaultSigningKey) {
+        int total = 0;
+        std::string records;
+        for (int c : coins) {
+            total += c;
+            records += (records.empty() ? "" : ",") + std::string("{\"coin\":") + std::to_string(c) +
+                       ", \"content\":\"level 1\", \"create_time\":\"2024-01-01 10:00:00\", \"time\":12}";
+        }
+        std::string time = "1700000000123";
+        std::string sign = Sha256::hexDigest(key + "1001" + userId + std::to_string(total) + time);
+        return "{\"return_type\":2, \"app_id\":1001, \"user_id\":" + userId +
+               ", \"imei\":\"i\", \"mac\":\"m\", \"" + list + "\":[" + records + "], \"sign\":\"" + sign +
+               "\", \"time\":\"" + time + "\"}";
+    }
+
+    // The user ids of the board's items, in order.
+    static std::vector<std::string> itemUsers(const std::string& body) {
+        std::vector<std::string> users;
+        for (std::size_t at = body.find("<item>"); at != std::string::npos; at = body.find("<item>", at + 1)) {
+            std::size_t a = body.find("<user_id>", at) + 9;
+            users.push_back(body.substr(a, body.find("</user_id>", a) - a));
+        }
+        return users;
+    }
+
+    swtest::TempDir dir_;
+    DevStore store_;
+    DevService service_{store_, ServiceEndpoints::kDefaultSigningKey};
+};
+
+TEST_F(DevServiceTest, GuestLoginCreatesAndRemembersUsers) {
+    std::string first = login("imei-a");
+    EXPECT_EQ(first, "1");
+    EXPECT_EQ(login("imei-b"), "2");
+    EXPECT_EQ(login("imei-a"), first);
+}
+
+TEST_F(DevServiceTest, BoardsRankTheBestScoreOfEachUserWithinThePeriod) {
+    std::string ann = login("a"), bob = login("b"), cid = login("c");
+    auto score = [&](const std::string& user, int points, long long agoSeconds) {
+        service_.handle("/admin/score", {{"app_id", "1001"}, {"leaderboard_key", "1346919082"}, {"user_id", user},
+                                         {"score", std::to_string(points)},
+                                         {"time", std::to_string(1'700'000'000 - agoSeconds)}});
+    };
+    score(ann, 500, 60);             // today
+    score(ann, 300, 60);             // a worse one does not count
+    score(bob, 900, 3 * 86400);      // this week
+    score(cid, 1200, 20 * 86400);    // this month
+    score(cid, 50, 10);              // today, but low
+    struct Case {
+        const char* type;
+        std::vector<std::string> order;
+    } cases[] = {{"1", {ann, cid}}, {"2", {bob, ann, cid}}, {"3", {cid, bob, ann}}, {"4", {cid, bob, ann}}};
+    for (const Case& c : cases) {
+        DevReply r = board("1346919082", c.type, ann);
+        ASSERT_EQ(r.status, 200);
+        EXPECT_EQ(itemUsers(r.body), c.order) << c.type << ": " << r.body;
+    }
+    DevReply today = board("1346919082", "1", ann);
+    EXPECT_NE(today.body.find("<mine><rownum>1</rownum><leaderboard_key>1346919082</leaderboard_key><score>500"
+                              "</score><user_id>" + ann + "</user_id><nickname>guest" + ann + "</nickname>"),
+              std::string::npos)
+        << today.body;
+    DevReply none = board("1346919062", "4", ann);
+    EXPECT_NE(none.body.find("<mine><rownum></rownum><leaderboard_key></leaderboard_key><score></score><user_id>"
+                             "</user_id>"),
+              std::string::npos);
+    EXPECT_NE(none.body.find("<leaderboards></leaderboards>"), std::string::npos);
+    EXPECT_EQ(board("999", "4", ann).status, 404);
+    EXPECT_EQ(service_.handle(kBoard, {{"app_id", "1001"}, {"app_key", "k"}, {"app_secret", "x"},
+                                       {"leaderboard_key", "1346919082"}})
+                  .status,
+              403);
+}
+
+TEST_F(DevServiceTest, SubmittedScoresAreListed) {
+    std::string ann = login("a");
+    DevReply r = service_.handle("/zone/index.php/clientZone/submitScore",
+                                 {{"app_id", "1001"}, {"app_key", "k"}, {"app_secret", "s"},
+                                  {"leaderboard_key", "1346919118"}, {"score", "4200"}, {"user_id", ann}});
+    EXPECT_EQ(r.status, 200);
+    EXPECT_NE(board("1346919118", "1", ann).body.find("<score>4200</score>"), std::string::npos);
+    EXPECT_EQ(service_.handle("/zone/index.php/clientZone/submitScore",
+                              {{"app_id", "1001"}, {"app_key", "k"}, {"app_secret", "s"},
+                               {"leaderboard_key", "1346919118"}, {"score", "1"}, {"user_id", "-1"}})
+                  .status,
+              404);
+}
+
+TEST_F(DevServiceTest, FeedbackGetsTheMakersRepliesNewerThanTheLastKnown) {
+    std::string ann = login("a");
+    DevReply fb = service_.handle("/zone/index.php/clientFeedback/feedback",
+                                  {{"user_id", ann}, {"app_id", "1001"}, {"content", "too hard & slow"}});
+    ASSERT_EQ(fb.status, 200);
+    EXPECT_NE(fb.body.find("<content>too hard &amp; slow</content>"), std::string::npos);
+    service_.handle("/zone/index.php/clientFeedback/reFeedback", {{"user_id", ann}, {"fbid", "1"}, {"content", "?"}});
+    service_.handle("/admin/reply", {{"fbid", "1"}, {"content", "we will look"}});
+    service_.handle("/admin/reply", {{"fbid", "1"}, {"content", "fixed"}});
+
+    DevReply all = service_.handle("/zone/index.php/clientFeedback/getFeedbackRes", {{"id", "-1"}, {"fbid", "1"}});
+    EXPECT_EQ(all.body.find("<content>?</content>"), std::string::npos);  // the player's own message is not sent back
+    EXPECT_NE(all.body.find("<item><id>2</id><fbid>1</fbid><from_id>0</from_id><content>we will look</content>"),
+              std::string::npos)
+        << all.body;
+    DevReply newer = service_.handle("/zone/index.php/clientFeedback/getFeedbackRes", {{"id", "2"}, {"fbid", "1,9"}});
+    EXPECT_EQ(newer.body.find("we will look"), std::string::npos);
+    EXPECT_NE(newer.body.find("<content>fixed</content>"), std::string::npos);
+    EXPECT_EQ(service_.handle("/zone/index.php/clientFeedback/reFeedback",
+                              {{"user_id", ann}, {"fbid", ""}, {"content", "x"}})
+                  .body,
+              "<root></root>");
+}
+
+TEST_F(DevServiceTest, SignedBatchesMoveTheBalanceAndBadSignsAreRefused) {
+    std::string ann = login("a");
+    auto send = [&](const char* path, const char* field, const std::string& json) {
+        return service_.handle(path, {{field, json}});
+    };
+    const char* add = "/zone/index.php/clientGame/addCoinMulity";
+    const char* consume = "/zone/index.php/clientGame/consumeCoinMulity";
+    EXPECT_EQ(send(add, "add_param", batch(ann, {10, 5}, "add")).body, "<root><coin>15</coin></root>");
+    EXPECT_EQ(send(consume, "consume_param", batch(ann, {4}, "consume")).body, "<root><coin>11</coin></root>");
+    EXPECT_EQ(send(consume, "consume_param", batch(ann, {40}, "consume")).body,
+              "<root><error>not enough coin</error></root>");
+    EXPECT_EQ(send(add, "add_param", batch(ann, {10}, "add", "wrong key 12")).status, 403);
+    EXPECT_EQ(send(add, "add_param", "{not json").status, 400);
+    DevReply balance = service_.handle("/zone/index.php/clientGame/getGameData", {{"app_id", "1001"}, {"user_id", ann}});
+    EXPECT_EQ(balance.body, "<root><coin><coin>11</coin></coin></root>");
+    auto batches = nlohmann::json::parse(service_.handle("/admin/dump", {{"table", "coin_batches"}}).body);
+    EXPECT_EQ(batches.size(), 2u);
+}
+
+TEST_F(DevServiceTest, FormsDecodeTheStandardWay) {
+    auto form = DevService::decodeForm("a=1&sdk_version+sdk=14&n=x%26y%3Dz%25&empty=&flag");
+    EXPECT_EQ(form["sdk_version sdk"], "14");
+    EXPECT_EQ(form["n"], "x&y=z%");
+    EXPECT_EQ(form["empty"], "");
+    EXPECT_TRUE(form.count("flag"));
+}
+
+}  // namespace
