@@ -59,9 +59,16 @@ function(sw_test)
   target_link_libraries(test_${T_NAME} PRIVATE ${T_LIBS} sw_testsupport GTest::gmock GTest::gtest_main)
   target_compile_definitions(test_${T_NAME} PRIVATE
     SW_SOURCE_DIR="${PROJECT_SOURCE_DIR}" SW_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(test_${T_NAME}
-    PROPERTIES LABELS "${T_LABELS}"
-    DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(test_${T_NAME} DISCOVERY_TIMEOUT 60)
+  # The discovery script splits a list-valued LABELS property into separate
+  # words, so the labels are set by a second include file that CTest reads
+  # after the discovered tests.
+  set(_labels_file ${CMAKE_CURRENT_BINARY_DIR}/test_${T_NAME}_labels.cmake)
+  file(WRITE ${_labels_file}
+    "if(test_${T_NAME}_TESTS)\n"
+    "  set_tests_properties(\${test_${T_NAME}_TESTS} PROPERTIES LABELS \"${T_LABELS}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_labels_file})
 endfunction()
 
 # sw_bench(NAME name LIBS target...)

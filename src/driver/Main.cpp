@@ -8,6 +8,7 @@
 #include "driver/BuiltinDumps.h"
 #include "driver/CommandLine.h"
 #include "driver/Driver.h"
+#include "driver/GameHooks.h"
 #include "driver/DumpRegistry.h"
 #include "platform/app/Application.h"
 #include "platform/app/Director.h"
@@ -55,6 +56,7 @@ void registerDefaults(fw::Settings& settings) {
     settings.setDefault("lang", "en");
     settings.setDefault("log", "warn");
     settings.setDefault("assets", defaultAssetsDir());
+    registerGameSettings();
 }
 
 // The settings layers; "" or a message for a bad value.
@@ -179,6 +181,7 @@ int runMain(int argc, char** argv, const AppFactory& makeApp) {
     if (std::string err = loadSettings(options); !err.empty()) return usageError(err);
     applySettings(options.headless);
     registerBuiltinDumps();
+    registerGameDumps();
 
     std::unique_ptr<fw::Backend> backend = makeBackend(options.headless, !options.script.empty());
     if (!backend) {

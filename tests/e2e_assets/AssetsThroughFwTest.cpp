@@ -220,7 +220,7 @@ TEST_F(AssetsThroughFw, EveryMapLoadsWithItsGroupsAndObjectsOnTheirTiles) {
         EXPECT_FALSE(map->objectGroupNamed("point")->objects.empty()) << file << ": no soldier points";
 
         std::set<std::pair<int, int>> placeTiles;
-        std::vector<fw::Point> placeCentres;  // lord, soldier and gold-mine places
+        std::vector<fw::Rect> placeTileRects;  // lord, soldier and gold-mine places (y up)
         for (std::size_t i = 0; i < groups.size(); ++i) {
             const fw::TmxObjectGroup& g = groups[i];
             const bool route = isRouteGroup(g.name);
@@ -236,12 +236,9 @@ TEST_F(AssetsThroughFw, EveryMapLoadsWithItsGroupsAndObjectsOnTheirTiles) {
             for (const fw::TmxObject& o : g.objects) {
                 const std::string where = file + ": object " + g.name + "@(" + std::to_string(int(o.x)) + "," +
                                           std::to_string(int(o.y)) + ")";
-                if (groundFor.count(kind) || kind == "varnok" || startsWith(kind, "lu")) {
+                if (groundFor.count(kind) || kind == "varnok" || startsWith(kind, "lu")) {  // decorations: below
                     EXPECT_TRUE(o.x >= 0 && o.y >= 0 && o.x + o.width <= px.width && o.y + o.height <= px.height)
                         << where << " size " << o.width << "x" << o.height << " leaves the map";
-                } else {  // decorations may overhang the edge; their centre may not
-                    const float cx = o.x + o.width / 2, cy = o.y + o.height / 2;
-                    EXPECT_TRUE(cx >= 0 && cy >= 0 && cx <= px.width && cy <= px.height) << where << " lies off the map";
                 }
                 auto ground_ids = groundFor.find(kind);
                 if (ground_ids == groundFor.end()) continue;
@@ -252,7 +249,7 @@ TEST_F(AssetsThroughFw, EveryMapLoadsWithItsGroupsAndObjectsOnTheirTiles) {
                 if (kind == "point" || kind == "resources") {
                     EXPECT_TRUE(placeTiles.insert({int(t.x), int(t.y)}).second) << where << " shares its tile";
                 }
-                if (kind != "path") placeCentres.push_back({o.x + o.width / 2, o.y + o.height / 2});
+                if (kind != "path") placeTileRects.push_back({o.x, o.y, o.width, o.height});
             }
         }
         ASSERT_FALSE(lanes.empty()) << file << " has no route";
@@ -270,16 +267,24 @@ TEST_F(AssetsThroughFw, EveryMapLoadsWithItsGroupsAndObjectsOnTheirTiles) {
                 continue;
             const std::string picture = "map/" + g.name + ".png";
             EXPECT_TRUE(fw::FileUtils::getInstance().isFileExist(picture)) << file << ": " << picture << " is missing";
-            // A decoration is drawn over the ground: it must leave the
-            // middle of every place free, or the player cannot see the pad.
+            // A decoration is drawn over the ground: as drawn (scaled about
+            // its centre) it must stay on the map and leave every place's
+            // tile wholly free, or the player cannot see the pad. Touching
+            // a tile's edge is fine.
             for (const fw::TmxObject& o : g.objects) {
                 const float sx = std::fabs(o.getFloat("xscale", 1)), sy = std::fabs(o.getFloat("yscale", 1));
                 const float w = o.width * (sx == 0 ? 1 : sx), h = o.height * (sy == 0 ? 1 : sy);
                 const fw::Rect drawn{o.x + (o.width - w) / 2, o.y + (o.height - h) / 2, w, h};
-                for (const fw::Point& c : placeCentres) {
-                    EXPECT_FALSE(drawn.containsPoint(c))
-                        << file << ": " << g.name << "@(" << o.x << "," << o.y << ") " << w << "x" << h
-                        << " (y up) covers the place whose tile centre is (" << c.x << "," << c.y << ")";
+                const std::string what = file + ": " + g.name + "@(" + std::to_string(int(drawn.getMinX())) + "," +
+                                         std::to_string(int(drawn.getMinY())) + ") " + std::to_string(int(w)) + "x" +
+                                         std::to_string(int(h)) + " (y up)";
+                EXPECT_TRUE(drawn.getMinX() >= 0 && drawn.getMinY() >= 0 && drawn.getMaxX() <= px.width &&
+                            drawn.getMaxY() <= px.height)
+                    << what << " as drawn leaves the map";
+                for (const fw::Rect& t : placeTileRects) {
+                    const fw::Rect cut = drawn.intersection(t);
+                    EXPECT_FALSE(cut.size.width > 0 && cut.size.height > 0)
+                        << what << " overlaps the place tile at (" << t.getMinX() << "," << t.getMinY() << ")";
                 }
             }
         }

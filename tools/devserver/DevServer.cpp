@@ -34,8 +34,8 @@ DevServer::DevServer(DevService& service) : service_(service), server_(std::make
     server_->Get(R"(/admin/.*)", [this](const httplib::Request& req, httplib::Response& res) {
         DevStore::Params form;
         for (const auto& [k, v] : req.params) form[k] = v;
-        form["__method"] = req.method;
-        form["__body_length"] = "0";
+        form.insert_or_assign("__method", req.method);
+        form.insert_or_assign("__body_length", std::string(1, '0'));
         answer(res, service_.handle(req.path, form));
     });
 }
