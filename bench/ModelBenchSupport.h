@@ -40,13 +40,15 @@ inline std::string fixtureAttributes() {
         x += "<enemy id=\"" + n(e) + "\" key=\"enemy" + n(e) +
              "\" hp=\"300\" moveSpeed=\"0.5\" attackSpeed=\"1.2\" attackRange=\"40\" attackDamage=\"9\"/>\n";
     }
-    x += "<resource id=\"1\" key=\"mine\" hp=\"200\" genTime=\"4.5\" genMoney=\"12\"/>\n"
-         "<protection id=\"1\" coin=\"20\" time=\"8\" rate=\"0.5\"/><repair id=\"1\" coin=\"0.5\" time=\"2\"/>"
-         "<sell id=\"1\" rate=\"0.6\"/>\n";
+    x +=
+        "<resource id=\"1\" key=\"mine\" hp=\"200\" genTime=\"4.5\" genMoney=\"12\"/>\n"
+        "<protection id=\"1\" coin=\"20\" time=\"8\" rate=\"0.5\"/><repair id=\"1\" coin=\"0.5\" time=\"2\"/>"
+        "<sell id=\"1\" rate=\"0.6\"/>\n";
     for (const char* kind : {"weapon", "corselet", "helmet", "jewelry"}) {
         for (int i = 1; i <= 3; ++i) {
             x += std::string("<") + kind + " id=\"" + n(i) + "\" key=\"" + kind + n(i) +
-                 ".png\" unlockValue=\"50\" lock=\"2\" damage=\"5\" leaderShip=\"1\" range=\"3\" lives=\"1\"/>\n";
+                 ".png\" unlockValue=\"50\" lock=\"2\" damage=\"5\" leaderShip=\"1\" range=\"3\" "
+                 "lives=\"1\"/>\n";
         }
         for (int a = 0; a < 5; ++a) {
             x += std::string("<") + kind + "AttData soliderId=\"" + n(a) + "\" attributId=\"" + n(a + 1) +
@@ -55,7 +57,8 @@ inline std::string fixtureAttributes() {
     }
     for (int k = 1; k <= 10; ++k) {
         x += "<skill id=\"" + n(k) + "\" key=\"skill" + n(k) +
-             "\" attrackRange=\"90\" attrackType=\"2\" value=\"1.5\" continueTime=\"4\" coolingTime=\"30\"/>\n";
+             "\" attrackRange=\"90\" attrackType=\"2\" value=\"1.5\" continueTime=\"4\" "
+             "coolingTime=\"30\"/>\n";
     }
     return x + "</attributes>\n";
 }

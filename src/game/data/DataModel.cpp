@@ -86,7 +86,8 @@ DataModel::~DataModel() = default;
 AttrXmlParse* DataModel::getAttrParse() {
     if (!attrParse) {
         attrParse = AttrXmlParse::parserWithFile(kAttributesFile);
-        if (!attrParse) FW_LOGD(kTag, "attributes file '%s' cannot be read; nothing to seed from", kAttributesFile);
+        if (!attrParse)
+            FW_LOGD(kTag, "attributes file '%s' cannot be read; nothing to seed from", kAttributesFile);
     }
     return attrParse.get();
 }
@@ -368,7 +369,8 @@ void DataModel::readGeneralSkill(MyGeneralAttribute* general) {
     if (!mensSkills) return;
     for (const MensSkill* row : *mensSkills) {
         if (row->skillTypeId != 1 || row->peopleId != general->id) continue;
-        if (MySkillAttribute* skill = getSkillAttributeData(row->skillId)) general->skillArray->pushBack(skill);
+        if (MySkillAttribute* skill = getSkillAttributeData(row->skillId))
+            general->skillArray->pushBack(skill);
     }
 }
 
@@ -402,10 +404,11 @@ void DataModel::saveGeneral(MyGeneralAttribute* general) {
     if (!general) return;
     dbUtil->insertGeneral(general);
     if (general->skillArray) {
-        for (const MySkillAttribute* skill : *general->skillArray) dbUtil->insertMensSkill(1, general->id, skill->id);
+        for (const MySkillAttribute* skill : *general->skillArray)
+            dbUtil->insertMensSkill(1, general->id, skill->id);
     }
-    for (const EquipmentBaseAttribute* item : {general->accessory.get(), general->arm.get(), general->cloth.get(),
-                                               general->helmet.get()}) {
+    for (const EquipmentBaseAttribute* item :
+         {general->accessory.get(), general->arm.get(), general->cloth.get(), general->helmet.get()}) {
         if (item) dbUtil->insertGeneralsEquip(general, item);
     }
 }
@@ -540,8 +543,9 @@ void DataModel::initCurrentLevel() {
         level->currentWaveIndex = runningData->wave;
         difficulty = runningData->diffculty;
         battleTime = runningData->time;
-        currentWave = runningData->wave >= 0 ? level->waveArray->at(static_cast<std::size_t>(runningData->wave))
-                                             : nullptr;
+        currentWave = runningData->wave >= 0
+                          ? level->waveArray->at(static_cast<std::size_t>(runningData->wave))
+                          : nullptr;
         if (currentWave && currentWave->troops && runNotOutEnemies) {
             for (const TroopNode* saved : *runNotOutEnemies) {
                 for (TroopNode* troop : *currentWave->troops) {

@@ -56,10 +56,10 @@ public:
     // level-select map, then the second x, y pair.
     static constexpr int kLevelCount = 15;
     static constexpr int levelPositionArray[kLevelCount][4] = {
-        {137, 31, 30, 430},  {30, 210, 210, 430}, {195, 334, 390, 430}, {248, 142, 570, 430},
-        {430, 253, 30, 310}, {476, 40, 210, 310}, {574, 171, 390, 310}, {678, 329, 570, 310},
-        {739, 40, 30, 190},  {869, 179, 210, 190}, {991, 49, 0, 0},     {1107, 173, 0, 0},
-        {973, 327, 0, 0},    {1254, 296, 0, 0},   {1275, 37, 0, 0},
+        {137, 31, 30, 430},  {30, 210, 210, 430},  {195, 334, 390, 430}, {248, 142, 570, 430},
+        {430, 253, 30, 310}, {476, 40, 210, 310},  {574, 171, 390, 310}, {678, 329, 570, 310},
+        {739, 40, 30, 190},  {869, 179, 210, 190}, {991, 49, 0, 0},      {1107, 173, 0, 0},
+        {973, 327, 0, 0},    {1254, 296, 0, 0},    {1275, 37, 0, 0},
     };
     static constexpr const char* kAttributesFile = "config/attributes.xml";
     static constexpr const char* kInitDiamondReason = "init add diamond ";
@@ -185,7 +185,7 @@ public:
     // `type` is the item's type as the screens pass it; the lines do not
     // depend on it.
     [[nodiscard]] std::optional<fw::Vector<AttrMessage>> makeEquipmentMessage(EquipmentBaseAttribute* item,
-                                                                             int type);
+                                                                              int type);
     // A header line, then one line per bonus row; none when no bonus line
     // is left.
     [[nodiscard]] std::optional<fw::Vector<AttrMessage>> makeAddtionMessage(
@@ -204,23 +204,23 @@ public:
     void updateGlob();
 
     // [SECTION] Fields, in declaration order
-    bool isDialogShowing = false;  // a battle dialog is being opened or shown
-    bool isLevelOver = false;      // the level has ended; the level-end dialog is due
-    bool isLevelEndShown = false;  // the level-end dialog was raised for this end
-    bool isHudTouching = false;    // a touch began on a HUD control
-    int language = 0;              // 0 English, 1 Chinese
-    MainGameLayer* gameLayer = nullptr;  // borrowed from the battle scene
-    GameHUDLayer* hudLayer = nullptr;    // borrowed from the battle scene
-    fw::Vector<fw::Node> myActors;       // player units on the map
-    fw::Vector<fw::Node> enemies;        // enemies on the map
-    fw::Vector<fw::Node> deadActors;     // units waiting to be removed
-    fw::RefPtr<fw::Sprite> pointerSprite;           // placement marker while dragging
-    fw::Vector<EnemyAttribute> runEnemies;          // read back from the snapshot
-    fw::Vector<MySoliderAttribute> runSoldiers;     // placed soldiers read back
-    fw::Vector<MyResourceAttribute> runResources;   // placed money buildings read back
-    std::optional<fw::Vector<TroopNode>> runNotOutEnemies;  // spawn progress of the saved wave
-    std::vector<std::string> mapDecorations;        // textures of decorative map objects
-    fw::Vector<fw::Node> enemyPool;                 // idle enemies for reuse
+    bool isDialogShowing = false;                  // a battle dialog is being opened or shown
+    bool isLevelOver = false;                      // the level has ended; the level-end dialog is due
+    bool isLevelEndShown = false;                  // the level-end dialog was raised for this end
+    bool isHudTouching = false;                    // a touch began on a HUD control
+    int language = 0;                              // 0 English, 1 Chinese
+    MainGameLayer* gameLayer = nullptr;            // borrowed from the battle scene
+    GameHUDLayer* hudLayer = nullptr;              // borrowed from the battle scene
+    fw::Vector<fw::Node> myActors;                 // player units on the map
+    fw::Vector<fw::Node> enemies;                  // enemies on the map
+    fw::Vector<fw::Node> deadActors;               // units waiting to be removed
+    fw::RefPtr<fw::Sprite> pointerSprite;          // placement marker while dragging
+    fw::Vector<EnemyAttribute> runEnemies;         // read back from the snapshot
+    fw::Vector<MySoliderAttribute> runSoldiers;    // placed soldiers read back
+    fw::Vector<MyResourceAttribute> runResources;  // placed money buildings read back
+    std::optional<fw::Vector<TroopNode>> runNotOutEnemies;       // spawn progress of the saved wave
+    std::vector<std::string> mapDecorations;                     // textures of decorative map objects
+    fw::Vector<fw::Node> enemyPool;                              // idle enemies for reuse
     std::optional<fw::Vector<ConsumerRecords>> addRecords;       // gains waiting for upload
     std::optional<fw::Vector<ConsumerRecords>> consumerRecords;  // spendings waiting for upload
     float addDiamond = 0;     // equipment bonus to diamonds earned in this battle
@@ -243,39 +243,39 @@ public:
     fw::RefPtr<SellAttribute> sellAttr;
     std::optional<GlobleData> globleData;  // copy of the stored global row
     fw::Vector<EnemyAttribute> enemyAttrs;
-    fw::Size scale;         // window / (800, 480), per axis
-    float minScale = 0;     // the smaller axis of scale
-    fw::Size winSize;       // window size in points
-    fw::Size mapSize;       // battle map size in tiles
-    fw::Size tileSize;      // battle tile size in points
+    fw::Size scale;                // window / (800, 480), per axis
+    float minScale = 0;            // the smaller axis of scale
+    fw::Size winSize;              // window size in points
+    fw::Size mapSize;              // battle map size in tiles
+    fw::Size tileSize;             // battle tile size in points
     fw::Vector<LevelData> levels;  // the 15 level slots
     fw::RefPtr<LevelAttribute> currentLevelAttr;
     int currentLevel = 0;  // 1..15
     int difficulty = 2;    // 1 easy, 2 middle, 3 hard
     fw::RefPtr<Wave> currentWave;
     std::map<int, fw::Vector<TroopNode>> remainTroops;  // enemy type id -> the wave's troops
-    int gold = 0;          // battle money
-    int diamond = 0;       // diamond balance
-    int passedHurdle = 0;  // highest level passed
-    fw::Point generalPoint;           // tile of the general's placement point
-    fw::Vector<fw::Node> pointNodes;  // placement points of the map
+    int gold = 0;                                       // battle money
+    int diamond = 0;                                    // diamond balance
+    int passedHurdle = 0;                               // highest level passed
+    fw::Point generalPoint;                             // tile of the general's placement point
+    fw::Vector<fw::Node> pointNodes;                    // placement points of the map
     fw::Vector<fw::Sprite> pointImages;
-    fw::IntMap<fw::Ref> bigPaths;  // path id -> main path
-    fw::Point hudOffset;           // lift of a unit dragged from the HUD
-    int zoomStep = 0;              // -3..3
-    float zoomScale = 0;           // base scale of the map
-    int gameSpeed = 1;             // 1, 2 or 3
-    float troopIconWidth = 0;      // 0 = not measured
-    int soundSwitch = 1;           // 1 = sound effects on
-    int gameState = 0;             // battle: 1 running, 2 paused
-    MyDbUtil* dbUtil = nullptr;    // the database singleton, borrowed
-    int fromTag = 1;               // control that opened the equipment or shop screen
-    int sceneType = 1;             // current screen (1 menu ... 11 help)
-    int equipFromTag = 1;          // entry tag kept for the equipment screen
+    fw::IntMap<fw::Ref> bigPaths;              // path id -> main path
+    fw::Point hudOffset;                       // lift of a unit dragged from the HUD
+    int zoomStep = 0;                          // -3..3
+    float zoomScale = 0;                       // base scale of the map
+    int gameSpeed = 1;                         // 1, 2 or 3
+    float troopIconWidth = 0;                  // 0 = not measured
+    int soundSwitch = 1;                       // 1 = sound effects on
+    int gameState = 0;                         // battle: 1 running, 2 paused
+    MyDbUtil* dbUtil = nullptr;                // the database singleton, borrowed
+    int fromTag = 1;                           // control that opened the equipment or shop screen
+    int sceneType = 1;                         // current screen (1 menu ... 11 help)
+    int equipFromTag = 1;                      // entry tag kept for the equipment screen
     fw::RefPtr<LevelRunningData> runningData;  // snapshot header while resuming
     std::optional<fw::Vector<LevelResultData>> levelResults;
-    float battleTime = 0;                  // seconds of battle so far
-    fw::RefPtr<AttrXmlParse> attrParse;    // the attributes file, parsed on first need
+    float battleTime = 0;                // seconds of battle so far
+    fw::RefPtr<AttrXmlParse> attrParse;  // the attributes file, parsed on first need
 
     static int musicSwitch;  // 1 = background music on
 

@@ -125,7 +125,8 @@ void DataModel::copySkillAtt(MySkillAttribute* k) {
 
 void DataModel::addGeneralEquipAtt(MyGeneralAttribute* g) {
     if (!g) return;
-    for (const EquipmentBaseAttribute* item : {g->arm.get(), g->accessory.get(), g->cloth.get(), g->helmet.get()}) {
+    for (const EquipmentBaseAttribute* item :
+         {g->arm.get(), g->accessory.get(), g->cloth.get(), g->helmet.get()}) {
         if (!item) continue;
         g->attackDamageRun = integerPart(static_cast<double>(g->attackDamageRun) + item->damage);
         g->attackRangeRun += item->range;
@@ -141,7 +142,8 @@ void DataModel::calcuGeneral(MyGeneralAttribute* g) {
 
 void DataModel::addEquipAttAddition(MyGeneralAttribute* g, bool other) {
     if (!g) return;
-    for (const EquipmentBaseAttribute* item : {g->arm.get(), g->accessory.get(), g->cloth.get(), g->helmet.get()}) {
+    for (const EquipmentBaseAttribute* item :
+         {g->arm.get(), g->accessory.get(), g->cloth.get(), g->helmet.get()}) {
         if (!item || !item->additions) continue;
         for (EquipsAddition* row : *item->additions) addEquipsAddition(row, other);
     }

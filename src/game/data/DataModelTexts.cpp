@@ -68,9 +68,9 @@ struct BonusTemplate {
 
 // attributId 1..8.
 constexpr BonusTemplate kBonusTemplates[] = {
-    {"additionAttackSpeed", true, 1},  {"additionAttackDamage", true, 100}, {"additionLives", true, 1},
-    {"additionInitCoin", false, 1},    {"additionAddExp", false, 100},      {"additionSkillCold", false, 100},
-    {"additionAttackRange", true, 1},  {"additionAddDiamon", false, 100},
+    {"additionAttackSpeed", true, 1}, {"additionAttackDamage", true, 100}, {"additionLives", true, 1},
+    {"additionInitCoin", false, 1},   {"additionAddExp", false, 100},      {"additionSkillCold", false, 100},
+    {"additionAttackRange", true, 1}, {"additionAddDiamon", false, 100},
 };
 
 }  // namespace
@@ -112,7 +112,8 @@ std::optional<fw::Vector<AttrMessage>> DataModel::makeSoliderMessage(MySoliderAt
     if (!s) return std::nullopt;
     fw::Vector<AttrMessage> lines;
     appendDescriptionRow(lines, label("name") + decode64(s->name), true);
-    appendDescriptionRow(lines, labelled("attackSpeed", ":%.2fs", static_cast<double>(s->attackSpeed)), false);
+    appendDescriptionRow(lines, labelled("attackSpeed", ":%.2fs", static_cast<double>(s->attackSpeed)),
+                         false);
     appendDescriptionRow(lines, labelled("attackRange", ":%d", s->attackRange), false);
     appendDescriptionRow(lines, labelled("attackDamage", ":%d", s->attackDamage), false);
     appendDescriptionRow(lines, label("des") + decode64(s->description), false);
@@ -125,7 +126,8 @@ std::optional<fw::Vector<AttrMessage>> DataModel::makeGeneryMessage(MyGeneralAtt
     fw::Vector<AttrMessage> lines;
     appendDescriptionRow(lines, label("name") + decode64(g->name), true);
     appendDescriptionRow(lines, labelled("level", ":%d", g->level), false);
-    appendDescriptionRow(lines, labelled("attackSpeed", ":%.2fs", static_cast<double>(g->attackSpeedRun)), false);
+    appendDescriptionRow(lines, labelled("attackSpeed", ":%.2fs", static_cast<double>(g->attackSpeedRun)),
+                         false);
     appendDescriptionRow(lines, labelled("attackRange", ":%d", g->attackRangeRun), false);
     appendDescriptionRow(lines, labelled("attackDamage", ":%d", g->attackDamageRun), false);
     appendDescriptionRow(lines, labelled("leaderShip", ":%d", g->leaderShipRun), false);
@@ -163,7 +165,8 @@ std::optional<fw::Vector<AttrMessage>> DataModel::makeAddtionMessage(
         const BonusTemplate& t = kBonusTemplates[row->attributId - 1];
         std::vector<TemplateArg> args;
         if (t.withTarget) {
-            const MySoliderAttribute* target = row->soliderId == 0 ? nullptr : getMySoliderAttribute(row->soliderId);
+            const MySoliderAttribute* target =
+                row->soliderId == 0 ? nullptr : getMySoliderAttribute(row->soliderId);
             args.emplace_back(row->soliderId == 0 ? label("additionAllSoldier")
                                                   : (target ? decode64(target->name) : std::string()));
         }

@@ -89,7 +89,9 @@ json peopleJson(const PeopleAttribute& p) {
               {"moveSpeed", p.moveSpeedRun},
               {"crit", p.critRun}}},
             {"images",
-             {{"walk", utf8(p.walkImage)}, {"attack", utf8(p.attackImage)}, {"effect", utf8(p.attackEffectImage)}}}};
+             {{"walk", utf8(p.walkImage)},
+              {"attack", utf8(p.attackImage)},
+              {"effect", utf8(p.attackEffectImage)}}}};
 }
 
 json generalJson(const MyGeneralAttribute& g) {
@@ -121,7 +123,8 @@ json itemJson(const EquipmentBaseAttribute& e) {
     json additions = json::array();
     if (e.additions) {
         for (const EquipsAddition* a : *e.additions)
-            additions.push_back({{"soliderId", a->soliderId}, {"attributId", a->attributId}, {"value", a->value}});
+            additions.push_back(
+                {{"soliderId", a->soliderId}, {"attributId", a->attributId}, {"value", a->value}});
     }
     return {{"id", e.id},
             {"type", e.type},
@@ -189,8 +192,9 @@ json globleJson(const GlobleData& g) {
 json pricesJson(const DataModel& m) {
     json prices = json::object();
     if (m.protectionAttr) {
-        prices["protection"] = {
-            {"coin", m.protectionAttr->coin}, {"time", m.protectionAttr->time}, {"rate", m.protectionAttr->rate}};
+        prices["protection"] = {{"coin", m.protectionAttr->coin},
+                                {"time", m.protectionAttr->time},
+                                {"rate", m.protectionAttr->rate}};
     }
     if (m.repairAttr) prices["repair"] = {{"coin", m.repairAttr->coin}, {"time", m.repairAttr->time}};
     if (m.sellAttr) prices["sell"] = {{"rate", m.sellAttr->rate}};
@@ -198,18 +202,19 @@ json pricesJson(const DataModel& m) {
 }
 
 json battleJson(const DataModel& m) {
-    return {{"gold", m.gold},
-            {"currentLevel", m.currentLevel},
-            {"currentWaveIndex", m.currentLevelAttr ? json(m.currentLevelAttr->currentWaveIndex) : json(nullptr)},
-            {"gameState", m.gameState},
-            {"battleTime", m.battleTime},
-            {"addDiamond", m.addDiamond},
-            {"addExperience", m.addExperience},
-            {"killSoldierNum", m.killSoldierNum},
-            {"myActors", m.myActors.size()},
-            {"enemies", m.enemies.size()},
-            {"pointNodes", m.pointNodes.size()},
-            {"resuming", static_cast<bool>(m.runningData)}};
+    return {
+        {"gold", m.gold},
+        {"currentLevel", m.currentLevel},
+        {"currentWaveIndex", m.currentLevelAttr ? json(m.currentLevelAttr->currentWaveIndex) : json(nullptr)},
+        {"gameState", m.gameState},
+        {"battleTime", m.battleTime},
+        {"addDiamond", m.addDiamond},
+        {"addExperience", m.addExperience},
+        {"killSoldierNum", m.killSoldierNum},
+        {"myActors", m.myActors.size()},
+        {"enemies", m.enemies.size()},
+        {"pointNodes", m.pointNodes.size()},
+        {"resuming", static_cast<bool>(m.runningData)}};
 }
 
 // The model through the game's own start: the string table of the platform
@@ -253,7 +258,8 @@ sqlite3* openCopy(const std::string& path) {
 
 std::string columnText(sqlite3_stmt* st, int i) {
     const unsigned char* t = sqlite3_column_text(st, i);
-    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_column_bytes(st, i)))
+    return t ? std::string(reinterpret_cast<const char*>(t),
+                           static_cast<std::size_t>(sqlite3_column_bytes(st, i)))
              : std::string();
 }
 
@@ -272,7 +278,8 @@ void eachRow(sqlite3* db, const std::string& sql, F&& onRow) {
 
 json tableCounts(sqlite3* db) {
     std::vector<std::string> tables;
-    eachRow(db, "select name from sqlite_master where type = 'table' and name not like 'sqlite_%' order by name",
+    eachRow(db,
+            "select name from sqlite_master where type = 'table' and name not like 'sqlite_%' order by name",
             [&](sqlite3_stmt* st) { tables.push_back(columnText(st, 0)); });
     json counts = json::object();
     for (const std::string& table : tables) {
@@ -281,7 +288,8 @@ json tableCounts(sqlite3* db) {
         for (char c : table) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
         quoted += "\"";
         long long n = 0;
-        eachRow(db, "select count(*) from " + quoted, [&](sqlite3_stmt* st) { n = sqlite3_column_int64(st, 0); });
+        eachRow(db, "select count(*) from " + quoted,
+                [&](sqlite3_stmt* st) { n = sqlite3_column_int64(st, 0); });
         counts[utf8(table)] = n;
     }
     return counts;
@@ -302,15 +310,15 @@ json globleRow(sqlite3* db) {
 
 json ledgerRows(sqlite3* db, const char* table) {
     json rows = json::array();
-    eachRow(db, std::string("select id, coin, content, createTime, timestamp from ") + table + " order by id",
-            [&](sqlite3_stmt* st) {
-                rows.push_back(
-                    {{"id", sqlite3_column_int(st, 0)},
-                     {"coin", DataSecurity::getDataSecurity()->decodeStoredAmount(columnText(st, 1))},
-                     {"content", utf8(columnText(st, 2))},
-                     {"createTime", utf8(columnText(st, 3))},
-                     {"timestamp", utf8(columnText(st, 4))}});
-            });
+    eachRow(
+        db, std::string("select id, coin, content, createTime, timestamp from ") + table + " order by id",
+        [&](sqlite3_stmt* st) {
+            rows.push_back({{"id", sqlite3_column_int(st, 0)},
+                            {"coin", DataSecurity::getDataSecurity()->decodeStoredAmount(columnText(st, 1))},
+                            {"content", utf8(columnText(st, 2))},
+                            {"createTime", utf8(columnText(st, 3))},
+                            {"timestamp", utf8(columnText(st, 4))}});
+        });
     return rows;
 }
 
@@ -348,7 +356,8 @@ json dumpModel() {
               {"scale", {m.scale.width, m.scale.height}},
               {"minScale", m.minScale},
               {"winSize", {m.winSize.width, m.winSize.height}}}},
-            {"balance", {{"diamond", m.diamond}, {"globleData", m.globleData ? globleJson(*m.globleData) : json()}}},
+            {"balance",
+             {{"diamond", m.diamond}, {"globleData", m.globleData ? globleJson(*m.globleData) : json()}}},
             {"progress", {{"passedHurdle", m.passedHurdle}, {"currentLevel", m.currentLevel}}},
             {"levels", levels},
             {"generals", generals},

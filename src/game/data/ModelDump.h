@@ -11,10 +11,9 @@
 #pragma once
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 [[nodiscard]] nlohmann::json dumpModel();
 [[nodiscard]] nlohmann::json dumpDb();

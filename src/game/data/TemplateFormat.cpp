@@ -78,8 +78,8 @@ std::string formatTemplate(std::string_view format, const std::vector<TemplateAr
         }
         while (j < format.size() && isOneOf(format[j], kLengths)) ++j;
         const char conversion = j < format.size() ? format[j] : '\0';
-        const bool known =
-            conversion == 's' || isOneOf(conversion, kIntegerConversions) || isOneOf(conversion, kFloatConversions);
+        const bool known = conversion == 's' || isOneOf(conversion, kIntegerConversions) ||
+                           isOneOf(conversion, kFloatConversions);
         if (!known || spec.size() > 20) {
             // Copied as it is, so nothing is consumed.
             out += format.substr(i, (conversion ? j + 1 : j) - i);

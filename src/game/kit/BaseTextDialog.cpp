@@ -63,8 +63,8 @@ BaseTextDialog* BaseTextDialog::createDialogBySprite(const char* text, const fw:
         delete dialog;
         return nullptr;
     }
-    if (dialog->size_.width > kMaxTextureSize) dialog->size_.width = kMaxTextureSize - 1;
-    if (dialog->size_.height > kMaxTextureSize) dialog->size_.height = kMaxTextureSize - 1;
+    if (dialog->size_.width > maxTextureSize()) dialog->size_.width = maxTextureSize() - 1;
+    if (dialog->size_.height > maxTextureSize()) dialog->size_.height = maxTextureSize() - 1;
     return fw::autoreleased(dialog);
 }
 
@@ -101,7 +101,7 @@ int BaseTextDialog::calcCharLine(const char* text, float width, float fontSize) 
 
 float BaseTextDialog::textHeight(const std::string& text) const {
     float height = static_cast<float>(calcCharLine(text.c_str())) * fontSize_;
-    return height > kMaxTextureSize ? kMaxTextureSize - 1 : height;
+    return height > maxTextureSize() ? maxTextureSize() - 1 : height;
 }
 
 // [SECTION] building and scrolling
@@ -160,4 +160,8 @@ void BaseTextDialog::ccTouchMoved(fw::Touch* touch) {
         lastTouchY_ = y;
     }
     BaseDialog::ccTouchMoved(touch);
+}
+
+float BaseTextDialog::maxTextureSize() {
+    return static_cast<float>(fw::Director::getInstance()->getMaxTextureSize());
 }

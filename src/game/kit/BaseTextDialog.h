@@ -17,9 +17,8 @@
 
 class BaseTextDialog : public BaseDialog, public fw::ScrollViewDelegate {
 public:
-    // The largest text window and text height a dialog uses (the largest
-    // texture the renderer makes).
-    static constexpr float kMaxTextureSize = 4096;
+    // The renderer's largest texture side (the director knows it).
+    [[nodiscard]] static float maxTextureSize();
     // Drags of this many pixels or less do not scroll (they add up).
     static constexpr int kScrollThreshold = 5;
 

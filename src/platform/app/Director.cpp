@@ -135,6 +135,7 @@ void Director::reset() {
     animating_ = true;
     displayStats_ = false;
     depthTest_ = false;
+    maxTextureSize_ = 4096;
     winSize_ = kDefaultWinSize;
     animationInterval_ = kDefaultInterval;
     totalFrames_ = 0;

@@ -71,10 +71,13 @@ TEST_F(BaseTextDialogTest, AnEmptyTextShowsOnlyTheBackground) {
 }
 
 TEST_F(BaseTextDialogTest, TheWindowIsLimitedToTheLargestTexture) {
+    // The limit is the renderer's, as the director reports it.
+    fw::Director::getInstance()->setMaxTextureSize(2048);
     BaseTextDialog* dialog = BaseTextDialog::createDialog("x", fw::Size(10000, 50));
     ASSERT_NE(dialog, nullptr);
-    EXPECT_FLOAT_EQ(dialog->getSize().width, BaseTextDialog::kMaxTextureSize - 1);
+    EXPECT_FLOAT_EQ(dialog->getSize().width, 2047);
     EXPECT_FLOAT_EQ(dialog->getSize().height, 50);
+    fw::Director::getInstance()->setMaxTextureSize(4096);
 }
 
 TEST_F(BaseTextDialogTest, SetMessageRelaysTheLabel) {

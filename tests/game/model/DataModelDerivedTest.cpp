@@ -1,6 +1,5 @@
 // Effective values, worn equipment, bonus rows and the battle's pictures.
 #include "ModelFixture.h"
-
 #include "platform/scene/Texture2D.h"
 
 namespace {
@@ -140,7 +139,8 @@ TEST_F(DerivedTest, BattleLoadsTexturesAndFirstFrames) {
 
 TEST_F(DerivedTest, RecycleUnloadsTheBattlesPictures) {
     auto* cache = fw::TextureCache::getInstance();
-    for (const char* name : {"animation/effect-restore.png", "image/map3.pvr.ccz", "map/tree.png", "keep.png"})
+    for (const char* name :
+         {"animation/effect-restore.png", "image/map3.pvr.ccz", "map/tree.png", "keep.png"})
         cache->addTexture(fw::Texture2D::createWithRGBA(4, 4, std::vector<std::uint8_t>(64, 0)), name);
     DataModel* m = start();
     m->mapDecorations = {"map/tree.png"};

@@ -52,7 +52,8 @@ TEST_F(ModelTest, SpendingAboveTheBalanceIsRefusedWithoutARow) {
     EXPECT_TRUE(m->consumption(100, "fuhuo"));
     EXPECT_EQ(m->diamond, 0);
     EXPECT_EQ(count("tb_consumer_records"), 1);
-    EXPECT_EQ(query("select diamond from tb_setting_globle")[0][0], DataSecurity::getDataSecurity()->encaptyDataText(0))
+    EXPECT_EQ(query("select diamond from tb_setting_globle")[0][0],
+              DataSecurity::getDataSecurity()->encaptyDataText(0))
         << "stored in the protected form";
     EXPECT_EQ(restart()->diamond, 0);
 }

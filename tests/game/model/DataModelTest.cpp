@@ -1,7 +1,6 @@
 // Start-up loading, the data version upgrade, lookups and battle
 // preparation of the game state hub.
 #include "ModelFixture.h"
-
 #include "game/security/Base64.h"
 
 namespace {
@@ -32,10 +31,10 @@ TEST_F(ModelTest, FirstStartSeedsEveryTableGivesOneHundredDiamondsAndVersionThre
     EXPECT_EQ(query("select version from tb_sql_version"), (std::vector<std::vector<std::string>>{{"3"}}));
 
     const std::pair<const char*, int> tables[] = {
-        {"tb_setting_general", 2},       {"tb_setting_solider", 3}, {"tb_setting_enemy", 2},
-        {"tb_setting_resource", 1},      {"tb_setting_equip", 4},   {"tb_setting_skill", 3},
-        {"tb_setting_mensskill", 3},     {"tb_settting_equipsaddition", 8},
-        {"tb_setting_endlevelinfo", 15}, {"tb_setting_other", 1},   {"tb_setting_globle", 1},
+        {"tb_setting_general", 2},   {"tb_setting_solider", 3},         {"tb_setting_enemy", 2},
+        {"tb_setting_resource", 1},  {"tb_setting_equip", 4},           {"tb_setting_skill", 3},
+        {"tb_setting_mensskill", 3}, {"tb_settting_equipsaddition", 8}, {"tb_setting_endlevelinfo", 15},
+        {"tb_setting_other", 1},     {"tb_setting_globle", 1},
     };
     for (const auto& [table, rows] : tables) EXPECT_EQ(count(table), rows) << table;
     EXPECT_FALSE(dbtest::beginsWithSql(dbPath())) << "closed, so scrambled at rest";

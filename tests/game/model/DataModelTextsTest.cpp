@@ -1,8 +1,7 @@
 // Description lines: rows, their row filter, the bonus templates.
-#include "ModelFixture.h"
-
 #include <algorithm>
 
+#include "ModelFixture.h"
 #include "game/security/Base64.h"
 
 namespace {
@@ -20,8 +19,8 @@ std::vector<std::string> texts(const std::optional<fw::Vector<AttrMessage>>& lin
 TEST_F(ModelTest, SoldierLinesWithNameRowStyleAndZeroRowDropped) {
     DataModel* m = start();
     const auto archer = m->makeSoliderMessage(m->getMySoliderAttribute(1));
-    EXPECT_EQ(texts(archer), (std::vector<std::string>{"Name: Archer", "Interval:1.50s", "Range:90", "Damage:10",
-                                                       "About: Shoots far"}));
+    EXPECT_EQ(texts(archer), (std::vector<std::string>{"Name: Archer", "Interval:1.50s", "Range:90",
+                                                       "Damage:10", "About: Shoots far"}));
     const AttrMessage* name = archer->at(0);
     EXPECT_EQ(name->fontSize, 25);
     EXPECT_EQ(name->cellHeight, 30);
@@ -43,19 +42,20 @@ TEST_F(ModelTest, GeneralLinesShowEffectiveValuesAndNoZeroLeadership) {
               (std::vector<std::string>{"Name: Lord", "Level:3", "Interval:0.70s", "Range:130", "Damage:50",
                                         "Leadership:14", "About: Holds the pass"}));
     const auto queen = texts(m->makeGeneryMessage(m->getMyGeneralAttribute(2)));
-    EXPECT_EQ(std::count_if(queen.begin(), queen.end(), [](const std::string& t) { return t.rfind("Leadership", 0) == 0; }),
+    EXPECT_EQ(std::count_if(queen.begin(), queen.end(),
+                            [](const std::string& t) { return t.rfind("Leadership", 0) == 0; }),
               0);
 }
 
 TEST_F(ModelTest, EquipmentLinesWithBonusBlockFromTheTemplates) {
     DataModel* m = start();
     const auto sword = m->makeEquipmentMessage(m->getEquipmentData(1, 3), 3);
-    EXPECT_EQ(texts(sword), (std::vector<std::string>{
-                                "Name: Sword", "Range:7", "Damage:5", "Lives:2", "Leadership:2",
-                                "Bonuses", "All soldiers damage +50%", "Axeman hit points +40",
-                                " interval -0.50 s",  // soldier type 3 has no display name
-                                "Cool-down -20%", "Gold:25.00", "Experience +10%", "Diamonds +20%",
-                                "About: Sharp"}));
+    EXPECT_EQ(texts(sword),
+              (std::vector<std::string>{"Name: Sword", "Range:7", "Damage:5", "Lives:2", "Leadership:2",
+                                        "Bonuses", "All soldiers damage +50%", "Axeman hit points +40",
+                                        " interval -0.50 s",  // soldier type 3 has no display name
+                                        "Cool-down -20%", "Gold:25.00", "Experience +10%", "Diamonds +20%",
+                                        "About: Sharp"}));
     EXPECT_EQ(sword->at(5)->fontSize, 20);
     EXPECT_EQ(sword->at(5)->cellHeight, 25);
     EXPECT_EQ(sword->at(5)->color, (fw::Color3B{251, 249, 75}));

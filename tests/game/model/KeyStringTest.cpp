@@ -1,11 +1,10 @@
-#include "game/data/KeyString.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "game/app/Util.h"
 #include "game/data/InternationalName.h"
+#include "game/data/KeyString.h"
 #include "platform/base/Settings.h"
 #include "platform/io/FileUtils.h"
 #include "support/TestSupport.h"
@@ -55,7 +54,8 @@ TEST_F(KeyStringTest, MissingTableFallsBackToEnglish) {
 }
 
 TEST_F(KeyStringTest, FirstInitWinsAndGetterDefaultsToEnglish) {
-    swtest::writeFile(assets.file("values/cn.xml"), R"(<resources><string name="hello">你好</string></resources>)");
+    swtest::writeFile(assets.file("values/cn.xml"),
+                      R"(<resources><string name="hello">你好</string></resources>)");
     KeyString::init("cn");
     KeyString::init("en");
     EXPECT_EQ(KeyString::getKeyString()->getValue("hello"), "你好");

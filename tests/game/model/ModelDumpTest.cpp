@@ -1,6 +1,5 @@
-#include "game/data/ModelDump.h"
-
 #include "ModelFixture.h"
+#include "game/data/ModelDump.h"
 
 namespace {
 

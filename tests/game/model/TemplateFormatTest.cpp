@@ -1,6 +1,6 @@
-#include "game/data/TemplateFormat.h"
-
 #include <gtest/gtest.h>
+
+#include "game/data/TemplateFormat.h"
 
 namespace {
 

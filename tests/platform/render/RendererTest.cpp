@@ -2,6 +2,8 @@
 // matter (never whole-frame image comparisons).
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/app/Director.h"
 #include "platform/backend/headless/PngWriter.h"
 #include "platform/backend/sdl/SdlRenderer.h"
@@ -297,6 +299,35 @@ TEST_F(RendererTest, TileLayersDrawRowsFromTheTop) {
     EXPECT_TRUE(isColor(at(65, 35), kBlack)) << "gid 0 is an empty cell";
     EXPECT_TRUE(isColor(at(75, 45), kBlack));
     TextureCache::getInstance()->reset();
+}
+
+TEST_F(RendererTest, AdjacentTilesMeetWithoutGapsAtFractionalScales) {
+    // A 12 x 8 grid of touching 10-pixel tiles in a node scaled 0.68 at a
+    // fractional position: each tile spans 6.8 pixels, so edges fall between
+    // pixels; neighbours must still share every edge.
+    constexpr int kCols = 12, kRows = 8;
+    constexpr float kScale = 0.68f, kLeft = 20.3f, kBottom = 10.6f;
+    Node* grid = Node::create();
+    grid->setScale(kScale);
+    grid->setPosition(kLeft, kBottom);
+    root_->addChild(grid);
+    for (int row = 0; row < kRows; ++row) {
+        for (int col = 0; col < kCols; ++col) {
+            Sprite* tile = Sprite::createWithTexture(solid(10, 10, (row + col) % 2 ? kRed : kWhite));
+            tile->setAnchorPoint(Point(0, 0));
+            tile->setPosition(float(col * 10), float(row * 10));
+            grid->addChild(tile);
+        }
+    }
+    render();
+    // Every pixel wholly inside the grid's outline.
+    int gaps = 0;
+    for (int y = int(std::ceil(kBottom)); y < int(kBottom + kRows * 10 * kScale); ++y) {
+        for (int x = int(std::ceil(kLeft)); x < int(kLeft + kCols * 10 * kScale); ++x) {
+            if (isColor(at(x, y), kBlack)) ++gaps;
+        }
+    }
+    EXPECT_EQ(gaps, 0) << "background pixels show between the tiles";
 }
 
 TEST_F(RendererTest, TexturesDecodeOnFirstDrawOnly) {
