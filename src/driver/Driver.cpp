@@ -116,7 +116,7 @@ int Driver::tapFrame(const Command& command, const std::string& scriptName) {
 }
 
 void Driver::dump(const std::string& name) {
-    for (const nlohmann::json& line : DumpRegistry::instance().run(name)) out_ << line.dump() << "\n";
+    for (const nlohmann::json& line : DumpRegistry::instance().run(name)) out_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     out_.flush();
 }
 

@@ -236,8 +236,10 @@ TEST_F(AssetsThroughFw, EveryMapLoadsWithItsGroupsAndObjectsOnTheirTiles) {
             for (const fw::TmxObject& o : g.objects) {
                 const std::string where = file + ": object " + g.name + "@(" + std::to_string(int(o.x)) + "," +
                                           std::to_string(int(o.y)) + ")";
-                if (groundFor.count(kind) || kind == "varnok" || startsWith(kind, "lu")) {  // decorations: below
-                    EXPECT_TRUE(o.x >= 0 && o.y >= 0 && o.x + o.width <= px.width && o.y + o.height <= px.height)
+                if (groundFor.count(kind) || kind == "varnok" ||
+                    startsWith(kind, "lu")) {  // decorations: below
+                    EXPECT_TRUE(o.x >= 0 && o.y >= 0 && o.x + o.width <= px.width &&
+                                o.y + o.height <= px.height)
                         << where << " size " << o.width << "x" << o.height << " leaves the map";
                 }
                 auto ground_ids = groundFor.find(kind);
@@ -266,7 +268,8 @@ TEST_F(AssetsThroughFw, EveryMapLoadsWithItsGroupsAndObjectsOnTheirTiles) {
                 g.name == overlay || g.objects.empty())
                 continue;
             const std::string picture = "map/" + g.name + ".png";
-            EXPECT_TRUE(fw::FileUtils::getInstance().isFileExist(picture)) << file << ": " << picture << " is missing";
+            EXPECT_TRUE(fw::FileUtils::getInstance().isFileExist(picture))
+                << file << ": " << picture << " is missing";
             // A decoration is drawn over the ground: as drawn (scaled about
             // its centre) it must stay on the map and leave every place's
             // tile wholly free, or the player cannot see the pad. Touching
@@ -275,16 +278,17 @@ TEST_F(AssetsThroughFw, EveryMapLoadsWithItsGroupsAndObjectsOnTheirTiles) {
                 const float sx = std::fabs(o.getFloat("xscale", 1)), sy = std::fabs(o.getFloat("yscale", 1));
                 const float w = o.width * (sx == 0 ? 1 : sx), h = o.height * (sy == 0 ? 1 : sy);
                 const fw::Rect drawn{o.x + (o.width - w) / 2, o.y + (o.height - h) / 2, w, h};
-                const std::string what = file + ": " + g.name + "@(" + std::to_string(int(drawn.getMinX())) + "," +
-                                         std::to_string(int(drawn.getMinY())) + ") " + std::to_string(int(w)) + "x" +
-                                         std::to_string(int(h)) + " (y up)";
+                const std::string what = file + ": " + g.name + "@(" + std::to_string(int(drawn.getMinX())) +
+                                         "," + std::to_string(int(drawn.getMinY())) + ") " +
+                                         std::to_string(int(w)) + "x" + std::to_string(int(h)) + " (y up)";
                 EXPECT_TRUE(drawn.getMinX() >= 0 && drawn.getMinY() >= 0 && drawn.getMaxX() <= px.width &&
                             drawn.getMaxY() <= px.height)
                     << what << " as drawn leaves the map";
                 for (const fw::Rect& t : placeTileRects) {
                     const fw::Rect cut = drawn.intersection(t);
                     EXPECT_FALSE(cut.size.width > 0 && cut.size.height > 0)
-                        << what << " overlaps the place tile at (" << t.getMinX() << "," << t.getMinY() << ")";
+                        << what << " overlaps the place tile at (" << t.getMinX() << "," << t.getMinY()
+                        << ")";
                 }
             }
         }

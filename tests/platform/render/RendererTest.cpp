@@ -302,32 +302,57 @@ TEST_F(RendererTest, TileLayersDrawRowsFromTheTop) {
 }
 
 TEST_F(RendererTest, AdjacentTilesMeetWithoutGapsAtFractionalScales) {
-    // A 12 x 8 grid of touching 10-pixel tiles in a node scaled 0.68 at a
-    // fractional position: each tile spans 6.8 pixels, so edges fall between
-    // pixels; neighbours must still share every edge.
-    constexpr int kCols = 12, kRows = 8;
-    constexpr float kScale = 0.68f, kLeft = 20.3f, kBottom = 10.6f;
-    Node* grid = Node::create();
-    grid->setScale(kScale);
-    grid->setPosition(kLeft, kBottom);
-    root_->addChild(grid);
-    for (int row = 0; row < kRows; ++row) {
-        for (int col = 0; col < kCols; ++col) {
-            Sprite* tile = Sprite::createWithTexture(solid(10, 10, (row + col) % 2 ? kRed : kWhite));
-            tile->setAnchorPoint(Point(0, 0));
-            tile->setPosition(float(col * 10), float(row * 10));
-            grid->addChild(tile);
-        }
+    // Two 8 x 8 grids of touching 10-pixel tiles, both scaled 0.68 at
+    // fractional positions so that edges fall between pixels (some on a half
+    // pixel): a tile layer (one transform, tiles at offsets) and separate
+    // sprites (one transform each). Neighbours must share every edge.
+    constexpr int kCells = 8;
+    constexpr float kScale = 0.68f, kSpan = kCells * 10 * kScale;
+    swtest::TempDir dir;
+    RgbaImage sheet{20, 10, {}};  // tile 1 white, tile 2 red
+    for (int i = 0; i < 200; ++i) {
+        const bool red = i % 20 >= 10;
+        sheet.pixels.insert(sheet.pixels.end(),
+                            {255, std::uint8_t(red ? 0 : 255), std::uint8_t(red ? 0 : 255), 255});
+    }
+    ASSERT_TRUE(writePng(dir.file("tiles.png"), sheet));
+    std::string csv;
+    for (int i = 0; i < kCells * kCells; ++i)
+        csv += std::string(i ? "," : "") + ((i + i / kCells) % 2 ? "2" : "1");
+    const std::string xml =
+        "<map version=\"1.0\" orientation=\"orthogonal\" width=\"8\" height=\"8\" tilewidth=\"10\" "
+        "tileheight=\"10\"><tileset firstgid=\"1\" name=\"t\" tilewidth=\"10\" tileheight=\"10\">"
+        "<image source=\"tiles.png\" width=\"20\" height=\"10\"/></tileset>"
+        "<layer name=\"ground\" width=\"8\" height=\"8\"><data encoding=\"csv\">" +
+        csv + "</data></layer></map>";
+    TmxMapInfo* info = TmxMapInfo::createWithXml(xml.data(), xml.size(), dir.path() + "/");
+    ASSERT_TRUE(info);
+    TiledMap* map = TiledMap::createWithMapInfo(info);
+    ASSERT_TRUE(map);
+    map->setScale(kScale);
+    const Point origins[] = {{110.3f, 30.6f}, {20.3f, 30.6f}};  // tile layer, sprites
+    map->setPosition(origins[0]);
+    root_->addChild(map);
+    Node* sprites = Node::create();
+    sprites->setScale(kScale);
+    sprites->setPosition(origins[1]);
+    root_->addChild(sprites);
+    for (int i = 0; i < kCells * kCells; ++i) {
+        Sprite* tile = Sprite::createWithTexture(solid(10, 10, (i + i / kCells) % 2 ? kRed : kWhite));
+        tile->setAnchorPoint(Point(0, 0));
+        tile->setPosition(float(i % kCells * 10), float(i / kCells * 10));
+        sprites->addChild(tile);
     }
     render();
-    // Every pixel wholly inside the grid's outline.
-    int gaps = 0;
-    for (int y = int(std::ceil(kBottom)); y < int(kBottom + kRows * 10 * kScale); ++y) {
-        for (int x = int(std::ceil(kLeft)); x < int(kLeft + kCols * 10 * kScale); ++x) {
-            if (isColor(at(x, y), kBlack)) ++gaps;
+    for (const Point& o : origins) {
+        int gaps = 0;  // background pixels wholly inside the grid's outline
+        for (int y = int(std::ceil(o.y)); y < int(o.y + kSpan); ++y) {
+            for (int x = int(std::ceil(o.x)); x < int(o.x + kSpan); ++x)
+                gaps += isColor(at(x, y), kBlack) ? 1 : 0;
         }
+        EXPECT_EQ(gaps, 0) << "background shows between the tiles of the grid at x " << o.x;
     }
-    EXPECT_EQ(gaps, 0) << "background pixels show between the tiles";
+    TextureCache::getInstance()->reset();
 }
 
 TEST_F(RendererTest, TexturesDecodeOnFirstDrawOnly) {

@@ -35,6 +35,17 @@ void freeCachedTexture(void* handle) {
 
 constexpr float kAxisEpsilon = 1e-4f;
 
+// The whole pixel an edge of a destination quad snaps to (the nearest one,
+// halves up). The edge is first brought to a 1/64 pixel grid, so that the
+// shared edge of two neighbours computed through different transforms
+// (float noise around a half pixel) snaps the same way for both. Integer
+// steps instead of std::round: this runs four times per quad.
+float snapEdge(float v) {
+    const float steps = std::clamp(v, -1.0e9f, 1.0e9f) * 64.0f;
+    const long q = static_cast<long>(steps + (steps < 0 ? -0.5f : 0.5f));
+    return static_cast<float>((q + 32) >> 6);
+}
+
 }  // namespace
 
 SDL_Texture* SdlRenderer::textureFor(Texture2D* tex) {
@@ -186,7 +197,13 @@ void SdlRenderer::drawTexture(Texture2D* tex, const Rect& srcRect, bool rotated,
             std::swap(y0, y1);
             flipY = !flipY;
         }
-        const SDL_FRect dst{x0, H - y1, x1 - x0, y1 - y0};
+        // Snap both edges to whole pixels: the software renderer truncates
+        // position and size separately, which leaves one-pixel gaps between
+        // neighbouring tiles at fractional scales. Snapped shared edges meet
+        // exactly.
+        const float left = snapEdge(x0), right = snapEdge(x1);
+        const float top = snapEdge(H - y1), bottom = snapEdge(H - y0);
+        const SDL_FRect dst{left, top, right - left, bottom - top};
         if (!flipX && !flipY) {
             SDL_RenderCopyF(renderer_, texture, &src, &dst);
             return;
