@@ -88,11 +88,7 @@ bool drawMapShot(int level, const fw::Size& fit, bool markers, fw::RgbaImage& ou
     map->addChild(overlay, kMarkersZ);
 
     const fw::Size px = map->getContentSize();
-    // A scale that gives whole-pixel tiles: at other scales the software
-    // renderer leaves one-pixel seams between neighbouring tiles.
-    const float tile = map->getTileSize().width;
-    const float fitScale = std::min({1.0f, fit.width / px.width, fit.height / px.height});
-    const float scale = std::max(1.0f, std::floor(fitScale * tile)) / tile;
+    const float scale = std::min({1.0f, fit.width / px.width, fit.height / px.height});
     map->setAnchorPoint(fw::Point{0, 0});
     map->setPosition(fw::Point{0, 0});
     map->setScale(scale);
