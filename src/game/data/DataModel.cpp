@@ -214,6 +214,9 @@ void DataModel::upgradeStoredData(int storedVersion) {
     if (std::optional<fw::Vector<MySoliderAttribute>> stored = dbUtil->getSolider()) {
         for (const MySoliderAttribute* s : *stored) soldierPrices[s->id] = s->unlockValue;
     }
+    // Items are matched by type and id: ids repeat across the four kinds,
+    // and matching by id alone would hand a weapon the price of the helmet
+    // that happens to share its id.
     std::map<std::pair<int, int>, int> itemPrices;  // (type, id) -> unlockValue
     if (std::optional<fw::Vector<EquipmentBaseAttribute>> stored = dbUtil->getEquip()) {
         for (const EquipmentBaseAttribute* e : *stored) itemPrices[{e->type, e->id}] = e->unlockValue;

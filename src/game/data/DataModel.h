@@ -78,7 +78,9 @@ public:
     // price records.
     void readAllBaseData();
     // Each reader takes the stored rows of its table, or, when the table
-    // has none, the attributes file's records and saves each of them.
+    // has none, the attributes file's records and saves each of them. A
+    // reader replaces its list rather than appending to it, so running
+    // readAllBaseData() again (as the upgrade does) never doubles records.
     void readAllEnemy();
     void readAllEquipment();
     void readAllSkill();

@@ -169,6 +169,7 @@ public:
         if (!error.empty()) return;
         const std::size_t depth = elements_.size();
         if (depth == dataDepth_) endData();
+        if (depth == layerDepth_) endLayer();
         if (depth == propertyDepth_ && properties_) (*properties_)[propertyName_] = std::move(text_);
         if (depth == propertiesDepth_) properties_ = nullptr;
         for (std::size_t* open : {&tilesetDepth_, &tileDepth_, &layerDepth_, &dataDepth_, &groupDepth_, &objectDepth_,
@@ -338,6 +339,15 @@ private:
         } else if (encoding_ == "base64") {
             if (!decodeBase64(layer.gids)) return;
         }
+        if (layer.gids.size() != tileCount()) {
+            fail("layer '" + layer.name + "' has " + std::to_string(layer.gids.size()) + " tiles, expected " +
+                 std::to_string(tileCount()));
+        }
+    }
+
+    // A layer without a <data> element has no tiles at all.
+    void endLayer() {
+        const TmxLayer& layer = map_.layers_.back();
         if (layer.gids.size() != tileCount()) {
             fail("layer '" + layer.name + "' has " + std::to_string(layer.gids.size()) + " tiles, expected " +
                  std::to_string(tileCount()));

@@ -67,6 +67,10 @@ MenuItem* Menu::itemForTouch(const Touch* touch) const {
     for (std::size_t i = children.size(); i-- > 0;) {
         auto* item = dynamic_cast<MenuItem*>(children[i]);
         if (!item || !item->isVisible() || !item->isEnabled()) continue;
+        // An item scaled to nothing (a folded panel, scale 0) has no area to
+        // touch; its world transform cannot be inverted.
+        const AffineTransform world = item->nodeToWorldTransform();
+        if (world.a * world.d - world.b * world.c == 0) continue;
         const Point local = item->convertTouchToNodeSpace(touch);
         const Size& size = item->getContentSize();
         if (Rect(0, 0, size.width, size.height).containsPoint(local)) return item;

@@ -217,6 +217,7 @@ TEST_F(TmxMapInfoTest, BadMapsGiveNullAndADebugLine) {
         replaced("orthogonal", "isometric"),
         replaced("width=\"3\" height=\"2\" tilewidth", "width=\"0\" height=\"2\" tilewidth"),
         replaced("width=\"3\" height=\"2\" tilewidth", "width=\"100000\" height=\"100000\" tilewidth"),
+        mapXml(""),  // a layer without <data>
         mapXml("<data encoding=\"csv\">1,2,3,4,0</data>"),
         mapXml("<data encoding=\"csv\">1,2,3,4,0,5,6</data>"),
         mapXml("<data encoding=\"csv\">1,2,x,4,0,5</data>"),

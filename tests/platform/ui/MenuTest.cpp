@@ -176,6 +176,17 @@ TEST_F(MenuTest, LeavingTheStageWhileTrackingUnselects) {
     EXPECT_TRUE(clicks.log.empty());
 }
 
+TEST_F(MenuTest, ItemsOfAPanelFoldedToScaleZeroCannotBeTouched) {
+    holder->setScaleY(0);
+    tap(50, 20);    // the item's own rectangle read as world points
+    tap(400, 240);  // where the item sits unfolded
+    EXPECT_TRUE(clicks.log.empty());
+    EXPECT_EQ(menu->getState(), fw::MenuState::Waiting);
+    holder->setScaleY(1);
+    tap(400, 240);
+    EXPECT_EQ(clicks.log, Log{"1"});
+}
+
 TEST_F(MenuTest, CallbackMayCloseTheMenu) {
     clicks.then = [&] { holder->removeFromParent(); };
     tap(400, 240);
