@@ -1,8 +1,47 @@
-// Util: the game's helper singleton for screens and battle. This part holds
-// what the data layer already provides: the localised picture names.
+// Util: the game's helper singleton for screens and battle: localised
+// picture names, music and sound effects, the battle clock (pause, resume,
+// speed, zoom), the settings toggles, navigation between screens, the
+// battle map's operations (points, paths, conversions), the unit factories
+// of the battle, skills, the general's level-ups and the leaderboard scores.
+//
+// [SECTION] Index of the implementation files
+//   app/Util.cpp                 singleton, localised names
+//   app/UtilAudio.cpp            music, effects, battle clock, toggles
+//   app/UtilNavigation.cpp       screen changes, battle preparation
+//   battle/map/UtilMap.cpp       key points, paths, conversions, lookups
+//   battle/units/UtilUnits.cpp   enemies, soldiers, money buildings, general
+//   battle/skills/UtilSkill.cpp  firing a skill
+//   battle/dialogs/UtilResults.cpp  level-ups, leaderboard scores
+//
+// Handlers named do... take the pressed node (a sprite or menu item; null
+// when the device's back key is the cause) and are used directly as menu
+// callbacks. Main thread only.
 #pragma once
 
 #include <string>
+
+#include "platform/base/Containers.h"
+#include "platform/base/Geometry.h"
+#include "platform/base/Ref.h"
+
+namespace fw {
+class Node;
+class TiledMap;
+struct TmxObjectGroup;
+}  // namespace fw
+
+class CopyData;
+class DataModel;
+class EnemyAttribute;
+class MyGeneral;
+class MyGeneralAttribute;
+class MyResourceAttribute;
+class MySkillAttribute;
+class MySoliderAttribute;
+class PointNode;
+class SmallPathNode;
+class TroopNode;
+class Wave;
 
 class Util {
 public:
@@ -16,7 +55,114 @@ public:
     // "."; otherwise `name` unchanged. Never creates the DataModel.
     [[nodiscard]] static std::string getInternationalName(const std::string& name);
 
+    // [SECTION] Music and effects (UtilAudio.cpp)
+    // Music plays only while DataModel::musicSwitch is 1, effects only
+    // while soundSwitch is 1.
+    void playMenuBackgroundMusic();
+    void playGameBackgroundMusic();
+    void stopBackgroundMusic();
+    void preloadEffects();
+    void playNormalButtonEffect();
+    void playKeyButtonEffect();
+    void playNextWaveEffect();
+    void playKillSkillEffect();
+    void playKillBigSkillEffect();
+    void playAttackEffect(const std::string& file);
+
+    // [SECTION] Battle clock (UtilAudio.cpp)
+    // The scheduler's time scale while the battle is frozen.
+    static constexpr float kFrozenTimeScale = 1e-10f;
+    void doSlowGame();
+    void doBackGame();
+    void doPauseGame(fw::Ref* node);
+    void doResumeGame(fw::Ref* node);
+    void doResumePauseGame(fw::Ref* toggle);
+    void doChangeSpeed(fw::Ref* sender);
+    void doZoomIn(fw::Ref* sender);
+    void doZoomOut(fw::Ref* sender);
+
+    // [SECTION] Settings toggles (UtilAudio.cpp)
+    void doSetMusic(fw::Ref* toggle);
+    void doSetEffect(fw::Ref* toggle);
+
+    // [SECTION] Navigation (UtilNavigation.cpp)
+    void doGoMenu(fw::Ref* node);
+    void doGoLevel(fw::Ref* node);
+    void doGoChooseGeneral(fw::Ref* node);
+    void doGoChooseSolider(fw::Ref* node);
+    void doGoEquipment(fw::Ref* node);
+    void doGoShop(fw::Ref* node);
+    void doGoRank(fw::Ref* node);
+    void doGoAbout(fw::Ref* node);
+    void doGoHelp(fw::Ref* node);
+    void doGoLoading(fw::Ref* node);
+    void doGoGame(fw::Ref* node);
+    void doGoContinueGame(fw::Ref* node);
+    void doRestartGame(fw::Ref* node);
+    void doGoNextLevel(fw::Ref* node);
+    void doGoBack(fw::Ref* node);
+    // The loading screen's preparation of a battle, all steps at once:
+    // battle values (fresh unless a snapshot is being continued), the level
+    // set-up, the level's map sheet, the enemy pool and the battle's sprite
+    // sheets.
+    void prepareBattle();
+
+    // [SECTION] Battle map (UtilMap.cpp)
+    // Minimum distance (map pixels, exclusive) of a finger to a point.
+    static constexpr float kPointReach = 80.0f;
+    void addKeyPoint(fw::TiledMap* map, fw::Node* layer);
+    void setZoomScale();
+    void addKeyPointGeneral(const fw::TmxObjectGroup& group);
+    void addKeyPointSolider(const fw::TmxObjectGroup& group, fw::Node* layer);
+    void addKeyPointResource(const fw::TmxObjectGroup& group, fw::Node* layer);
+    void addKeyPointVarnok(const fw::TmxObjectGroup& group, fw::Node* layer);
+    void addKeyPointPath(const fw::TmxObjectGroup& group);
+    void addKeyPointOther(const fw::TmxObjectGroup& group, fw::Node* layer);
+    [[nodiscard]] fw::Point tileCoordForPosition(const fw::Point& position) const;
+    [[nodiscard]] fw::Point PostionFromTile(const fw::Point& tile) const;
+    // The point whose tile centre is nearest to `position` and closer than
+    // 80 pixels (the earlier on a tie); `kind` must be 1 or 2 but does not
+    // filter. Null otherwise.
+    [[nodiscard]] PointNode* getPointNode(const fw::Point& position, int kind) const;
+    bool canBuildSoliderOnTilePosition(const fw::Point& position);
+    bool canBuildResourceOnTilePosition(const fw::Point& position);
+    void addPointImage(PointNode* point, fw::Node* layer, int kind);
+    void showPointImage(bool show, int kind);
+    // The lane an enemy of the attribute walks; `restore` takes the stored
+    // lane instead of drawing one.
+    [[nodiscard]] SmallPathNode* getSmallPathNode(EnemyAttribute* attribute, bool restore);
+
+    // [SECTION] Waves and units (UtilUnits.cpp)
+    [[nodiscard]] Wave* getCurrentWave() const;
+    [[nodiscard]] Wave* getNextWave();
+    void addEnemy(fw::Node* layer, int path, TroopNode* troop);
+    void addOldEnemy(fw::Node* layer, EnemyAttribute* record);
+    void addMySolider(const fw::Point& position, int soldierId, fw::Node* layer);
+    void addMyResource(const fw::Point& position, int id, fw::Node* layer);
+    MyGeneral* addMyGeneral(fw::Node* layer);
+    void addOldMySolder(MySoliderAttribute* record, fw::Node* layer);
+    void addOldMyResource(MyResourceAttribute* record, fw::Node* layer);
+
+    // [SECTION] Skills (UtilSkill.cpp)
+    // Fires the skill at a map point: effect picture, sound, damage to
+    // every enemy strictly within its radius.
+    void addOneSkill(const fw::Point& position, MySkillAttribute* skill);
+
+    // [SECTION] Results and leaderboards (UtilResults.cpp)
+    [[nodiscard]] static int calculateExprience(int level);
+    // At most one level-up, with its diamond reward; stores the general.
+    void calculateLevel(MyGeneralAttribute* general);
+    // The four leaderboard scores, submitted in order.
+    void subRankData();
+
+    // [SECTION] Fields
+    DataModel* model = nullptr;
+    CopyData* copyData = nullptr;
+    bool dialogPaused = false;  // the clock is stopped by an open battle dialog
+    bool buttonPaused = false;  // the clock is stopped by the HUD's pause toggle
+
 private:
-    Util() = default;
+    Util();
+    void initField();
     static Util* s_util;
 };

@@ -132,6 +132,16 @@ public:
     // Groups the wave's troops, in order, by enemy type id into
     // `remainTroops` (emptied first). A null wave leaves it empty.
     void initRemainTroopDict(Wave* wave);
+    // Fills an empty enemy pool: for enemy type ids 1..7, 35, 20, 20, 20,
+    // 5, 20, 5 idle enemies at (-100, -100) (ids without a type skipped). A
+    // pool that holds enemies is left alone. (Defined with the battle's
+    // units, which the data layer does not know.)
+    void initEnemyPool();
+    // The first pooled enemy of the type that is finished (state 100) and
+    // idle (inPool 1), reset to state 0 without target or removal mark; a
+    // new one added to the pool when there is none. Null for a type id
+    // without an enemy type.
+    [[nodiscard]] fw::Node* getOneEnemyFromPool(int typeId);
     // Unloads the battle's textures and map sheets and empties
     // `mapDecorations`.
     void recycleGameResource();
@@ -260,9 +270,9 @@ public:
     int diamond = 0;                                    // diamond balance
     int passedHurdle = 0;                               // highest level passed
     fw::Point generalPoint;                             // tile of the general's placement point
-    fw::Vector<fw::Node> pointNodes;                    // placement points of the map
+    fw::Vector<fw::Ref> pointNodes;                     // placement points of the map (PointNode)
     fw::Vector<fw::Sprite> pointImages;
-    fw::IntMap<fw::Ref> bigPaths;              // path id -> main path
+    fw::IntMap<fw::Ref> bigPaths;              // path id -> main path (BigPathNode)
     fw::Point hudOffset;                       // lift of a unit dragged from the HUD
     int zoomStep = 0;                          // -3..3
     float zoomScale = 0;                       // base scale of the map

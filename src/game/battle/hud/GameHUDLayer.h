@@ -1,0 +1,121 @@
+// GameHUDLayer: the layer over the battle map (z-order 1000 in the battle
+// scene). It shows the money, the level number, the wave counter and the
+// enemies still to come; holds the unit palette (the chosen soldier types,
+// the money building, the general's skills) from which the player drags a
+// unit or a skill onto the map; holds the fold-out control panel (pause,
+// speed, zoom out, zoom in, options); and hosts the battle's dialogs.
+//
+// [SECTION] Index of the implementation files
+//   GameHUDLayer.cpp         building, labels, palette, timers, dragging,
+//                            panel, skill buttons
+//   GameHUDDialogs.cpp       dialog hosting and the dialog makers (pause
+//                            menu, wave dialogs, level end, revive)
+//
+// Positions are design coordinates of the 800 x 480 screen times
+// DataModel's `scale`; pictures are scaled by `minScale`. Main thread only.
+#pragma once
+
+#include "game/app/MyBaseLayer.h"
+#include "platform/base/Containers.h"
+#include "platform/scene/Label.h"
+#include "platform/scene/ProgressTimer.h"
+#include "platform/scene/Sprite.h"
+
+class MySkillAttribute;
+
+class GameHUDLayer : public MyBaseLayer {
+public:
+    // Kinds of the draggable palette entries (sprite user data).
+    static constexpr int kDragSoldier = 1;
+    static constexpr int kDragResource = 2;
+    static constexpr int kDragSkill = 3;
+    // Z-order of a dragged unit and its range circle on the map layer.
+    static constexpr int kZDrag = 31000;
+    // Touch priority of the HUD's single-touch handler.
+    static constexpr int kTouchPriority = 11;
+
+    [[nodiscard]] static GameHUDLayer* create();
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+    void keyBackClicked() override;
+    void keyMenuClicked() override;
+
+    // [SECTION] Labels and timers
+    // gold += delta; the money label shows gold. Every change of battle
+    // money goes through here.
+    void updateResources(int delta);
+    // "%d/%d": current wave index + 1, number of waves.
+    void updateWaveCount();
+    void updateActor(float dt);
+    void updateRemainTroop(float dt);
+    void initButton();
+    void initLabel();
+    void initActor();
+    // A skill button (icon, cool-down bar, box, ready mark) for a skill of
+    // attrackType 1 or 2.
+    void addOneSkill(MySkillAttribute* skill);
+    // The cool-down bar of skill button 1 or 2 (attrackType), or null.
+    [[nodiscard]] fw::ProgressTimer* skillTimer(int attrackType) const;
+    [[nodiscard]] fw::Sprite* skillReady(int attrackType) const;
+
+    // [SECTION] Dragging
+    bool ccTouchBegan(fw::Touch* touch) override;
+    void ccTouchMoved(fw::Touch* touch) override;
+    void ccTouchEnded(fw::Touch* touch) override;
+    void ccTouchCancelled(fw::Touch* touch) override;
+    void genMoveSprite(fw::Sprite* icon);
+    bool isBuildableInMove(const fw::Point& mapPoint);
+    bool isCancelInMove(const fw::Point& worldPoint);
+    void addActorInEnd(const fw::Point& mapPoint);
+
+    // [SECTION] Control panel
+    void toggleShowControl();
+    void showControl(float dt);
+    void hideControl(float dt);
+    void onHideControlClick(fw::Ref* sender);
+    void onPauseClick(fw::Ref* sender);
+    void onChangeSpeedClick(fw::Ref* sender);
+    void onZoomOutClick(fw::Ref* sender);
+    void onZoomInClick(fw::Ref* sender);
+    void onOptionClick(fw::Ref* sender);
+
+    // [SECTION] Dialogs (GameHUDDialogs.cpp)
+    // Closes an open unit menu and resumes the game; nothing otherwise.
+    void resumeFromDialog();
+    // Removes every open HUD dialog (pause menu, level end, drama, revive).
+    void destroyDialog();
+    // Hosting: refused while isDialogShowing; pauses the game, centres the
+    // dialog, adds it at z-order 2. False when refused.
+    bool hostDialog(fw::Layer* dialog);
+    void genSetupDialog(fw::Ref* sender);
+    void genLevelEndDialog(fw::Ref* sender);
+    void genDramaDialog(fw::Ref* sender);
+    void genBackLifeDialog(fw::Ref* sender);
+    void backLife(fw::Ref* sender);
+
+    [[nodiscard]] const char* kind() const override { return "GameHUDLayer"; }
+
+    // [SECTION] Fields, in declaration order
+    fw::Layer* unitMenu = nullptr;  // child of the map layer, or null
+    fw::Layer* levelEndDialog = nullptr;
+    fw::Layer* setupDialog = nullptr;
+    fw::Layer* dramaDialog = nullptr;
+    fw::Layer* backLifeDialog = nullptr;
+    fw::RefPtr<fw::Sprite> rangeCircle;
+    fw::RefPtr<fw::Sprite> dragSprite;    // tag: unit or skill id; user data: kind
+    fw::Vector<fw::Sprite> skillBoxes;    // user data 3, tag skill id
+    fw::Sprite* resourceIcon = nullptr;   // user data 2, tag its id
+    fw::Vector<fw::Sprite> soldierIcons;  // user data 1, tag soldier id
+    fw::LabelTTF* moneyLabel = nullptr;
+    fw::LabelTTF* waveLabel = nullptr;
+    fw::LabelTTF* countdownLabel = nullptr;
+    fw::Sprite* troopBar = nullptr;
+    fw::Node* controlPanel = nullptr;  // tag 1 open, 2 closed
+    fw::ProgressTimer* skill1Timer = nullptr;
+    fw::ProgressTimer* skill2Timer = nullptr;
+    fw::Sprite* skill1Ready = nullptr;
+    fw::Sprite* skill2Ready = nullptr;
+    bool hidePending = false;  // the automatic fold of the panel is scheduled
+    bool cancelArea = false;   // the dragged skill is over the skill boxes
+};

@@ -1,0 +1,72 @@
+// MainGameLayer: the battle's map layer. It holds the level's tile map and
+// every unit, effect and floating label of the fight; owns the three timers
+// that drive it (troop spawning and wave progress every 0.2 s, removal and
+// depth sorting of units every frame), the camera (pan by touch, zoom
+// steps, bounds) and the tap on a placed unit that opens the unit menu.
+// State shared with the HUD and the units lives in DataModel.
+#pragma once
+
+#include "game/app/MyBaseLayer.h"
+#include "platform/scene/TiledMap.h"
+
+class MainGameLayer : public MyBaseLayer {
+public:
+    // The first wave starts 7 s after the battle, later ones 3 s after the
+    // previous wave ended.
+    static constexpr float kFirstWaveDelay = -7.0f;
+    static constexpr float kNextWaveDelay = -3.0f;
+    static constexpr float kTimerInterval = 0.2f;
+    // A touch that moves the map further than this is a pan, not a tap.
+    static constexpr float kTapSlop = 50.0f;
+    // Z-order of units: 10000 + tile row; of the unit menu.
+    static constexpr int kZUnitBase = 10000;
+    static constexpr int kZUnitMenu = 36000;
+
+    // A new layer for the current level; null when init fails.
+    [[nodiscard]] static MainGameLayer* create();
+    // Base layer, battle music, the level's map with its points and paths,
+    // the placement marker, the timers. False when the map cannot be
+    // loaded or has no general's point or no route (logged once).
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+    void keyBackClicked() override;
+
+    // Scrolls so that the map point is at the screen centre, clamped to the map.
+    void setViewpointCenter(const fw::Point& point);
+    // The layer position clamped so that no area outside the map shows.
+    [[nodiscard]] fw::Point boundLayerPos(const fw::Point& position) const;
+
+    void ccTouchesBegan(const std::vector<fw::Touch*>& touches) override;
+    void ccTouchesMoved(const std::vector<fw::Touch*>& touches) override;
+    void ccTouchesEnded(const std::vector<fw::Touch*>& touches) override;
+    void ccTouchesCancelled(const std::vector<fw::Touch*>& touches) override;
+
+    // Timers (every 0.2 s and every frame).
+    void updateWave(float dt);
+    void updateTroop(float dt);
+    void checkActorDead(float dt);
+
+    // A tap at a map-pixel point: the unit menu of a placed unit, or close
+    // an open one.
+    void tapAt(const fw::Point& mapPoint);
+
+    [[nodiscard]] const char* kind() const override { return "MainGameLayer"; }
+
+    // Whether the map loaded with a general's point and at least one route.
+    [[nodiscard]] bool isMapUsable() const { return mapUsable_; }
+
+    // [SECTION] Fields, in declaration order
+    fw::RefPtr<fw::TiledMap> tileMap;
+    int touchActive = 0;
+    bool touchMoved = false;
+    fw::Point lastTouch;        // GL coordinates
+    fw::Point layerPosAtTouch;  //
+    float waveTimer = kFirstWaveDelay;
+
+private:
+    // One pass of the two-frame removal and depth sort over one list.
+    void sweepList(fw::Vector<fw::Node>& list);
+    bool mapUsable_ = false;
+    std::vector<fw::Node*> collected_;  // reused by sweepList (no allocation per frame)
+};

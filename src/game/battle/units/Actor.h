@@ -1,0 +1,190 @@
+// Actor: the base of every unit on the battlefield -- soldiers, money
+// buildings and the general (the player's side) and enemies. An animated
+// sprite bound to its attribute record that carries what the units share:
+// the four-direction animation sets, target choice, the attack with a
+// flying projectile, damage with critical hits, skill damage, the health
+// bar, death and removal, the floating gold and crit pictures, and the
+// upgrade, repair, shield and sale services of the unit menu.
+//
+// [SECTION] Index of the implementation files
+//   Actor.cpp          animations, targeting, attack, damage, health bar,
+//                      removal, floating pictures
+//   ActorServices.cpp  upgrade, repair, shield, sale, effect pictures and
+//                      the per-frame status update
+//
+// Ownership: `attribute` is borrowed (enemies of one type share one record;
+// the record lists in DataModel outlive the battle). `target` and the
+// projectile are held; cleanup() lets them go so that two units aiming at
+// each other never keep each other alive. Health bars and effect sprites
+// are children of the map layer, held here too. Main thread only.
+#pragma once
+
+#include <array>
+
+#include "game/data/PeopleAttribute.h"
+#include "platform/base/RefPtr.h"
+#include "platform/scene/Animation.h"
+#include "platform/scene/ProgressTimer.h"
+#include "platform/scene/Sprite.h"
+
+class DataModel;
+class Util;
+class MySkillAttribute;
+
+class Actor : public fw::Sprite {
+public:
+    // Unit types.
+    static constexpr int kTypeSoldier = 1;
+    static constexpr int kTypeGeneral = 2;
+    static constexpr int kTypeResource = 3;
+    static constexpr int kTypeEnemy = 4;
+    // Unit states.
+    static constexpr int kStateIdle = 0;      // idle or walking
+    static constexpr int kStateFighting = 1;  //
+    static constexpr int kStateDead = 100;    // dead, sold or at the end of its lane
+    // Direction slots of the animation sets.
+    static constexpr int kSlotA = 0, kSlotB = 1, kSlotC = 2, kSlotD = 3;
+    // Z-orders on the map layer.
+    static constexpr int kZHealthBar = 20000;
+    static constexpr int kZProjectile = 20000;
+    static constexpr int kZFloating = 35000;
+
+    Actor();
+    ~Actor() override;
+
+    // [SECTION] Building
+    // Copies level, hit points and the six fighting values from the
+    // attribute, builds the animation sets from its textures, shows its
+    // stand frame, sets levelRate 1, clears target and projectile. False
+    // without an attribute.
+    bool initBase();
+    // The attack animations and stand frames (one per slot) from a 4 x 4
+    // attack sheet.
+    void handleAnimateOrFrame(fw::Texture2D* texture);
+    // A one-row animation of `frames` equal frames of the image `path`;
+    // `firstFrameOut` gets its first frame. False when the image cannot be
+    // loaded (both outputs left alone).
+    static bool makeAnimation(const std::string& path, fw::RefPtr<fw::SpriteFrame>& firstFrameOut,
+                              fw::RefPtr<fw::Animation>& animationOut, int frames, float delay);
+    // The direction slot for the angle (degrees, -180..180) of the vector a
+    // unit of `type` faces along.
+    [[nodiscard]] static int slotForAngle(int type, float degrees);
+    // The walking animation (any state but 1) or attack animation (state 1)
+    // facing from `from` to `to`; also remembered as walkAction or
+    // attackAction (with afterAttackFrame). Null when the set is empty.
+    fw::Animation* getAction(const fw::Point& from, const fw::Point& to);
+    // Health bar of the given frames, first placed at (x, y + h/2 + 3),
+    // added to `layer` at z-order 20000 with its background.
+    void createHealthBar(fw::Node* layer, const char* barFrame, const char* backFrame);
+
+    // [SECTION] Targeting
+    // Enemies choose among `myActors`; soldiers and the general among
+    // `enemies`; money buildings have no list (null).
+    [[nodiscard]] const fw::Vector<fw::Node>* getTargetArray() const;
+    // The nearest live, unmarked unit of the list strictly within
+    // attackRange (the earlier on a tie), or null.
+    [[nodiscard]] Actor* getClosestTarget() const;
+    // Every frame: drops a marked target, keeps one in range (inclusive),
+    // else takes getClosestTarget().
+    void checkTarget(float dt);
+
+    // [SECTION] Attack and damage
+    void beginAttack();
+    void finishAttack(fw::Node* node);
+    void beginFiring();
+    void finishFiring(fw::Node* node);
+    void clearFireSprite();
+    void playAttackEffect();
+    // This unit receives one hit of `attacker` (critical x3 when the
+    // attacker's crit beats the draw).
+    void addAttrack(Actor* attacker);
+    // This unit receives a skill's damage (its `value`; no critical hits).
+    void addSkill(MySkillAttribute* skill);
+    // Every frame: bar position, percentage and visibility; death; looks
+    // for a target when it has none.
+    void healthBarLogic(float dt);
+    // The unit dies: updateSelfRemoved().
+    void died();
+    // Leaves the field: state 100, bars, projectile, target and effect
+    // sprites gone, off its parent with cleanup. Subclasses add their own
+    // steps first.
+    virtual void updateSelfRemoved();
+
+    // [SECTION] Floating pictures (on the map layer, z-order 35000)
+    void addOneGold(int amount, const fw::Point& position);
+    void addCrit(const fw::Point& position);
+
+    // [SECTION] Upgrade, repair, shield and sale (ActorServices.cpp)
+    // Prices in battle money (see each).
+    [[nodiscard]] int canUpdate() const;   // -1 no upgrade exists, 0 at level 3
+    [[nodiscard]] int needRepair() const;  // 0 at full hit points
+    [[nodiscard]] int canShield() const;   // 0 when the level allows no shield
+    [[nodiscard]] int canSell() const;
+    // Money invested: coinMax, + coinLv2 from level 2, + coinLv3 at level 3.
+    [[nodiscard]] int investedMoney() const;
+    void doUpdate(fw::Ref* sender);
+    void doRepair(fw::Ref* sender);
+    void doShield(fw::Ref* sender);
+    void doSell(fw::Ref* sender);
+    // Applies the current level's values; `pay` takes the upgrade price.
+    void updateAtt(bool pay);
+    void initForUpdateSolider();
+    void initForUpdateResource();
+    void initRepair();
+    void initProtect();
+    // Every frame for soldiers and money buildings: repair and shield run out.
+    void updateStatus(float dt);
+
+    void cleanup() override;
+    [[nodiscard]] const char* kind() const override { return "Actor"; }
+
+    // [SECTION] Fields, in declaration order
+    PeopleAttribute* attribute = nullptr;  // borrowed
+    fw::RefPtr<Actor> target;
+    bool removalMarked = false;  // two-frame removal mark (MainGameLayer::checkActorDead)
+    float hitPoints = 0;
+    int level = 1;          // 1..3
+    float levelRate = 1;    // multiplier of the current level
+    float attackSpeed = 0;  // seconds between attacks (money building: between payments)
+    int attackRange = 0;    // pixels
+    int attackDamage = 0;   // one hit (money building: one payment)
+    int maxHitPoints = 0;
+    float moveSpeed = 0;  // seconds per pixel
+    float crit = 0;       // 0..1
+    float genTimer = 0;   // money building: seconds since the last payment
+    float hpIncrease = 0;
+    float hpLastTime = 0;
+    float proLastTime = 0;
+    int bigWayId = 0;  // enemy: route
+    int smallWayId = 0;  // enemy: lane
+    fw::RefPtr<fw::ProgressTimer> healthBar;
+    fw::RefPtr<fw::Sprite> healthBarBack;
+    fw::RefPtr<fw::Sprite> fireSprite;
+    DataModel* model = nullptr;
+    Util* util = nullptr;
+    int type = 0;
+    fw::RefPtr<fw::Animation> walkAction;
+    fw::RefPtr<fw::Animation> attackAction;
+    int state = kStateIdle;
+    std::array<fw::RefPtr<fw::Animation>, 4> walkAnimations;
+    std::array<fw::RefPtr<fw::Animation>, 4> attackAnimations;
+    std::array<fw::RefPtr<fw::SpriteFrame>, 4> standFrames;
+    fw::RefPtr<fw::SpriteFrame> afterAttackFrame;
+    fw::RefPtr<fw::Animation> effectAnimation;
+    fw::RefPtr<fw::Sprite> shieldBottom;
+    fw::RefPtr<fw::Sprite> shieldTop;
+    fw::RefPtr<fw::Sprite> repairSprite;
+    fw::RefPtr<fw::Animation> shieldBottomAnimation;
+    fw::RefPtr<fw::Animation> shieldTopAnimation;
+    fw::RefPtr<fw::Animation> repairAnimation;
+
+protected:
+    // Copies the six fighting values (money building: genTime and genMoney
+    // in the speed and damage places) from the attribute.
+    void copyFightingValues();
+    // The map layer (the unit's parent, or DataModel's gameLayer).
+    [[nodiscard]] fw::Node* mapLayer() const;
+};
+
+// Distance between two units' positions.
+[[nodiscard]] float actorDistance(const fw::Node* a, const fw::Node* b);
