@@ -319,3 +319,46 @@ TEST_F(BattleCore, LosingTheGeneralLosesTheBattle) {
 }
 
 }  // namespace
+
+namespace {
+
+class BrokenLevels : public swtest::BattleFixture {};
+
+TEST_F(BrokenLevels, AMapWithoutALordOrRouteOrFileMakesNoBattle) {
+    const std::string noLord = [] {
+        std::string m = fixtureMap();
+        const auto at = m.find("<objectgroup name=\"lord\">");
+        m.erase(at, m.find("</objectgroup>", at) + 14 - at);
+        return m;
+    }();
+    const std::string noRoute = [] {
+        std::string m = fixtureMap();
+        const auto at = m.find("<objectgroup name=\"path1_1\">");
+        m.erase(at, m.find("</objectgroup>", at) + 14 - at);
+        return m;
+    }();
+    for (const auto& [name, tmx] : {std::pair<std::string, std::string>{"nolord.tmx", noLord},
+                                    {"noroute.tmx", noRoute},
+                                    {"missing.tmx", ""}}) {
+        SCOPED_TRACE(name);
+        if (!tmx.empty()) writeMap(name, tmx);
+        std::string level = kLevel;
+        level.replace(level.find("fixture.tmx"), 11, name);
+        writeConfig("config/level1.xml", level);
+        EXPECT_FALSE(startBattle(1));
+        fw::AutoreleasePool::drainCurrent();
+    }
+}
+
+TEST_F(BrokenLevels, ATroopThatCannotSpawnCountsAsSpawnedSoTheBattleEnds) {
+    writeMap("fixture.tmx", fixtureMap());
+    std::string level = kLevel;
+    level.replace(level.find("path=\"1\""), 8, "path=\"9\"");
+    writeConfig("config/level1.xml", level);
+    ASSERT_TRUE(startBattle(1));
+    EXPECT_TRUE(runUntil([&] { return model->isLevelOver; }, 20));
+    EXPECT_EQ(model->currentLevelAttr->levelState, 1);
+    EXPECT_TRUE(model->enemies.empty());
+}
+
+}  // namespace
