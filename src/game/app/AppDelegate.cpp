@@ -1,0 +1,62 @@
+#include "game/app/AppDelegate.h"
+
+#include "game/app/SceneUtil.h"
+#include "game/app/Util.h"
+#include "game/data/DataModel.h"
+#include "game/data/KeyString.h"
+#include "game/persistence/MyDbUtil.h"
+#include "game/screens/welcome/WelcomeLayer.h"
+#include "game/security/DataSecurity.h"
+#include "platform/app/Director.h"
+#include "platform/audio/AudioEngine.h"
+#include "platform/base/Log.h"
+#include "platform/scene/TextureCache.h"
+
+#if __has_include("game/app/SaveOrReadRunUtil.h")
+#include "game/app/SaveOrReadRunUtil.h"
+#define SW_HAVE_SNAPSHOT_READER 1
+#endif
+
+AppDelegate::~AppDelegate() {
+    Util::destroyUtil();
+    KeyString::destroyKeyString();
+    MyDbUtil::destroyMyDbUtil();
+    DataModel::destroyModel();
+    DataSecurity::destroyDataSecurity();
+#ifdef SW_HAVE_SNAPSHOT_READER
+    SaveOrReadRunUtil::destroyUtil();
+#endif
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    fw::TextureCache* textures = fw::TextureCache::getInstance();
+    textures->setDescrambler(DataSecurity::imageDescrambler());
+    textures->setDescrambling(true);
+
+    fw::Director* director = fw::Director::getInstance();
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0 / 60.0);
+
+    fw::Scene* first = SceneUtil::scene(WelcomeLayer::create());
+    if (!first) {
+        FW_LOGW("App", "the welcome screen could not be built");
+        return false;
+    }
+    director->runWithScene(first);
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    fw::Director* director = fw::Director::getInstance();
+    director->stopAnimation();
+    director->pause();
+    fw::AudioEngine* audio = fw::AudioEngine::getInstance();
+    if (audio->isBackgroundMusicPlaying()) audio->pauseBackgroundMusic();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    fw::Director* director = fw::Director::getInstance();
+    director->startAnimation();
+    director->resume();
+    if (DataModel::musicSwitch == 1) fw::AudioEngine::getInstance()->resumeBackgroundMusic();
+}

@@ -1,0 +1,83 @@
+#include "game/screens/menu/ScreenLayout.h"
+
+#include "game/app/Util.h"
+#include "game/data/DataModel.h"
+#include "platform/base/Log.h"
+#include "platform/scene/SpriteFrameCache.h"
+
+namespace screenlayout {
+
+Factors factorsOf(const DataModel* model) {
+    Factors f;
+    if (!model) return f;
+    f.scale = model->scale;
+    f.minScale = model->minScale;
+    return f;
+}
+
+namespace {
+
+std::string frameName(const std::string& frame, Naming naming) {
+    return naming == Naming::Localised ? Util::getInternationalName(frame) : frame;
+}
+
+}  // namespace
+
+fw::Sprite* frameSprite(const std::string& frame, Naming naming) {
+    const std::string name = frameName(frame, naming);
+    if (!fw::SpriteFrameCache::getInstance()->hasSpriteFrame(name)) {
+        FW_LOGW("Screens", "sprite frame '%s' is not loaded", name.c_str());
+        return nullptr;
+    }
+    return fw::Sprite::createWithSpriteFrameName(name);
+}
+
+fw::MenuItemSprite* frameButton(const std::string& normal, const std::string& pressed, fw::MenuCallback callback,
+                                Naming naming) {
+    fw::Sprite* up = frameSprite(normal, naming);
+    fw::Sprite* down = frameSprite(pressed, naming);
+    if (!up || !down) return nullptr;
+    return fw::MenuItemSprite::create(up, down, nullptr, std::move(callback));
+}
+
+void placeAt(fw::Node* node, const Factors& f, float x, float y) {
+    if (!node) return;
+    const fw::Size& size = node->getContentSize();
+    node->setPosition((x + size.width / 2) * f.scale.width, (y + size.height / 2) * f.scale.height);
+    node->setScale(f.minScale);
+}
+
+void stretchCentred(fw::Node* node, const Factors& f, const fw::Size& window) {
+    if (!node) return;
+    node->setPosition(window.width / 2, window.height / 2);
+    node->setScaleX(f.scale.width);
+    node->setScaleY(f.scale.height);
+}
+
+fw::Menu* addItemMenu(fw::Node* parent, fw::MenuItem* item, int z) {
+    if (!parent || !item) return nullptr;
+    fw::Menu* menu = fw::Menu::createWithItem(item);
+    if (!menu) return nullptr;
+    menu->setPosition(0, 0);
+    parent->addChild(menu, z);
+    return menu;
+}
+
+fw::MenuItemSprite* addButton(fw::Node* parent, const Factors& f, const std::string& normal,
+                              const std::string& pressed, fw::MenuCallback callback, fw::Point at, int z,
+                              Naming naming) {
+    fw::MenuItemSprite* item = frameButton(normal, pressed, std::move(callback), naming);
+    if (!item) return nullptr;
+    placeAt(item, f, at.x, at.y);
+    addItemMenu(parent, item, z);
+    return item;
+}
+
+void loadSheets(std::initializer_list<const char*> sheets) {
+    fw::SpriteFrameCache* cache = fw::SpriteFrameCache::getInstance();
+    for (const char* sheet : sheets) {
+        if (!cache->addSpriteFramesWithFile(sheet)) FW_LOGW("Screens", "sprite sheet '%s' did not load", sheet);
+    }
+}
+
+}  // namespace screenlayout

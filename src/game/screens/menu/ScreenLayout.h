@@ -1,0 +1,64 @@
+// The campaign screens' layout convention: positions are given on the
+// 800 x 480 design screen as the bottom-left corner of the unscaled picture;
+// a picture of unscaled size (w, h) at design position (X, Y) is centred at
+// ((X + w/2) * scale.width, (Y + h/2) * scale.height) and drawn at minScale.
+// Pictures named as sprite frames come from the sheets the screen loaded;
+// a "localised" name goes through Util::getInternationalName first.
+//
+// A frame missing from the frame cache gives null and one tagged log line;
+// callers skip what could not be built, so a screen with one missing picture
+// still opens.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/base/Geometry.h"
+#include "platform/scene/Sprite.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/MenuItem.h"
+
+class DataModel;
+
+namespace screenlayout {
+
+enum class Naming { Plain, Localised };
+
+// The three layout factors: per axis and the smaller one.
+struct Factors {
+    fw::Size scale{1, 1};
+    float minScale = 1;
+};
+[[nodiscard]] Factors factorsOf(const DataModel* model);
+
+// A sprite of the named frame, or null.
+[[nodiscard]] fw::Sprite* frameSprite(const std::string& frame, Naming naming = Naming::Plain);
+
+// A button of a normal and a pressed frame, or null when either is missing.
+[[nodiscard]] fw::MenuItemSprite* frameButton(const std::string& normal, const std::string& pressed,
+                                              fw::MenuCallback callback, Naming naming = Naming::Plain);
+
+// Centres `node` for the design position (x, y) of its bottom-left corner,
+// using its unscaled content size, and scales it by minScale.
+void placeAt(fw::Node* node, const Factors& f, float x, float y);
+
+// Centres `node` on the window and stretches it by scale per axis.
+void stretchCentred(fw::Node* node, const Factors& f, const fw::Size& window);
+
+// A menu at (0, 0) holding `item`, added to `parent` at `z`; null (and
+// nothing added) for a null item.
+fw::Menu* addItemMenu(fw::Node* parent, fw::MenuItem* item, int z);
+
+// A design-positioned button in a menu of its own (placeAt, addItemMenu);
+// the item, or null when a frame is missing.
+fw::MenuItemSprite* addButton(fw::Node* parent, const Factors& f, const std::string& normal,
+                              const std::string& pressed, fw::MenuCallback callback, fw::Point at, int z,
+                              Naming naming = Naming::Plain);
+
+// An int in a node's user data (the toggles' 1 on / 0 off, icon indices).
+inline void* intUserData(int value) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(value)); }
+
+// Loads sprite sheets; a sheet that does not load is logged and skipped.
+void loadSheets(std::initializer_list<const char*> sheets);
+
+}  // namespace screenlayout
