@@ -6,6 +6,7 @@
 // first scene says so plainly. The back key (Esc) or closing the window ends
 // it; scripts can drive and dump it like the real game.
 #include "driver/Main.h"
+#include "game/app/AppDelegate.h"
 
 #include <memory>
 
@@ -69,5 +70,5 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    return driver::runMain(argc, argv, [] { return std::make_unique<PlaceholderApp>(); });
+    return driver::runMain(argc, argv, [] { return std::make_unique<AppDelegate>(); });
 }

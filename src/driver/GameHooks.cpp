@@ -6,6 +6,7 @@
 #include "game/data/ModelDump.h"
 #include "game/online/HttpRequestLog.h"
 #include "game/online/ServiceEndpoints.h"
+#include "game/screens/ScreenDump.h"
 #include "game/security/DataSecurity.h"
 #include "platform/jni/JniBridge.h"
 
@@ -19,10 +20,13 @@ void registerGameSettings() {
 
 void registerGameDumps() {
     DumpRegistry& registry = DumpRegistry::instance();
-    registerModelDumps([&registry](const std::string& name, const std::string& description,
-                                   ModelDumpProvider provider) {
-        if (!registry.has(name)) registry.add(name, description, std::move(provider));
-    });
+    registerModelDumps(
+        [&registry](const std::string& name, const std::string& description, ModelDumpProvider provider) {
+            if (!registry.has(name)) registry.add(name, description, std::move(provider));
+        });
+    if (!registry.has("screen"))
+        registry.add("screen", "the screen shown, its open dialog and the navigation state",
+                     [] { return std::vector<nlohmann::json>{dumpScreen()}; });
     if (!registry.has("http")) {
         registry.add("http", "every request sent to the online service so far", [] {
             return std::vector<nlohmann::json>{nlohmann::json::parse(HttpRequestLog::instance().toJson())};

@@ -4,6 +4,7 @@
 #include "game/data/DataModel.h"
 #include "platform/base/Log.h"
 #include "platform/scene/SpriteFrameCache.h"
+#include "platform/scene/TextureCache.h"
 
 namespace screenlayout {
 
@@ -78,6 +79,14 @@ void loadSheets(std::initializer_list<const char*> sheets) {
     for (const char* sheet : sheets) {
         if (!cache->addSpriteFramesWithFile(sheet)) FW_LOGW("Screens", "sprite sheet '%s' did not load", sheet);
     }
+}
+
+void releaseSheet(const char* plist, const char* anyFrame) {
+    fw::SpriteFrameCache* frames = fw::SpriteFrameCache::getInstance();
+    fw::SpriteFrame* frame = frames->spriteFrameByName(anyFrame);
+    fw::RefPtr<fw::Texture2D> texture(frame ? frame->getTexture() : nullptr);
+    frames->removeSpriteFramesFromFile(plist);
+    if (texture) fw::TextureCache::getInstance()->removeTexture(texture.get());
 }
 
 }  // namespace screenlayout

@@ -58,6 +58,10 @@ fw::MenuItemSprite* addButton(fw::Node* parent, const Factors& f, const std::str
 // An int in a node's user data (the toggles' 1 on / 0 off, icon indices).
 inline void* intUserData(int value) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(value)); }
 
+// Removes the sheet's frames and unloads the texture they were read from
+// (found through `anyFrame`, one of the sheet's frames).
+void releaseSheet(const char* plist, const char* anyFrame);
+
 // Loads sprite sheets; a sheet that does not load is logged and skipped.
 void loadSheets(std::initializer_list<const char*> sheets);
 

@@ -252,12 +252,7 @@ void WelcomeLayer::leaveForMenu() {
 
 void WelcomeLayer::onExit() {
     fw::Layer::onExit();
-    fw::SpriteFrameCache* frames = fw::SpriteFrameCache::getInstance();
-    fw::TextureCache* textures = fw::TextureCache::getInstance();
-    // The sheet's picture, whatever file it was read from, goes with it.
-    fw::SpriteFrame* plot = frames->spriteFrameByName("story-plot.png");
-    fw::RefPtr<fw::Texture2D> sheetTexture(plot ? plot->getTexture() : nullptr);
-    frames->removeSpriteFramesFromFile(kStorySheet);
-    textures->removeTextureForKey(kStoryTexture);
-    if (sheetTexture) textures->removeTexture(sheetTexture.get());
+    // The sheet's texture is named by the sheet file; unload it under both.
+    fw::TextureCache::getInstance()->removeTextureForKey(kStoryTexture);
+    screenlayout::releaseSheet(kStorySheet, "story-plot.png");
 }
