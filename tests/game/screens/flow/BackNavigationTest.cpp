@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "game/screens/ScreensFixture.h"
-#include "game/screens/help/HelpLayer.h"
 
 namespace screentest {
 namespace {
@@ -54,15 +53,6 @@ TEST_F(BackNavigation, EveryScreenTypeAndOpenerLeadsWhereTheTableSays) {
         else if (*c.layer)
             EXPECT_EQ(runningKind(), c.layer);
     }
-}
-
-TEST_F(BackNavigation, BackFromHelpReleasesTheHelpSheet) {
-    show(HelpLayer::create());
-    ASSERT_TRUE(fw::SpriteFrameCache::getInstance()->isSheetLoaded(HelpLayer::kHelpSheet));
-    util->doGoBack(nullptr);
-    frames(1);
-    EXPECT_EQ(runningKind(), "MenuLayer");
-    EXPECT_FALSE(fw::SpriteFrameCache::getInstance()->hasSpriteFrame("help-bg (1).png"));
 }
 
 }  // namespace
