@@ -194,12 +194,14 @@ public:
         const std::optional<fw::Vector<EquipsAddition>>& additions);
 
     // [SECTION] Diamond ledger
-    // Adds to the balance, records a gain row (skipped by the database for
-    // amounts not above 0) and stores the global row. Always true.
+    // Adds to the balance, records a gain row and stores the global row.
+    // False, a warn line (tag "LEDGER") and nothing changed for an amount
+    // of 0 or less or one that would carry the balance past INT_MAX.
     bool addSomeDiamond(int amount, const std::string& reason);
     // Spends from the balance: false and nothing changed when the balance
-    // is below `amount`; else the balance drops, a spending row is recorded
-    // and the global row stored.
+    // is below `amount` or the amount is 0 or less (that one with a warn
+    // line); else the balance drops, a spending row is recorded and the
+    // global row stored.
     [[nodiscard]] bool consumption(int amount, const std::string& reason);
     // Copies diamond, musicSwitch, soundSwitch and passedHurdle into
     // `globleData` and stores the global row (which closes the database).
