@@ -284,7 +284,8 @@ public:
     static int musicSwitch;  // 1 = background music on
 
     // The parsed attributes file (parsed on the first call); null when it
-    // cannot be read.
+    // cannot be read, which is tried once per model and told to the player
+    // in a message box (nothing is then seeded from it).
     [[nodiscard]] AttrXmlParse* getAttrParse();
 
 private:
@@ -295,6 +296,8 @@ private:
     void addSoldierBonus(EquipsAddition* row, int attributId, float value);
     void recordLedgerRow(bool gain, int amount, const std::string& reason);
     void appendDescriptionRow(fw::Vector<AttrMessage>& lines, const std::string& text, bool nameRow);
+
+    bool attrParseFailed_ = false;  // the attributes file could not be read
 
     static DataModel* s_model;
 };
