@@ -9,6 +9,7 @@
 #include "driver/CommandLine.h"
 #include "driver/Driver.h"
 #include "driver/GameHooks.h"
+#include "driver/StartChecks.h"
 #include "driver/DumpRegistry.h"
 #include "platform/app/Application.h"
 #include "platform/app/Director.h"
@@ -179,6 +180,13 @@ int runMain(int argc, char** argv, const AppFactory& makeApp) {
         return usageError("--script: cannot read '" + options.script + "'");
     }
     if (std::string err = loadSettings(options); !err.empty()) return usageError(err);
+    // Nothing is written before the folders are known to be usable.
+    for (const std::string& err : {checkDataFolder(fw::FileUtils::getInstance().getWritablePath()),
+                                   checkAssetsFolder(fw::Settings::instance().get("assets"))}) {
+        if (err.empty()) continue;
+        std::cerr << "stonewarden: " << err << "\n";
+        return kExitFailure;
+    }
     applySettings(options.headless);
     registerBuiltinDumps();
     registerGameDumps();
