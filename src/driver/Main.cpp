@@ -122,7 +122,12 @@ std::unique_ptr<fw::Backend> makeBackend(bool headless, bool scripted) {
 }
 
 // Reads the script file now, so a missing file fails before the game starts.
+// Only a regular file or a pipe is a script: a folder would run as an empty
+// script and a device such as /dev/zero would never end.
 bool readScript(const std::string& path, std::string& text) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (ec || (st.type() != fs::file_type::regular && st.type() != fs::file_type::fifo)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::ostringstream s;
@@ -177,7 +182,7 @@ int runMain(int argc, char** argv, const AppFactory& makeApp) {
     }
     std::string scriptText;
     if (!options.script.empty() && options.script != "-" && !readScript(options.script, scriptText)) {
-        return usageError("--script: cannot read '" + options.script + "'");
+        return usageError("--script: cannot read '" + options.script + "' (a regular file or a pipe)");
     }
     if (std::string err = loadSettings(options); !err.empty()) return usageError(err);
     // Nothing is written before the folders are known to be usable.

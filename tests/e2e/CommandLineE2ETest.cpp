@@ -65,6 +65,8 @@ TEST_F(StonewardenE2E, HelpVersionAndBadCommandLines) {
                           Case{"--headless --window big --script S", "--window: bad window size 'big'"},
                           Case{"--headless", "--headless needs --script"},
                           Case{"--headless --script /no/such/script", "cannot read '/no/such/script'"},
+                          Case{"--headless --script /dev/zero", "cannot read '/dev/zero' (a regular file or a pipe)"},
+                          Case{"--headless --script /tmp", "cannot read '/tmp' (a regular file or a pipe)"},
                           Case{"--headless --script S --config /no/such.ini", "--config: cannot read"}}) {
         std::string args = c.args;
         if (size_t at = args.find(" S"); at != std::string::npos) args.replace(at + 1, 1, script);
