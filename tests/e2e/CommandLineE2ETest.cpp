@@ -129,6 +129,16 @@ TEST_F(StonewardenE2E, SettingsLayersDecideTheWindowSize) {
     EXPECT_NE(bad.err.find("setting 'lang': bad language 'klingon'"), std::string::npos) << bad.err;
 }
 
+TEST_F(StonewardenE2E, WindowModeWithoutADisplayStopsAndSaysWhatToDo) {
+    for (const char* env : {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+                            "env SDL_VIDEODRIVER=offscreen"}) {
+        Outcome r = run("", "quit\n", env);
+        EXPECT_EQ(r.code, 1) << env;
+        EXPECT_NE(r.err.find("--headless"), std::string::npos) << env << "\n" << r.err;
+        EXPECT_NE(r.err.find("virtual display"), std::string::npos) << env << "\n" << r.err;
+    }
+}
+
 TEST_F(StonewardenE2E, WindowModeRunsAScriptUnderADisplay) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (scripts/test runs this under xvfb-run)";
     const std::string shot = dir_.file("window.png");
