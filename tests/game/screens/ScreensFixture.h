@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/app/SceneUtil.h"
+#include "game/online/CCHttpClient.h"
 #include "platform/app/Director.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Sprite.h"
@@ -17,6 +18,12 @@ namespace screentest {
 
 class ScreensTest : public swtest::BattleFixture {
 protected:
+    // The welcome screen's login starts the HTTP client's worker.
+    void TearDown() override {
+        swtest::BattleFixture::TearDown();
+        CCHttpClient::destroyInstance();
+    }
+
     // Makes `layer` the running screen (after one frame); the layer.
     template <class L>
     L* show(L* layer) {
