@@ -74,7 +74,9 @@ TEST_F(ScreenFlowE2E, WelcomeMenuLevelDifficultyChooseGeneralAndBackOut) {
     };
     for (std::size_t i = 0; i < first.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "dump " << i << ": " << first[i]);
-        if (*expected[i].layer) EXPECT_EQ(first[i]["layer"], expected[i].layer);
+        if (*expected[i].layer) {
+            EXPECT_EQ(first[i]["layer"], expected[i].layer);
+        }
         EXPECT_EQ(first[i]["sceneType"], expected[i].sceneType);
         EXPECT_EQ(first[i]["dialog"], expected[i].dialog);
     }

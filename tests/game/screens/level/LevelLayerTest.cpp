@@ -75,12 +75,13 @@ TEST_F(Level, TheDifficultyDialogAlwaysOpensOnMiddle) {
     EXPECT_EQ(model->currentLevel, 3);
     EXPECT_EQ(model->difficulty, 2);
     EXPECT_EQ(dialog->selectedDifficulty(), 2);
+    EXPECT_EQ(frameOf(dialog->difficultyItem(2)->getNormalImage()), "level-generalpress.png");
 
     press(dialog->difficultyItem(3));
     EXPECT_EQ(model->difficulty, 3);
     EXPECT_EQ(dialog->selectedDifficulty(), 3);
-    EXPECT_EQ(dialog->difficultyItem(2)->getNormalImage()->getParent(), nullptr)
-        << "the middle item still shows its selected picture";
+    EXPECT_EQ(frameOf(dialog->difficultyItem(2)->getNormalImage()), "level-general.png");
+    EXPECT_EQ(frameOf(dialog->difficultyItem(3)->getNormalImage()), "level-hardpress.png");
     dialog->goBack(nullptr);
     EXPECT_EQ(layer->getChildByTag(DifficultySelectDialog::kTag), nullptr);
 
