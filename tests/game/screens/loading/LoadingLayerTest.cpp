@@ -1,0 +1,50 @@
+// The loading screen: its steps end in the battle of the chosen level, and
+// the tip it shows is one of the four tips.
+#include <gtest/gtest.h>
+
+#include "game/screens/ScreensFixture.h"
+#include "game/screens/loading/LoadingLayer.h"
+#include "platform/app/Application.h"
+
+namespace screentest {
+namespace {
+
+class Loading : public ScreensTest {};
+
+TEST_F(Loading, PreparesTheChosenLevelAndStartsItsBattle) {
+    model->currentLevel = 2;
+    model->difficulty = 3;
+    chooseUnits();
+    LoadingLayer* loading = show(LoadingLayer::create());
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(model->sceneType, 10);
+    ASSERT_TRUE(runUntil([loading] { return loading->isDone(); }, 3.0f));
+    ASSERT_NE(loading->getTip(), nullptr);
+    const std::string tip = loading->getTip()->getString();
+    bool known = false;
+    for (int n = 1; n <= 4; ++n)
+        known = known || tip == KeyString::getKeyString()->getValue("tipContent" + std::to_string(n));
+    EXPECT_TRUE(known) << tip;
+    frames(2);
+    EXPECT_EQ(model->sceneType, 5);
+    ASSERT_NE(model->gameLayer, nullptr);
+    ASSERT_NE(model->currentLevelAttr, nullptr);
+    EXPECT_EQ(model->currentLevel, 2);
+    EXPECT_EQ(model->difficulty, 3);
+}
+
+TEST_F(Loading, WithoutFourSoldiersNoBattleStarts) {
+    model->currentLevel = 1;
+    chooseUnits();
+    model->selectSoldiers.popBack();
+    LoadingLayer* loading = show(LoadingLayer::create());
+    ASSERT_TRUE(runUntil([loading] { return loading->isDone(); }, 3.0f));
+    frames(2);
+    EXPECT_EQ(model->gameLayer, nullptr);
+    EXPECT_EQ(model->sceneType, 4);  // back to the choice of soldiers
+    ASSERT_FALSE(fw::Application::messageBoxLog().empty());
+    EXPECT_EQ(fw::Application::messageBoxLog().back().text, "请确认你选择的士兵数目是四个");
+}
+
+}  // namespace
+}  // namespace screentest
