@@ -18,14 +18,15 @@ TEST_F(Loading, PreparesTheChosenLevelAndStartsItsBattle) {
     LoadingLayer* loading = show(LoadingLayer::create());
     ASSERT_NE(loading, nullptr);
     EXPECT_EQ(model->sceneType, 10);
-    ASSERT_TRUE(runUntil([loading] { return loading->isDone(); }, 3.0f));
+    // The last step replaces the screen (and so ends it) with the battle.
+    ASSERT_TRUE(runUntil([loading] { return loading->getStep() == 10; }, 3.0f));
     ASSERT_NE(loading->getTip(), nullptr);
     const std::string tip = loading->getTip()->getString();
     bool known = false;
     for (int n = 1; n <= 4; ++n)
         known = known || tip == KeyString::getKeyString()->getValue("tipContent" + std::to_string(n));
     EXPECT_TRUE(known) << tip;
-    frames(2);
+    frames(8);
     EXPECT_EQ(model->sceneType, 5);
     ASSERT_NE(model->gameLayer, nullptr);
     ASSERT_NE(model->currentLevelAttr, nullptr);
@@ -38,8 +39,8 @@ TEST_F(Loading, WithoutFourSoldiersNoBattleStarts) {
     chooseUnits();
     model->selectSoldiers.popBack();
     LoadingLayer* loading = show(LoadingLayer::create());
-    ASSERT_TRUE(runUntil([loading] { return loading->isDone(); }, 3.0f));
-    frames(2);
+    ASSERT_TRUE(runUntil([loading] { return loading->getStep() == 10; }, 3.0f));
+    frames(8);
     EXPECT_EQ(model->gameLayer, nullptr);
     EXPECT_EQ(model->sceneType, 4);  // back to the choice of soldiers
     ASSERT_FALSE(fw::Application::messageBoxLog().empty());

@@ -12,13 +12,23 @@ namespace {
 class Welcome : public ScreensTest {
 protected:
     // A start of the app on the fixture's data folder, run through the
-    // loading steps.
+    // loading steps; the welcome screen if it is still running then (it
+    // shows the story), null when it has given way to the menu.
     WelcomeLayer* start() {
         restartApp();
-        WelcomeLayer* welcome = show(WelcomeLayer::create());
-        EXPECT_TRUE(runUntil([welcome] { return welcome->isDone(); }, 5.0f));
+        show(WelcomeLayer::create());
+        EXPECT_TRUE(runUntil(
+            [] {
+                WelcomeLayer* welcome = running<WelcomeLayer>();
+                return !welcome || welcome->isDone();
+            },
+            5.0f));
         model = DataModel::hasModel() ? DataModel::getModel() : nullptr;
-        return welcome;
+        return running<WelcomeLayer>();
+    }
+    static int storedStarts() {
+        fw::RefPtr<GameCount> count = MyDbUtil::getMyDbUtil()->getGameCount();
+        return count ? count->startTimes : 0;
     }
     static void seconds(float s) { frames(static_cast<int>(s * 60)); }
 };
@@ -34,22 +44,21 @@ TEST_F(Welcome, FirstStartShowsTheWholeStoryThenTheMenuAndASecondStartDoesNot) {
 
     seconds(5.5f);
     EXPECT_EQ(welcome->getRowsShown(), 5);  // one row a second
-    seconds(9.0f);                          // all rows shown, 14.5 s in
+    seconds(9.0f);  // all rows shown, 14.5 s in
+    ASSERT_EQ(running<WelcomeLayer>(), welcome) << "the menu opened before the story's 15 seconds";
     EXPECT_EQ(welcome->getRowsShown(), 10);
-    EXPECT_EQ(running<WelcomeLayer>(), welcome) << "the menu opened before the story's 15 seconds";
     seconds(2.0f);
     EXPECT_NE(running<MenuLayer>(), nullptr);
     EXPECT_EQ(model->sceneType, 1);
 
-    WelcomeLayer* second = start();
-    EXPECT_EQ(second->getStartCount(), 2);
-    EXPECT_FALSE(second->isStoryShown());
-    frames(1);
+    EXPECT_EQ(start(), nullptr) << "the second start still shows the welcome screen";
     EXPECT_NE(running<MenuLayer>(), nullptr);
+    EXPECT_EQ(storedStarts(), 2);
 }
 
 TEST_F(Welcome, SkipOpensTheMenuAtOnceAndReleasesTheStorySheet) {
     WelcomeLayer* welcome = start();
+    ASSERT_NE(welcome, nullptr);
     ASSERT_TRUE(welcome->isStoryShown());
     ASSERT_TRUE(fw::SpriteFrameCache::getInstance()->hasSpriteFrame("story-plot.png"));
     auto* skipMenu = welcome->getChildByTag(WelcomeLayer::kSkipMenuTag);
