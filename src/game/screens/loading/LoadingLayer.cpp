@@ -129,6 +129,10 @@ void LoadingLayer::showLabel() {
 void LoadingLayer::loadAndRealeseImage(int index) {
     std::string sheet;
     if (index == 0) {
+        if (model->currentLevel < 1 || model->currentLevel > DataModel::kLevelCount) {
+            FW_LOGW("Loading", "no map sheet for level %d", model->currentLevel);
+            return;
+        }
         char mapSheet[32];
         std::snprintf(mapSheet, sizeof mapSheet, "image/map%d.plist", model->currentLevel);
         sheet = mapSheet;
