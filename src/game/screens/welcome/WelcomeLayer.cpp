@@ -26,8 +26,7 @@ constexpr const char* kGameMusic = "sound/game-background.mp3";
 constexpr int kChineseRows = 7;
 constexpr int kOtherRows = 10;
 
-// The start counter belongs to the diamond sync's Util operations; while
-// they are not in the tree the count is kept here, on the same row.
+// The start counter on the game-count row (1 on the first start).
 int countStartInDatabase() {
     MyDbUtil* db = MyDbUtil::getMyDbUtil();
     fw::RefPtr<GameCount> count = db->getGameCount();
@@ -42,10 +41,12 @@ int countStartInDatabase() {
     return first->startTimes;
 }
 
+// The start count, once Util exists: Util counts when it can, else the
+// count is kept here.
 template <class U>
-int countThisStart() {
-    if constexpr (requires { U::getStartTimes(); })
-        return U::getStartTimes();
+int countThisStart(U* util) {
+    if constexpr (requires { util->getStartTimes(); })
+        return util->getStartTimes();
     else
         return countStartInDatabase();
 }
@@ -101,7 +102,6 @@ bool WelcomeLayer::init() {
         addChild(bar_, 2);
     }
 
-    startCount_ = countThisStart<Util>();
     increment_ = 100.0f / (kSheetCount + 7);
     schedule(&WelcomeLayer::loadImage, kTickSeconds);
     UserLogUtil::instance()->login(CCMyComm::getAppId(), CCMyComm::getAppKey(), CCMyComm::getAppSecret());
@@ -131,6 +131,7 @@ void WelcomeLayer::loadImage(float) {
 //   2 start the menu music         7 preload the sound effects
 //   3 the 13 sprite sheets         8 the first diamond sync
 //   4 the string table             9 the story (or the menu); done
+// (step 6 also counts this start)
 void WelcomeLayer::runStep() {
     switch (step_) {
         case 0:
@@ -155,6 +156,9 @@ void WelcomeLayer::runStep() {
             break;
         case 6:
             if (!util_) util_ = Util::getUtil();
+            // Counted here rather than while the screen is built: Util
+            // brings DataModel with it, which must wait for the strings.
+            startCount_ = countThisStart(util_);
             break;
         case 7:
             if (util_) util_->preloadEffects();
