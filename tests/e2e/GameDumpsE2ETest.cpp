@@ -1,11 +1,12 @@
 // The game's dumps through the real executable: a first start on an empty
 // data folder, seen by `dump model` and `dump db`, then a second start that
-// finds what the first one stored; `dump http` before anything was sent.
+// finds what the first one stored; `dump http` with the start's login.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -44,7 +45,11 @@ TEST(GameDumpsE2E, FirstStartOnAnEmptyFolderThenASecondStart) {
     ASSERT_EQ(db["addRecords"].size(), 1u);
     EXPECT_EQ(db["addRecords"][0]["content"], "init add diamond ");
     EXPECT_EQ(db["addRecords"][0]["coin"], 100);
-    EXPECT_EQ(first[2]["requests"].size(), 0u);
+    // The start sends the guest login (and the ad switches with it), nothing else.
+    std::set<std::string> paths;
+    for (const json& request : first[2]["requests"]) paths.insert(request["path"].get<std::string>());
+    EXPECT_EQ(paths, (std::set<std::string>{"/zone/index.php/clientZone/login",
+                                            "/adconfig/index.php/clientAd/getConfig"}));
 
     // The file on disk is scrambled at rest, and a second start reads it.
     EXPECT_NE(swtest::readFile(dir.file("data/game.db")).substr(0, 3), "SQL");
