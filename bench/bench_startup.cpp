@@ -85,8 +85,12 @@ void runStarts(benchmark::State& state, bool cold) {
     modelbench::removeFolders(folders);
 }
 
-void BM_ColdStartToMenu(benchmark::State& state) { runStarts(state, true); }
-void BM_WarmStartToMenu(benchmark::State& state) { runStarts(state, false); }
+void BM_ColdStartToMenu(benchmark::State& state) {
+    runStarts(state, true);
+}
+void BM_WarmStartToMenu(benchmark::State& state) {
+    runStarts(state, false);
+}
 
 }  // namespace
 

@@ -36,29 +36,29 @@ protected:
 };
 
 TEST_F(ScreenFlowE2E, WelcomeMenuLevelDifficultyChooseGeneralAndBackOut) {
-    const std::vector<json> first = run(
-        "wait 3\n"
-        "dump screen\n"  // the story
-        "tapframe story-skip-en.png\n"
-        "dump screen\n"
-        "tapframe menu-startbutton-en.png\n"
-        "dump screen\n"
-        "tapframe level-icon.png\n"
-        "tapframe level-hard.png\n"
-        "dump screen\n"
-        "tapframe level-fight-en.png\n"
-        "dump screen\n"
-        "key back\n"
-        "dump screen\n"
-        "tapframe level-icon.png\n"
-        "dump screen\n"  // the dialog opens on middle again
-        "key back\n"
-        "dump screen\n"
-        "key back\n"
-        "dump screen\n"
-        "key back\n"
-        "dump screen\n"
-        "quit\n");
+    const std::vector<json> first =
+        run("wait 3\n"
+            "dump screen\n"  // the story
+            "tapframe story-skip-en.png\n"
+            "dump screen\n"
+            "tapframe menu-startbutton-en.png\n"
+            "dump screen\n"
+            "tapframe level-icon.png\n"
+            "tapframe level-hard.png\n"
+            "dump screen\n"
+            "tapframe level-fight-en.png\n"
+            "dump screen\n"
+            "key back\n"
+            "dump screen\n"
+            "tapframe level-icon.png\n"
+            "dump screen\n"  // the dialog opens on middle again
+            "key back\n"
+            "dump screen\n"
+            "key back\n"
+            "dump screen\n"
+            "key back\n"
+            "dump screen\n"
+            "quit\n");
     ASSERT_EQ(first.size(), 10u);
     struct Expect {
         const char* layer;
@@ -66,11 +66,10 @@ TEST_F(ScreenFlowE2E, WelcomeMenuLevelDifficultyChooseGeneralAndBackOut) {
         const char* dialog;
     };
     const Expect expected[] = {
-        {"WelcomeLayer", 1, "none"},        {"MenuLayer", 1, "none"},
-        {"LevelLayer", 2, "none"},          {"LevelLayer", 2, "difficulty"},
-        {"", 3, "none"},                    {"LevelLayer", 2, "none"},
-        {"LevelLayer", 2, "difficulty"},    {"LevelLayer", 2, "none"},
-        {"MenuLayer", 1, "none"},           {"MenuLayer", 1, "exit"},
+        {"WelcomeLayer", 1, "none"},     {"MenuLayer", 1, "none"},  {"LevelLayer", 2, "none"},
+        {"LevelLayer", 2, "difficulty"}, {"", 3, "none"},           {"LevelLayer", 2, "none"},
+        {"LevelLayer", 2, "difficulty"}, {"LevelLayer", 2, "none"}, {"MenuLayer", 1, "none"},
+        {"MenuLayer", 1, "exit"},
     };
     for (std::size_t i = 0; i < first.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "dump " << i << ": " << first[i]);

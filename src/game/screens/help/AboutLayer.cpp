@@ -12,10 +12,11 @@ namespace {
 
 // The credit rows, in order.
 constexpr const char* kAboutKeys[] = {
-    "aboutRights",     "aboutRightsDes",   "aboutConnect",     "aboutWebAddr", "aboutMail",     "aboutCall",
-    "aboutPlanners",   "aboutPlanner1",    "aboutPlanner2",    "aboutPlanner3", "aboutPlanner4", "aboutProgrammer",
-    "aboutProgrammer1", "aboutProgrammer2", "aboutClipart",    "aboutClipart1", "aboutClipart2", "aboutAudio",
-    "aboutAudio1",     "aboutVersion",     "versionName",      "aboutPowered"};
+    "aboutRights",   "aboutRightsDes",  "aboutConnect",     "aboutWebAddr",     "aboutMail",
+    "aboutCall",     "aboutPlanners",   "aboutPlanner1",    "aboutPlanner2",    "aboutPlanner3",
+    "aboutPlanner4", "aboutProgrammer", "aboutProgrammer1", "aboutProgrammer2", "aboutClipart",
+    "aboutClipart1", "aboutClipart2",   "aboutAudio",       "aboutAudio1",      "aboutVersion",
+    "versionName",   "aboutPowered"};
 constexpr const char* kVersionKey = "versionName";
 
 constexpr float kPlainHeight = 30;
@@ -38,7 +39,9 @@ std::string withVersion(const std::string& format, const std::string& version) {
 
 ContentLabelDelegate::ContentLabelDelegate() : model_(DataModel::getModel()) {}
 
-void ContentLabelDelegate::setAttr(std::vector<std::string> rows) { rows_ = std::move(rows); }
+void ContentLabelDelegate::setAttr(std::vector<std::string> rows) {
+    rows_ = std::move(rows);
+}
 
 float ContentLabelDelegate::rowHeight(const std::string& text) {
     float h = isHeading(text) ? kHeadingHeight : kPlainHeight;
@@ -46,7 +49,9 @@ float ContentLabelDelegate::rowHeight(const std::string& text) {
     return h;
 }
 
-unsigned ContentLabelDelegate::numberOfCellsInListView(fw::ListView*) { return static_cast<unsigned>(rows_.size()); }
+unsigned ContentLabelDelegate::numberOfCellsInListView(fw::ListView*) {
+    return static_cast<unsigned>(rows_.size());
+}
 
 fw::Size ContentLabelDelegate::sizeForRow(fw::ListView* list, unsigned row) {
     const float h = row < rows_.size() ? rowHeight(rows_[row]) : kPlainHeight;
@@ -60,8 +65,8 @@ fw::Node* ContentLabelDelegate::cellForRow(fw::ListView* list, unsigned row) {
     const float h = rowHeight(text);
     cell->setAnchorPoint(fw::Point(0, 0));
     cell->setContentSize(fw::Size(list->getViewSize().width, h * model_->scale.height));
-    fw::LabelTTF* label = fw::LabelTTF::create(text, "Arial", 24, fw::Size(kTextWidth, h), fw::TextAlignment::Center,
-                                               fw::VerticalTextAlignment::Center);
+    fw::LabelTTF* label = fw::LabelTTF::create(text, "Arial", 24, fw::Size(kTextWidth, h),
+                                               fw::TextAlignment::Center, fw::VerticalTextAlignment::Center);
     if (!label) return cell;
     label->setColor(isHeading(text) ? kHeadingColour : kPlainColour);
     label->setPosition(kTextCentreX * model_->scale.width, cell->getContentSize().height / 2);
@@ -72,7 +77,9 @@ fw::Node* ContentLabelDelegate::cellForRow(fw::ListView* list, unsigned row) {
 
 // [SECTION] AboutLayer
 
-AboutLayer* AboutLayer::create() { return fw::createWithInit<AboutLayer>(); }
+AboutLayer* AboutLayer::create() {
+    return fw::createWithInit<AboutLayer>();
+}
 
 bool AboutLayer::init() {
     if (!MyBaseLayer::init()) return false;
@@ -87,8 +94,8 @@ bool AboutLayer::init() {
         screenlayout::stretchCentred(background, f, model->winSize);
         addChild(background, 1);
     }
-    screenlayout::addButton(this, f, "common-back.png", "common-backpress.png", fw::menuCallback(util, &Util::doGoBack),
-                            fw::Point(24, 14), 12);
+    screenlayout::addButton(this, f, "common-back.png", "common-backpress.png",
+                            fw::menuCallback(util, &Util::doGoBack), fw::Point(24, 14), 12);
     versionCode_ = CCMyComm::getVersionCode();
     versionName_ = CCMyComm::getVersionName();
     return true;
@@ -150,6 +157,10 @@ void AboutLayer::ccTouchMoved(fw::Touch* touch) {
     list_->setPositionY(list_->getPosition().y + dy);
 }
 
-void AboutLayer::ccTouchEnded(fw::Touch*) { touching = false; }
+void AboutLayer::ccTouchEnded(fw::Touch*) {
+    touching = false;
+}
 
-void AboutLayer::ccTouchCancelled(fw::Touch*) { touching = false; }
+void AboutLayer::ccTouchCancelled(fw::Touch*) {
+    touching = false;
+}

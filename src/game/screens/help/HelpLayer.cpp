@@ -20,7 +20,9 @@ std::string pageFrame(const char* pattern, unsigned page) {
 
 }  // namespace
 
-HelpLayer* HelpLayer::create() { return fw::createWithInit<HelpLayer>(); }
+HelpLayer* HelpLayer::create() {
+    return fw::createWithInit<HelpLayer>();
+}
 
 bool HelpLayer::init() {
     if (!MyBaseLayer::init()) return false;
@@ -36,9 +38,9 @@ bool HelpLayer::init() {
     pager_->reloadData();
 
     addArrows();
-    if (fw::MenuItemSprite* back = screenlayout::addButton(this, f, "common-back.png", "common-backpress.png",
-                                                           fw::menuCallback(util, &Util::doGoBack),
-                                                           fw::Point(24, 14), 2))
+    if (fw::MenuItemSprite* back =
+            screenlayout::addButton(this, f, "common-back.png", "common-backpress.png",
+                                    fw::menuCallback(util, &Util::doGoBack), fw::Point(24, 14), 2))
         back->setTag(kBackTag);
     pages_ = kPages;
     initGuides(pages_);
@@ -98,9 +100,13 @@ void HelpLayer::onRightClick(fw::Ref*) {
     if (currentPage_ < pages_ - 1) pager_->scrollToRow(static_cast<unsigned>(currentPage_ + 1), false);
 }
 
-unsigned HelpLayer::numberOfCellsInListView(fw::ListView*) { return static_cast<unsigned>(pages_); }
+unsigned HelpLayer::numberOfCellsInListView(fw::ListView*) {
+    return static_cast<unsigned>(pages_);
+}
 
-fw::Size HelpLayer::sizeForRow(fw::ListView*, unsigned) { return model->winSize; }
+fw::Size HelpLayer::sizeForRow(fw::ListView*, unsigned) {
+    return model->winSize;
+}
 
 fw::Node* HelpLayer::cellForRow(fw::ListView* list, unsigned row) {
     fw::Node* cell = fw::Node::create();

@@ -46,11 +46,11 @@ public:
 private:
     void addArrows();
 
-    fw::ListView* pager_ = nullptr;          // a child
-    fw::MenuItemSprite* left_ = nullptr;     // in the arrows' menu
+    fw::ListView* pager_ = nullptr;       // a child
+    fw::MenuItemSprite* left_ = nullptr;  // in the arrows' menu
     fw::MenuItemSprite* right_ = nullptr;
-    std::vector<fw::Sprite*> dots_;          // children
-    fw::Sprite* marker_ = nullptr;           // a child
+    std::vector<fw::Sprite*> dots_;  // children
+    fw::Sprite* marker_ = nullptr;   // a child
     int currentPage_ = 0;
     int pages_ = kPages;
 };

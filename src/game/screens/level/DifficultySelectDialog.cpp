@@ -28,7 +28,9 @@ constexpr LabelSpot kLabels[] = {{"easy", 100, 166}, {"middle", 220, 166}, {"har
 
 }  // namespace
 
-DifficultySelectDialog* DifficultySelectDialog::create() { return fw::createWithInit<DifficultySelectDialog>(); }
+DifficultySelectDialog* DifficultySelectDialog::create() {
+    return fw::createWithInit<DifficultySelectDialog>();
+}
 
 void DifficultySelectDialog::initDialog() {
     setTag(kTag);
@@ -58,12 +60,12 @@ void DifficultySelectDialog::initDialog() {
         addChild(title, 2);
     }
     addLabels();
-    fw::MenuItemSprite* back = screenlayout::frameButton(
-        "level-back.png", "level-backpress.png", fw::menuCallback(this, &DifficultySelectDialog::goBack),
-        Naming::Localised);
-    fw::MenuItemSprite* fight = screenlayout::frameButton("level-fight.png", "level-fightpress.png",
-                                                          fw::menuCallback(util, &Util::doGoChooseGeneral),
-                                                          Naming::Localised);
+    fw::MenuItemSprite* back =
+        screenlayout::frameButton("level-back.png", "level-backpress.png",
+                                  fw::menuCallback(this, &DifficultySelectDialog::goBack), Naming::Localised);
+    fw::MenuItemSprite* fight =
+        screenlayout::frameButton("level-fight.png", "level-fightpress.png",
+                                  fw::menuCallback(util, &Util::doGoChooseGeneral), Naming::Localised);
     for (auto [item, x] : {std::pair{back, 46.0f}, std::pair{fight, 235.0f}}) {
         if (!item) continue;
         screenlayout::placeAt(item, f, x, 12);
@@ -120,7 +122,9 @@ void DifficultySelectDialog::clearSelect() {
     }
 }
 
-void DifficultySelectDialog::goBack(fw::Ref*) { removeFromParentAndCleanup(true); }
+void DifficultySelectDialog::goBack(fw::Ref*) {
+    removeFromParentAndCleanup(true);
+}
 
 int DifficultySelectDialog::selectedDifficulty() const {
     for (std::size_t i = 0; i < choices_.size(); ++i) {

@@ -17,7 +17,9 @@ constexpr float kWaitMoreGap = 118;
 
 }  // namespace
 
-LevelLayer* LevelLayer::create() { return fw::createWithInit<LevelLayer>(); }
+LevelLayer* LevelLayer::create() {
+    return fw::createWithInit<LevelLayer>();
+}
 
 bool LevelLayer::init() {
     if (!MyBaseLayer::init()) return false;
@@ -64,7 +66,8 @@ void LevelLayer::initLevelButton() {
         icon->setPosition(0, 0);
         fw::Menu* menu = fw::Menu::createWithItem(icon);
         if (!menu) continue;
-        const fw::Point at(static_cast<float>(record->iconPosition[0]), static_cast<float>(record->iconPosition[1]));
+        const fw::Point at(static_cast<float>(record->iconPosition[0]),
+                           static_cast<float>(record->iconPosition[1]));
         menu->setPosition(at);
         map_->addChild(menu, 2, i);
         iconPoints_.push_back(at);
@@ -97,7 +100,8 @@ void LevelLayer::addWay(int piece) {
     fw::Sprite* way = screenlayout::frameSprite(name);
     if (!way) return;
     way->setAnchorPoint(fw::Point(0, 0));
-    way->setPosition(static_cast<float>(kWayPositions[piece - 1][0]), static_cast<float>(kWayPositions[piece - 1][1]));
+    way->setPosition(static_cast<float>(kWayPositions[piece - 1][0]),
+                     static_cast<float>(kWayPositions[piece - 1][1]));
     map_->addChild(way, 1, kWayTagBase + piece);
 }
 

@@ -16,7 +16,7 @@ public:
     static constexpr int kLevelCount = 15;
     // Bottom-left corners of the path pieces 1..14 on the unscaled map.
     static constexpr int kWayPositions[kLevelCount - 1][2] = {
-        {73, 102},  {83, 280},  {253, 232}, {328, 181}, {473, 120},  {566, 120},  {651, 248},
+        {73, 102},  {83, 280},  {253, 232}, {328, 181},  {473, 120},  {566, 120},  {651, 248},
         {738, 132}, {819, 103}, {940, 113}, {1071, 109}, {1001, 269}, {1025, 347}, {1288, 129}};
     // Tags of the pictures added to the map beside the icon menus (0..14).
     static constexpr int kWayTagBase = 100;
@@ -47,5 +47,5 @@ private:
     LevelScrollView* scrollView_ = nullptr;  // a child
     fw::Sprite* map_ = nullptr;              // the scroll view's container
     int iconCount_ = 0;
-    std::vector<fw::Point> iconPoints_;      // icon positions, in level order
+    std::vector<fw::Point> iconPoints_;  // icon positions, in level order
 };

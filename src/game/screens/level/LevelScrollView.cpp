@@ -13,13 +13,17 @@ LevelScrollView* LevelScrollView::create(const fw::Size& size, fw::Node* contain
     return fw::autoreleased(view);
 }
 
-LevelScrollView* LevelScrollView::create() { return fw::createWithInit<LevelScrollView>(); }
+LevelScrollView* LevelScrollView::create() {
+    return fw::createWithInit<LevelScrollView>();
+}
 
 LevelScrollView* LevelScrollView::viewWithViewSize(const fw::Size& size, fw::Node* container) {
     return create(size, container);
 }
 
-LevelScrollView* LevelScrollView::node() { return create(); }
+LevelScrollView* LevelScrollView::node() {
+    return create();
+}
 
 LevelScrollView::LevelScrollView() : model_(DataModel::getModel()) {}
 
@@ -37,7 +41,9 @@ void LevelScrollView::clampContainerX() {
     if (x != at.x) setContentOffset(fw::Point(x, at.y));
 }
 
-void LevelScrollView::relocateContainer(bool animated) { fw::ScrollView::relocateContainer(animated); }
+void LevelScrollView::relocateContainer(bool animated) {
+    fw::ScrollView::relocateContainer(animated);
+}
 
 void LevelScrollView::deaccelerateScrolling(float dt) {
     fw::ScrollView::deaccelerateScrolling(dt);

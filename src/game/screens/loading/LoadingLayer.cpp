@@ -21,7 +21,9 @@ constexpr int kStartStep = 10;
 
 }  // namespace
 
-LoadingLayer* LoadingLayer::create() { return fw::createWithInit<LoadingLayer>(); }
+LoadingLayer* LoadingLayer::create() {
+    return fw::createWithInit<LoadingLayer>();
+}
 
 bool LoadingLayer::init() {
     if (!MyBaseLayer::init()) return false;
@@ -146,4 +148,6 @@ void LoadingLayer::loadAndRealeseImage(int index) {
         FW_LOGW("Loading", "sprite sheet '%s' did not load", sheet.c_str());
 }
 
-void LoadingLayer::loadGame(float) { util->doGoGame(nullptr); }
+void LoadingLayer::loadGame(float) {
+    util->doGoGame(nullptr);
+}

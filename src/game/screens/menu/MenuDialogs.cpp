@@ -45,7 +45,9 @@ void addBox(BaseDialog* dialog, const DataModel* model, const char* frame, Namin
 
 // [SECTION] NewOrContinueDialog
 
-NewOrContinueDialog* NewOrContinueDialog::create() { return fw::createWithInit<NewOrContinueDialog>(); }
+NewOrContinueDialog* NewOrContinueDialog::create() {
+    return fw::createWithInit<NewOrContinueDialog>();
+}
 
 bool NewOrContinueDialog::init() {
     model = DataModel::getModel();
@@ -67,11 +69,15 @@ bool NewOrContinueDialog::init() {
     return true;
 }
 
-void NewOrContinueDialog::onCancelClick(fw::Ref*) { cancel(); }
+void NewOrContinueDialog::onCancelClick(fw::Ref*) {
+    cancel();
+}
 
 // [SECTION] ExitDialog
 
-ExitDialog* ExitDialog::create() { return fw::createWithInit<ExitDialog>(); }
+ExitDialog* ExitDialog::create() {
+    return fw::createWithInit<ExitDialog>();
+}
 
 bool ExitDialog::init() {
     model = DataModel::getModel();
@@ -96,7 +102,9 @@ void ExitDialog::onExitClick(fw::Ref*) {
     fw::Director::getInstance()->end();
 }
 
-void ExitDialog::onNotExitClick(fw::Ref*) { cancel(); }
+void ExitDialog::onNotExitClick(fw::Ref*) {
+    cancel();
+}
 
 bool ExitDialog::protectDatabaseFile(const std::string& path) {
     std::optional<std::vector<std::uint8_t>> bytes = fw::FileUtils::readFile(path);

@@ -49,8 +49,8 @@ constexpr ButtonSpot kButtons[] = {
     {"menu-startbutton.png", "menu-startbuttonpress.png", Naming::Localised, 557, 323, -1, Handler::Start, 2},
     {"menu-shopbutton.png", "menu-shopbuttonpress.png", Naming::Localised, 557, 250, 1, Handler::Shop, 2},
     {"menu-rankbutton.png", "menu-rankbuttonpress.png", Naming::Localised, 557, 177, 1, Handler::Rank, 2},
-    {"menu-feedbackbutton.png", "menu-feedbackbuttonpress.png", Naming::Localised, 557, 104, 1, Handler::Feedback,
-     2},
+    {"menu-feedbackbutton.png", "menu-feedbackbuttonpress.png", Naming::Localised, 557, 104, 1,
+     Handler::Feedback, 2},
     {"menu-about.png", "menu-aboutpress.png", Naming::Plain, 602, 28, 1, Handler::About, 2},
     {"menu-help.png", "menu-helppress.png", Naming::Plain, 694, 28, 1, Handler::Help, 2},
     {"common-exit.png", "common-exitpress.png", Naming::Plain, 748, 425, -1, Handler::Exit, 1000},
@@ -64,11 +64,14 @@ struct ToggleSpot {
     int tag;
 };
 constexpr ToggleSpot kMusicToggle{"menu-music.png", "menu-musicclose.png", "menu-musicpress.png", 510, 28, 1};
-constexpr ToggleSpot kSoundToggle{"menu-sound.png", "menu-soundclose.png", "menu-soundpress.png", 418, 28, -1};
+constexpr ToggleSpot kSoundToggle{
+    "menu-sound.png", "menu-soundclose.png", "menu-soundpress.png", 418, 28, -1};
 
 }  // namespace
 
-MenuLayer* MenuLayer::create() { return fw::createWithInit<MenuLayer>(); }
+MenuLayer* MenuLayer::create() {
+    return fw::createWithInit<MenuLayer>();
+}
 
 bool MenuLayer::init() {
     if (!MyBaseLayer::init()) return false;
@@ -82,7 +85,8 @@ bool MenuLayer::init() {
         addChild(background, 1);
     }
     if (!addAnimations()) return false;
-    if (fw::Sprite* title = screenlayout::frameSprite(model->language == 1 ? "menu-title.png" : "menu-title-en.png")) {
+    if (fw::Sprite* title =
+            screenlayout::frameSprite(model->language == 1 ? "menu-title.png" : "menu-title-en.png")) {
         screenlayout::placeAt(title, f, 48, 262);
         addChild(title, 2);
     }
@@ -128,16 +132,31 @@ void MenuLayer::addButtons() {
     for (const ButtonSpot& spot : kButtons) {
         fw::MenuCallback callback;
         switch (spot.handler) {
-            case Handler::Start: callback = fw::menuCallback(this, &MenuLayer::goNeworContinue); break;
-            case Handler::Shop: callback = fw::menuCallback(util, &Util::doGoShop); break;
-            case Handler::Rank: callback = fw::menuCallback(util, &Util::doGoRank); break;
-            case Handler::Feedback: callback = fw::menuCallback(this, &MenuLayer::onFeedbackClick); break;
-            case Handler::About: callback = fw::menuCallback(util, &Util::doGoAbout); break;
-            case Handler::Help: callback = fw::menuCallback(util, &Util::doGoHelp); break;
-            case Handler::Exit: callback = fw::menuCallback(this, &MenuLayer::onExitClick); break;
+            case Handler::Start:
+                callback = fw::menuCallback(this, &MenuLayer::goNeworContinue);
+                break;
+            case Handler::Shop:
+                callback = fw::menuCallback(util, &Util::doGoShop);
+                break;
+            case Handler::Rank:
+                callback = fw::menuCallback(util, &Util::doGoRank);
+                break;
+            case Handler::Feedback:
+                callback = fw::menuCallback(this, &MenuLayer::onFeedbackClick);
+                break;
+            case Handler::About:
+                callback = fw::menuCallback(util, &Util::doGoAbout);
+                break;
+            case Handler::Help:
+                callback = fw::menuCallback(util, &Util::doGoHelp);
+                break;
+            case Handler::Exit:
+                callback = fw::menuCallback(this, &MenuLayer::onExitClick);
+                break;
         }
-        fw::MenuItemSprite* item = screenlayout::addButton(this, f, spot.normal, spot.pressed, std::move(callback),
-                                                           fw::Point(spot.x, spot.y), spot.z, spot.naming);
+        fw::MenuItemSprite* item =
+            screenlayout::addButton(this, f, spot.normal, spot.pressed, std::move(callback),
+                                    fw::Point(spot.x, spot.y), spot.z, spot.naming);
         if (item && spot.tag >= 0) item->setTag(spot.tag);
     }
 }
@@ -150,7 +169,8 @@ fw::MenuItemToggle* makeToggle(const ToggleSpot& spot, bool on, Util* util, void
     if (!onItem || !offItem) return nullptr;
     onItem->setUserData(screenlayout::intUserData(1));
     offItem->setUserData(screenlayout::intUserData(0));
-    fw::MenuItemToggle* toggle = fw::MenuItemToggle::createWithTarget(util, handler, onItem, offItem, nullptr);
+    fw::MenuItemToggle* toggle =
+        fw::MenuItemToggle::createWithTarget(util, handler, onItem, offItem, nullptr);
     if (!toggle) return nullptr;
     toggle->setSelectedIndex(on ? 0 : 1);
     if (spot.tag >= 0) toggle->setTag(spot.tag);
@@ -163,7 +183,8 @@ void MenuLayer::addToggles() {
     const screenlayout::Factors f = screenlayout::factorsOf(model);
     musicToggle_ = makeToggle(kMusicToggle, DataModel::musicSwitch == 1, util, &Util::doSetMusic);
     soundToggle_ = makeToggle(kSoundToggle, model->soundSwitch == 1, util, &Util::doSetEffect);
-    for (auto [toggle, spot] : {std::pair{musicToggle_, kMusicToggle}, std::pair{soundToggle_, kSoundToggle}}) {
+    for (auto [toggle, spot] :
+         {std::pair{musicToggle_, kMusicToggle}, std::pair{soundToggle_, kSoundToggle}}) {
         if (!toggle) continue;
         screenlayout::placeAt(toggle, f, spot.x, spot.y);
         screenlayout::addItemMenu(this, toggle, 2);
@@ -214,6 +235,8 @@ void MenuLayer::showDialog() {
     }
 }
 
-void MenuLayer::keyBackClicked() { showDialog(); }
+void MenuLayer::keyBackClicked() {
+    showDialog();
+}
 
 void MenuLayer::keyMenuClicked() {}

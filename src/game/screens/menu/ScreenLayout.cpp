@@ -33,8 +33,8 @@ fw::Sprite* frameSprite(const std::string& frame, Naming naming) {
     return fw::Sprite::createWithSpriteFrameName(name);
 }
 
-fw::MenuItemSprite* frameButton(const std::string& normal, const std::string& pressed, fw::MenuCallback callback,
-                                Naming naming) {
+fw::MenuItemSprite* frameButton(const std::string& normal, const std::string& pressed,
+                                fw::MenuCallback callback, Naming naming) {
     fw::Sprite* up = frameSprite(normal, naming);
     fw::Sprite* down = frameSprite(pressed, naming);
     if (!up || !down) return nullptr;
@@ -77,7 +77,8 @@ fw::MenuItemSprite* addButton(fw::Node* parent, const Factors& f, const std::str
 void loadSheets(std::initializer_list<const char*> sheets) {
     fw::SpriteFrameCache* cache = fw::SpriteFrameCache::getInstance();
     for (const char* sheet : sheets) {
-        if (!cache->addSpriteFramesWithFile(sheet)) FW_LOGW("Screens", "sprite sheet '%s' did not load", sheet);
+        if (!cache->addSpriteFramesWithFile(sheet))
+            FW_LOGW("Screens", "sprite sheet '%s' did not load", sheet);
     }
 }
 

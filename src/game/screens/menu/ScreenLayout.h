@@ -56,7 +56,9 @@ fw::MenuItemSprite* addButton(fw::Node* parent, const Factors& f, const std::str
                               Naming naming = Naming::Plain);
 
 // An int in a node's user data (the toggles' 1 on / 0 off, icon indices).
-inline void* intUserData(int value) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(value)); }
+inline void* intUserData(int value) {
+    return reinterpret_cast<void*>(static_cast<std::intptr_t>(value));
+}
 
 // Removes the sheet's frames and unloads the texture they were read from
 // (found through `anyFrame`, one of the sheet's frames).

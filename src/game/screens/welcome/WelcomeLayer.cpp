@@ -62,7 +62,9 @@ void runDiamondSync(U* util) {
 
 }  // namespace
 
-WelcomeLayer* WelcomeLayer::create() { return fw::createWithInit<WelcomeLayer>(); }
+WelcomeLayer* WelcomeLayer::create() {
+    return fw::createWithInit<WelcomeLayer>();
+}
 
 bool WelcomeLayer::init() {
     if (!fw::Layer::init()) return false;
@@ -191,8 +193,8 @@ void WelcomeLayer::showStory() {
         return;
     }
     storyShown_ = true;
-    for (fw::Node* node : {static_cast<fw::Node*>(background_), static_cast<fw::Node*>(word_),
-                           static_cast<fw::Node*>(bar_)}) {
+    for (fw::Node* node :
+         {static_cast<fw::Node*>(background_), static_cast<fw::Node*>(word_), static_cast<fw::Node*>(bar_)}) {
         if (node) node->setVisible(false);
     }
     const screenlayout::Factors f = screenlayout::factorsOf(model_);
@@ -200,9 +202,9 @@ void WelcomeLayer::showStory() {
         screenlayout::stretchCentred(plot, f, model_->winSize);
         addChild(plot, 1);
     }
-    fw::MenuItemSprite* skip = screenlayout::frameButton(
-        "story-skip.png", "story-skippress.png", fw::menuCallback(this, &WelcomeLayer::onSkipClick),
-        screenlayout::Naming::Localised);
+    fw::MenuItemSprite* skip = screenlayout::frameButton("story-skip.png", "story-skippress.png",
+                                                         fw::menuCallback(this, &WelcomeLayer::onSkipClick),
+                                                         screenlayout::Naming::Localised);
     if (skip) {
         skip->setScale(f.minScale);
         skip->setAnchorPoint(fw::Point(0, 0));
@@ -244,7 +246,9 @@ void WelcomeLayer::addStoryRow(int n) {
     addChild(row, 2);
 }
 
-void WelcomeLayer::onSkipClick(fw::Ref*) { leaveForMenu(); }
+void WelcomeLayer::onSkipClick(fw::Ref*) {
+    leaveForMenu();
+}
 
 void WelcomeLayer::leaveForMenu() {
     if (leaving_) return;

@@ -25,9 +25,9 @@ public:
     static constexpr float kStorySeconds = 15.0f;
     static constexpr int kSheetCount = 13;
     static constexpr std::array<const char*, kSheetCount> kSheets = {
-        "image/common.plist", "image/choosepage.plist", "image/equipmentpage.plist", "image/player.plist",
-        "image/menu.plist",   "image/level.plist",      "image/setup.plist",         "image/loading.plist",
-        "image/gamepage.plist", "image/enemy.plist",    "image/shop.plist",          "image/rank.plist",
+        "image/common.plist",   "image/choosepage.plist", "image/equipmentpage.plist", "image/player.plist",
+        "image/menu.plist",     "image/level.plist",      "image/setup.plist",         "image/loading.plist",
+        "image/gamepage.plist", "image/enemy.plist",      "image/shop.plist",          "image/rank.plist",
         "image/story.plist"};
     static constexpr const char* kStorySheet = "image/story.plist";
     static constexpr const char* kStoryTexture = "image/story.pvr.ccz";

@@ -18,23 +18,34 @@ TEST_F(BackNavigation, EveryScreenTypeAndOpenerLeadsWhereTheTableSays) {
         const char* layer;  // the layer shown then; "" when not checked, "stay" when nothing changes
     };
     const Case cases[] = {
-        {1, 1, 1, -1, 1, "stay"},           {5, 1, 1, -1, 5, "stay"},
-        {2, 1, 1, -1, 1, "MenuLayer"},      {8, 1, 1, -1, 1, "MenuLayer"},
-        {9, 1, 1, -1, 1, "MenuLayer"},      {10, 1, 1, -1, 1, "MenuLayer"},
-        {11, 1, 1, 11, 1, "MenuLayer"},     {0, 1, 1, -1, 1, "MenuLayer"},
-        {42, 1, 1, -1, 1, "MenuLayer"},     {3, 1, 1, -1, 2, "LevelLayer"},
-        {4, 1, 1, -1, 3, ""},               {6, 3, 3, -1, 3, ""},
-        {6, 4, 4, -1, 4, ""},               {6, 2, 2, -1, 2, "LevelLayer"},
-        {6, 7, 2, -1, 2, "LevelLayer"},     {6, 7, 4, -1, 4, ""},
-        {6, 7, 9, -1, 6, "stay"},           {6, 9, 9, -1, 6, "stay"},
-        {7, 1, 1, 7, 1, "MenuLayer"},       {7, 3, 3, 7, 3, ""},
-        {7, 4, 4, 7, 4, ""},                {7, 6, 4, 7, 6, ""},
+        {1, 1, 1, -1, 1, "stay"},
+        {5, 1, 1, -1, 5, "stay"},
+        {2, 1, 1, -1, 1, "MenuLayer"},
+        {8, 1, 1, -1, 1, "MenuLayer"},
+        {9, 1, 1, -1, 1, "MenuLayer"},
+        {10, 1, 1, -1, 1, "MenuLayer"},
+        {11, 1, 1, 11, 1, "MenuLayer"},
+        {0, 1, 1, -1, 1, "MenuLayer"},
+        {42, 1, 1, -1, 1, "MenuLayer"},
+        {3, 1, 1, -1, 2, "LevelLayer"},
+        {4, 1, 1, -1, 3, ""},
+        {6, 3, 3, -1, 3, ""},
+        {6, 4, 4, -1, 4, ""},
+        {6, 2, 2, -1, 2, "LevelLayer"},
+        {6, 7, 2, -1, 2, "LevelLayer"},
+        {6, 7, 4, -1, 4, ""},
+        {6, 7, 9, -1, 6, "stay"},
+        {6, 9, 9, -1, 6, "stay"},
+        {7, 1, 1, 7, 1, "MenuLayer"},
+        {7, 3, 3, 7, 3, ""},
+        {7, 4, 4, 7, 4, ""},
+        {7, 6, 4, 7, 6, ""},
         {7, 6, 4, -1, 7, "stay"},  // the back key has no tag to reopen the equipment screen with
         {7, 9, 9, 7, 7, "stay"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "screen " << c.screen << " fromTag " << c.fromTag << " equipFromTag "
-                                        << c.equipFromTag << " tag " << c.pressedTag);
+        SCOPED_TRACE(testing::Message() << "screen " << c.screen << " fromTag " << c.fromTag
+                                        << " equipFromTag " << c.equipFromTag << " tag " << c.pressedTag);
         fw::Layer* before = show(fw::Layer::create());
         chooseUnits();  // the level select forgets the choice
         model->sceneType = c.screen;

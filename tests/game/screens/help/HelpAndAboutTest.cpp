@@ -25,10 +25,8 @@ TEST_F(HelpAndAbout, ArrowsAndMarkerFollowThePage) {
     };
     const Step steps[] = {
         {&HelpLayer::onLeftClick, 0, false, true},  // nothing left of the first page
-        {&HelpLayer::onRightClick, 1, true, true},
-        {&HelpLayer::onRightClick, 2, true, false},
-        {&HelpLayer::onRightClick, 2, true, false},
-        {&HelpLayer::onLeftClick, 1, true, true},
+        {&HelpLayer::onRightClick, 1, true, true},  {&HelpLayer::onRightClick, 2, true, false},
+        {&HelpLayer::onRightClick, 2, true, false}, {&HelpLayer::onLeftClick, 1, true, true},
     };
     for (const Step& s : steps) {
         (help->*s.press)(nullptr);

@@ -30,7 +30,8 @@ protected:
     }
     static int ways(LevelLayer* layer) {
         int n = 0;
-        for (int k = 1; k <= 14; ++k) n += layer->getMap()->getChildByTag(LevelLayer::kWayTagBase + k) != nullptr;
+        for (int k = 1; k <= 14; ++k)
+            n += layer->getMap()->getChildByTag(LevelLayer::kWayTagBase + k) != nullptr;
         return n;
     }
 };
@@ -42,8 +43,8 @@ TEST_F(Level, IconsStarsAndPathsFollowTheLevelsPassed) {
         bool sign;
     };
     const Case cases[] = {
-        {0, 1, 0, false},  {1, 2, 1, false},  {14, 15, 14, true}, {15, 15, 14, true},
-        {-4, 1, 0, false},  // a damaged stored value: clamped
+        {0, 1, 0, false},   {1, 2, 1, false},  {14, 15, 14, true},
+        {15, 15, 14, true}, {-4, 1, 0, false},  // a damaged stored value: clamped
         {99, 15, 14, true},
     };
     model->getLevelResuleData(1)->star = 2;

@@ -44,7 +44,7 @@ TEST_F(Welcome, FirstStartShowsTheWholeStoryThenTheMenuAndASecondStartDoesNot) {
 
     seconds(5.5f);
     EXPECT_EQ(welcome->getRowsShown(), 5);  // one row a second
-    seconds(9.0f);  // all rows shown, 14.5 s in
+    seconds(9.0f);                          // all rows shown, 14.5 s in
     ASSERT_EQ(running<WelcomeLayer>(), welcome) << "the menu opened before the story's 15 seconds";
     EXPECT_EQ(welcome->getRowsShown(), 10);
     seconds(2.0f);
