@@ -59,10 +59,11 @@ TEST_F(BackNavigation, EveryScreenTypeAndOpenerLeadsWhereTheTableSays) {
         util->doGoBack(pressed.get());
         frames(1);
         EXPECT_EQ(model->sceneType, c.to);
-        if (std::string(c.layer) == "stay")
+        if (std::string(c.layer) == "stay") {
             EXPECT_EQ(running<fw::Layer>(), before);
-        else if (*c.layer)
+        } else if (*c.layer) {
             EXPECT_EQ(runningKind(), c.layer);
+        }
     }
 }
 

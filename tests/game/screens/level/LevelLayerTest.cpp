@@ -62,8 +62,12 @@ TEST_F(Level, IconsStarsAndPathsFollowTheLevelsPassed) {
         EXPECT_EQ(layer->getMap()->getChildByTag(LevelLayer::kWaitMoreTag) != nullptr, c.sign);
         EXPECT_EQ(stars(icon(layer, 0)),
                   (std::vector<std::string>{"level-star.png", "level-star.png", "level-starbox.png"}));
-        if (c.icons > 1) EXPECT_EQ(stars(icon(layer, 1)), std::vector<std::string>(3, "level-star.png"));
-        if (c.icons > 2) EXPECT_EQ(stars(icon(layer, 2)), std::vector<std::string>(3, "level-starbox.png"));
+        if (c.icons > 1) {
+            EXPECT_EQ(stars(icon(layer, 1)), std::vector<std::string>(3, "level-star.png"));
+        }
+        if (c.icons > 2) {
+            EXPECT_EQ(stars(icon(layer, 2)), std::vector<std::string>(3, "level-starbox.png"));
+        }
     }
 }
 
