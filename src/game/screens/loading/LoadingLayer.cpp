@@ -60,7 +60,9 @@ bool LoadingLayer::init() {
         bar_->setPercentage(0);
         if (frame) bar_->setPosition(frame->getPosition());
         bar_->setScale(f.minScale);
-        addChild(bar_, 2);
+        // Over the frame: the frame picture is a solid trough, so the bar
+        // goes on top of it to be seen.
+        addChild(bar_, 5);
     }
     if (fw::Sprite* label = screenlayout::frameSprite("loading-label.png", screenlayout::Naming::Localised)) {
         label->setAnchorPoint(fw::Point(0, 0));
