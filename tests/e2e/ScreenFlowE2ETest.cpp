@@ -90,4 +90,34 @@ TEST_F(ScreenFlowE2E, WelcomeMenuLevelDifficultyChooseGeneralAndBackOut) {
     EXPECT_EQ(second[0]["layer"], "MenuLayer") << "a second start shows no story";
 }
 
+TEST_F(ScreenFlowE2E, HelpAboutAndLevelSelectAreLeftByTheirBackButtonsAndTheBackKey) {
+    const std::vector<json> dumps =
+        run("wait 3\n"
+            "tapframe story-skip-en.png\n"
+            "tapframe menu-help.png\n"
+            "dump screen\n"
+            "tapframe common-back.png\n"
+            "dump screen\n"
+            "tapframe menu-about.png\n"
+            "dump screen\n"
+            "key back\n"
+            "dump screen\n"
+            "tapframe menu-startbutton-en.png\n"
+            "tapframe common-back.png\n"
+            "dump screen\n"
+            "tapframe menu-help.png\n"
+            "key back\n"
+            "dump screen\n"
+            "quit\n");
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"HelpLayer", 11}, {"MenuLayer", 1}, {"AboutLayer", 9},
+        {"MenuLayer", 1},  {"MenuLayer", 1}, {"MenuLayer", 1},
+    };
+    ASSERT_EQ(dumps.size(), expected.size());
+    for (std::size_t i = 0; i < dumps.size(); ++i) {
+        EXPECT_EQ(dumps[i]["layer"], expected[i].first) << i;
+        EXPECT_EQ(dumps[i]["sceneType"], expected[i].second) << i;
+    }
+}
+
 }  // namespace
