@@ -75,6 +75,9 @@ MenuLayer* MenuLayer::create() {
 
 bool MenuLayer::init() {
     if (!MyBaseLayer::init()) return false;
+    // Coming from a battle, the battle music gives way to the menu's;
+    // from any other screen the music goes on as it is.
+    const bool fromBattle = model->sceneType == kBattleScene;
     model->sceneType = kSceneType;
     screenlayout::loadSheets({"image/menu.plist", "image/common.plist"});
     const screenlayout::Factors f = screenlayout::factorsOf(model);
@@ -92,7 +95,7 @@ bool MenuLayer::init() {
     }
     addButtons();
     addToggles();
-    // The music goes on as it is: the welcome screen started the menu music.
+    if (fromBattle) util->playMenuBackgroundMusic();
     return true;
 }
 

@@ -2,7 +2,7 @@
 // the choice between a new one and the saved unfinished one), shop,
 // leaderboards, feedback, about, help, the music and sound toggles, exit.
 // The device's back key closes an open dialog first and only then offers
-// to quit.
+// to quit. Entered from a battle, it switches to the menu music.
 #pragma once
 
 #include <string>
@@ -14,6 +14,7 @@
 class MenuLayer : public MyBaseLayer {
 public:
     static constexpr int kSceneType = 1;
+    static constexpr int kBattleScene = 5;
 
     // An initialised menu, or null (also when one of its five animations
     // cannot be built).

@@ -9,6 +9,7 @@
 #include "game/screens/menu/MenuDialogs.h"
 #include "game/screens/menu/MenuLayer.h"
 #include "platform/audio/AudioEngine.h"
+#include "platform/audio/RecordingAudioEngine.h"
 
 #if __has_include("game/app/SaveOrReadRunUtil.h")
 #include "game/app/SaveOrReadRunUtil.h"
@@ -50,6 +51,27 @@ TEST_F(Menu, MusicAndSoundSwitchedOffStayOffAfterARestart) {
     EXPECT_TRUE(fw::AudioEngine::getInstance()->isBackgroundMusicPlaying());
     restartWithData();
     EXPECT_EQ(DataModel::musicSwitch, 1);
+}
+
+TEST_F(Menu, OnlyABattleLeftForTheMenuChangesTheMusic) {
+    auto* audio = dynamic_cast<fw::RecordingAudioEngine*>(fw::AudioEngine::getInstance());
+    ASSERT_NE(audio, nullptr);
+    struct Case {
+        int from;
+        const char* playing;
+        const char* after;
+    };
+    const Case cases[] = {
+        {5, "sound/game-background.mp3", "sound/menu-background.mp3"},
+        {2, "sound/game-background.mp3", "sound/game-background.mp3"},
+        {9, "sound/menu-background.mp3", "sound/menu-background.mp3"},
+    };
+    for (const Case& c : cases) {
+        audio->playBackgroundMusic(c.playing, true);
+        model->sceneType = c.from;
+        show(MenuLayer::create());
+        EXPECT_EQ(audio->currentMusic(), c.after) << "from screen " << c.from;
+    }
 }
 
 TEST_F(Menu, StartGoesStraightToTheLevelSelectWithoutASavedBattle) {
