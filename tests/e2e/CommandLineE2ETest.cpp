@@ -22,15 +22,17 @@ struct Outcome {
 class StonewardenE2E : public ::testing::Test {
 protected:
     // Runs the executable with `args` (shell words) in a fresh data dir,
-    // `script` written to a file and passed with --script when not empty.
-    Outcome run(const std::string& args, const std::string& script = "", const std::string& env = "") {
+    // `script` written to a file and passed with --script when not empty,
+    // standard input read from `input`.
+    Outcome run(const std::string& args, const std::string& script = "", const std::string& env = "",
+                const std::string& input = "/dev/null") {
         std::string cmd = env + " '" + swtest::binaryDir() + "/src/stonewarden' --data-dir '" +
                           dir_.file("data") + "' " + args;
         if (!script.empty()) {
             swtest::writeFile(dir_.file("script.txt"), script);
             cmd += " --script '" + dir_.file("script.txt") + "'";
         }
-        cmd += " >'" + dir_.file("out.txt") + "' 2>'" + dir_.file("err.txt") + "' </dev/null";
+        cmd += " >'" + dir_.file("out.txt") + "' 2>'" + dir_.file("err.txt") + "' <'" + input + "'";
         Outcome r;
         const int status = std::system(cmd.c_str());
         r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -102,6 +104,21 @@ TEST_F(StonewardenE2E, BadScriptLinesExitWithTheirLineNumber) {
     Outcome dump = run("--headless", "dump nonsense\n");
     EXPECT_EQ(dump.code, 2);
     EXPECT_NE(dump.err.find("script.txt:1: unknown dump 'nonsense'"), std::string::npos) << dump.err;
+}
+
+TEST_F(StonewardenE2E, StandardInputLinesAreCappedAndEchoesCut) {
+    swtest::writeFile(dir_.file("in.txt"), "frames 1\n" + std::string(5000, 'y') + "\n");
+    struct Case {
+        std::string input;
+        std::string message;
+    };
+    for (const Case& c : {Case{"/dev/zero", "stdin:1: line longer than 65536 bytes\n"},
+                          Case{dir_.file("in.txt"), "stdin:2: unknown command '" + std::string(100, 'y') +
+                                                        "...' (5000 characters)\n"}}) {
+        Outcome r = run("--headless --script -", "", "", c.input);
+        EXPECT_EQ(r.code, 2) << c.input;
+        EXPECT_EQ(r.err, c.message) << c.input;
+    }
 }
 
 TEST_F(StonewardenE2E, SettingsLayersDecideTheWindowSize) {
