@@ -172,14 +172,22 @@ bool SaveOrReadRunUtil::readRunning() {
     bind();
     // One open for all the reads: one descrambling, one scrambling.
     dbUtil->beginTransaction();
-    readGeneral();
-    readSoldierTypes();
-    readUnits();
-    readEnemies();
+    // Without a header there is no battle to continue, and the player's
+    // choice of general and soldiers stays as it is.
     readRealData();
-    fw::Vector<TroopNode> troops = dbUtil->getRunningTroops();
     model->runNotOutEnemies.reset();
-    if (!troops.empty()) model->runNotOutEnemies = std::move(troops);
+    if (model->runningData) {
+        readGeneral();
+        readSoldierTypes();
+        readUnits();
+        readEnemies();
+        fw::Vector<TroopNode> troops = dbUtil->getRunningTroops();
+        if (!troops.empty()) model->runNotOutEnemies = std::move(troops);
+    } else {
+        model->runResources.clear();
+        model->runSoldiers.clear();
+        model->runEnemies.clear();
+    }
     dbUtil->commitTransaction();
     dbUtil->closeDb();
     return model->runningData != nullptr;

@@ -35,13 +35,14 @@ public:
     // clear -- leaves the tables empty and gives false; so does a model
     // without a level. True when a snapshot was written.
     bool saveRunning();
-    // Reads the snapshot: the saved general and soldier types become
-    // selectGeneral and selectSoldiers, one record per saved unit goes into
-    // the restore lists, the troops into runNotOutEnemies and the header
-    // into runningData. Rows whose type no longer exists are skipped, a
-    // level number outside 1..15 discards the header (no snapshot); each
-    // with a warn line (tag "SNAPSHOT"). The database is closed after.
-    // True when a snapshot exists (runningData set).
+    // Reads the snapshot: the header into runningData, the saved general
+    // and soldier types become selectGeneral and selectSoldiers, one record
+    // per saved unit goes into the restore lists and the troops into
+    // runNotOutEnemies. Rows whose type no longer exists are skipped; a
+    // level number outside 1..15 discards the header; each with a warn line
+    // (tag "SNAPSHOT"). Without a header (no snapshot) the restore lists
+    // are emptied and the chosen general and soldiers stay. The database is
+    // closed after. True when a snapshot exists (runningData set).
     bool readRunning();
 
     // A record's settings row, updated after a purchase (the database is

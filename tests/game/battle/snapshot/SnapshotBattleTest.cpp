@@ -189,16 +189,16 @@ TEST_F(SnapshotBattle, ALeftBattleContinuesAsItWasLeft) {
     EXPECT_EQ(snapshotRows(), 0) << "the battle scene consumed the snapshot";
     EXPECT_FALSE(snapshot()->readRunning()) << "a second continue finds nothing";
 
-    // And it goes on: the wave keeps spawning where it stopped.
-    const int spawned = model->currentWave->troops->front()->genCount;
-    runUntil(
+    // And it goes on: the wave sends the rest of its troop.
+    const TroopNode* troop = model->currentWave->troops->front();
+    const int spawned = troop->genCount;
+    ASSERT_LT(spawned, troop->count);
+    EXPECT_TRUE(runUntil(
         [&] {
             if (model->gameState == 2) util->doResumeGame(nullptr);
-            return model->currentWave->troops->front()->genCount > spawned || model->isLevelOver;
+            return troop->genCount > spawned;
         },
-        60);
-    EXPECT_TRUE(model->currentWave->troops->front()->genCount > spawned ||
-                model->currentWave->troops->front()->genCount == model->currentWave->troops->front()->count);
+        60));
 }
 
 TEST_F(SnapshotBattle, ABattleRevivedInItsFirstWaveContinuesInIt) {
@@ -259,16 +259,23 @@ TEST_F(SnapshotBattle, RowsOfTypesThatNoLongerExistAreSkipped) {
     ASSERT_TRUE(snapshot()->saveRunning());
     model->dbUtil->exeSql("update tb_running_screenenemy set id = 99");
     model->dbUtil->exeSql("update tb_running_placedsolider set id = 98");
-    model->dbUtil->exeSql("update tb_running_realdata set hurdle = 16");
     model->dbUtil->closeDb();
 
     fw::LogCapture log;
-    EXPECT_FALSE(snapshot()->readRunning()) << "a level outside 1..15 is no battle to continue";
+    ASSERT_TRUE(snapshot()->readRunning());
     EXPECT_TRUE(model->runEnemies.empty());
     EXPECT_TRUE(model->runSoldiers.empty());
     EXPECT_TRUE(log.has("SNAPSHOT", "enemy of type 99"));
     EXPECT_TRUE(log.has("SNAPSHOT", "type 98"));
+    EXPECT_EQ(model->selectSoldiers.size(), 4u);
+
+    // A level that does not exist is no battle to continue, and the
+    // choice of soldiers is left alone.
+    model->dbUtil->exeSql("update tb_running_realdata set hurdle = 16");
+    model->dbUtil->closeDb();
+    EXPECT_FALSE(snapshot()->readRunning());
     EXPECT_TRUE(log.has("SNAPSHOT", "level 16"));
+    EXPECT_EQ(model->selectSoldiers.size(), 4u);
 }
 
 }  // namespace
