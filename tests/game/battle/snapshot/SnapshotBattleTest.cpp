@@ -85,21 +85,13 @@ protected:
         util = Util::getUtil();
     }
 
-    // The loading screen's preparation of a continued battle, then the scene.
+    // The loading screen's preparation of a continued battle, then the
+    // battle through the navigation handler; false when no battle runs.
     bool continueBattle() {
-        model->calcuAttriData(false);
-        model->initCurrentLevel();
-        fw::SpriteFrameCache* frames = fw::SpriteFrameCache::getInstance();
-        frames->addSpriteFramesWithFile("image/map" + std::to_string(model->currentLevel) + ".plist");
-        model->initEnemyPool();
-        for (const char* sheet : {"image/common.plist", "image/gamepage.plist", "image/setup.plist",
-                                  "image/enemy.plist", "image/player.plist"})
-            frames->addSpriteFramesWithFile(sheet);
-        fw::Scene* scene = MainGameScene::scene();
-        if (!scene) return false;
-        fw::Director::getInstance()->runWithScene(scene);
+        util->prepareBattle();
+        util->doGoGame(nullptr);
         step(0);
-        return true;
+        return model->gameLayer != nullptr && model->sceneType == 5;
     }
 
     [[nodiscard]] int snapshotRows() const {
