@@ -89,7 +89,8 @@ struct SnapshotBattle {
         fw::Director::getInstance()->step(0);
         // Soldiers on every soldier point, then on points along the top row.
         for (int col = 0; countKind(model, PointNode::kSoldierFree) < kSoldiers; ++col)
-            model.pointNodes.pushBack(PointNode::create(fw::Point(static_cast<float>(col), 0), PointNode::kSoldierFree));
+            model.pointNodes.pushBack(
+                PointNode::create(fw::Point(static_cast<float>(col), 0), PointNode::kSoldierFree));
         model.gold = 1'000'000;
         int soldiers = 0, resources = 0;
         for (fw::Ref* ref : model.pointNodes.snapshot()) {

@@ -96,7 +96,8 @@ void SaveOrReadRunUtil::saveUnits() {
             row->currentHp = savedHitPoints(unit);
             dbUtil->insertRunningGeneral(row);
         } else if (auto* building = dynamic_cast<MyResource*>(unit); building && building->point) {
-            MyResourceAttribute* row = copy->copyOneResource(static_cast<MyResourceAttribute*>(unit->attribute));
+            MyResourceAttribute* row =
+                copy->copyOneResource(static_cast<MyResourceAttribute*>(unit->attribute));
             row->currentHp = savedHitPoints(unit);
             row->x = static_cast<int>(building->point->tile.x);
             row->y = static_cast<int>(building->point->tile.y);
@@ -260,7 +261,8 @@ void SaveOrReadRunUtil::readEnemies() {
         // the base and effective places, so that the battle preparation's
         // copy of base to effective keeps it. A row without one (an older
         // snapshot) or with less than its hit points takes the type's.
-        unit->hp = unit->hpRun = row->hpRun >= row->currentHp ? row->hpRun : std::max(type->hp, row->currentHp);
+        unit->hp = unit->hpRun =
+            row->hpRun >= row->currentHp ? row->hpRun : std::max(type->hp, row->currentHp);
         model->initEnemyAttrInner(unit, false);
         model->initEnemyAttrInner(unit, true);
         model->runEnemies.pushBack(unit);
@@ -272,7 +274,8 @@ void SaveOrReadRunUtil::readRealData() {
     const std::optional<RealData> row = dbUtil->getRunningRealData();
     if (!row) return;
     if (row->hurdle < 1 || row->hurdle > DataModel::kLevelCount) {
-        FW_LOGW(kTag, "snapshot of level %d, not 1..%d; no battle to continue", row->hurdle, DataModel::kLevelCount);
+        FW_LOGW(kTag, "snapshot of level %d, not 1..%d; no battle to continue", row->hurdle,
+                DataModel::kLevelCount);
         return;
     }
     LevelRunningData* header = LevelRunningData::create();

@@ -562,7 +562,8 @@ namespace {
 void restoreTroopProgress(Wave* wave, const std::optional<fw::Vector<TroopNode>>& saved, int levelNumber) {
     if (!wave->troops || !saved) return;
     for (const TroopNode* row : *saved) {
-        const bool fits = row->position >= 0 && static_cast<std::size_t>(row->position) < wave->troops->size();
+        const bool fits =
+            row->position >= 0 && static_cast<std::size_t>(row->position) < wave->troops->size();
         TroopNode* troop = fits ? wave->troops->at(static_cast<std::size_t>(row->position)) : nullptr;
         if (!troop || troop->id != row->id || troop->path != row->path) {
             FW_LOGW(kTag, "level %d: saved troop %d (type %d, path %d) is not in the wave; it starts afresh",
@@ -612,7 +613,8 @@ void DataModel::initCurrentLevel() {
         const int wave = std::clamp(runningData->wave, -1, last);
         const int playing = std::clamp(runningData->playingWave, std::max(wave, 0), std::min(wave + 1, last));
         if (wave != runningData->wave || playing != runningData->playingWave) {
-            FW_LOGW(kTag, "level %d has waves 0..%d; snapshot wave %d (playing %d) continues as %d (playing %d)",
+            FW_LOGW(kTag,
+                    "level %d has waves 0..%d; snapshot wave %d (playing %d) continues as %d (playing %d)",
                     currentLevel, last, runningData->wave, runningData->playingWave, wave, playing);
         }
         gold = runningData->gold;

@@ -69,8 +69,8 @@ struct RealData {
     int lastEnemy = 0;
     float addDiamond = 0;
     float addExperience = 0;
-    int killSoldierNum = 0;  // player units lost
-    int playingWave = 0;     // index of the wave being played (one past `wave` after a revive)
+    int killSoldierNum = 0;   // player units lost
+    int playingWave = 0;      // index of the wave being played (one past `wave` after a revive)
     bool dramaShown = false;  // that wave's dialogs were shown
 };
 

@@ -74,7 +74,8 @@ private:
     }
     void fail(int rc, const char* sql) {
         db_.lastError_ = sqlite3_errmsg(db_.db_);
-        FW_LOGD(kTag, "snapshot statement failed (%d: %s): %.80s", rc, db_.lastError_.c_str(), sql ? sql : "");
+        FW_LOGD(kTag, "snapshot statement failed (%d: %s): %.80s", rc, db_.lastError_.c_str(),
+                sql ? sql : "");
     }
     MyDbUtil& db_;
     sqlite3_stmt* stmt_ = nullptr;
@@ -146,10 +147,10 @@ bool insertRow(MyDbUtil& db, const char* table, const std::vector<const char*>& 
 template <class R>
 bool insertPlaced(MyDbUtil& db, const char* table, const R* r) {
     if (!r) return false;
-    RunningStatement st(db, insertInto(table, {"id", "currentHp", "x", "y", "level", "hpIncrease", "hpLastTime",
-                                               "proLastTime", "crit", "critRun"}));
-    return st.run({n(r->id), n(r->currentHp), f(r->x), f(r->y), n(r->level), f(r->hpIncrease), f(r->hpLastTime),
-                   f(r->proLastTime), f(r->crit), f(r->critRun)});
+    RunningStatement st(db, insertInto(table, {"id", "currentHp", "x", "y", "level", "hpIncrease",
+                                               "hpLastTime", "proLastTime", "crit", "critRun"}));
+    return st.run({n(r->id), n(r->currentHp), f(r->x), f(r->y), n(r->level), f(r->hpIncrease),
+                   f(r->hpLastTime), f(r->proLastTime), f(r->crit), f(r->critRun)});
 }
 
 }  // namespace
@@ -162,8 +163,8 @@ bool MyDbUtil::insertRunningGeneral(const MyGeneralAttribute* g) {
     std::vector<RunningValue> vals;
     peopleValues(*g, cols, vals);
     cols.insert(cols.end(), {"photo", "bigPhoto", "level", "leaderShip", "currentHp", "crit", "critRun"});
-    vals.insert(vals.end(), {g->photo, g->bigPhoto, n(g->level), n(g->leaderShip), n(g->currentHp), f(g->crit),
-                             f(g->critRun)});
+    vals.insert(vals.end(), {g->photo, g->bigPhoto, n(g->level), n(g->leaderShip), n(g->currentHp),
+                             f(g->crit), f(g->critRun)});
     return insertRow(*this, "tb_running_general", cols, vals);
 }
 
@@ -204,10 +205,11 @@ bool MyDbUtil::insertRunningTroop(const TroopNode* t) {
 }
 
 bool MyDbUtil::insertRunningRealData(const RealData& d) {
-    RunningStatement st(*this,
-                        "insert into tb_running_realdata (hurdle, wave, gold, diffculty, time, lastEnemy, "
-                        "addDiamond, addExperience, killSoldierNum, playingWave, dramaShown) values (?, ?, ?, "
-                        "?, ?, ?, ?, ?, ?, ?, ?)");
+    RunningStatement st(
+        *this,
+        "insert into tb_running_realdata (hurdle, wave, gold, diffculty, time, lastEnemy, "
+        "addDiamond, addExperience, killSoldierNum, playingWave, dramaShown) values (?, ?, ?, "
+        "?, ?, ?, ?, ?, ?, ?, ?)");
     return st.run({n(d.hurdle), n(d.wave), n(d.gold), n(d.diffculty), f(d.time), n(d.lastEnemy),
                    f(d.addDiamond), f(d.addExperience), n(d.killSoldierNum), n(d.playingWave),
                    n(d.dramaShown ? 1 : 0)});
@@ -245,9 +247,10 @@ bool aliveRow(const char* kind, int typeId, int hp) {
 template <class R>
 fw::Vector<R> readPlaced(MyDbUtil& db, const char* table, const char* kind) {
     fw::Vector<R> list;
-    RunningStatement st(db, std::string("select id, currentHp, x, y, level, hpIncrease, hpLastTime, proLastTime, "
-                                        "crit, critRun from ") +
-                                table + " order by rowid");
+    RunningStatement st(db,
+                        std::string("select id, currentHp, x, y, level, hpIncrease, hpLastTime, proLastTime, "
+                                    "crit, critRun from ") +
+                            table + " order by rowid");
     while (st.row()) {
         if (!aliveRow(kind, st.integer(0), st.integer(1))) continue;
         R* r = R::create();
@@ -302,9 +305,10 @@ fw::Vector<MyResourceAttribute> MyDbUtil::getRunningResource() {
 
 fw::Vector<EnemyAttribute> MyDbUtil::getRunningEnemy() {
     fw::Vector<EnemyAttribute> list;
-    RunningStatement st(*this,
-                        "select id, uniquely, currentHp, x, y, node, bigWayId, smallWayId, crit, critRun, maxHp "
-                        "from tb_running_screenenemy order by uniquely");
+    RunningStatement st(
+        *this,
+        "select id, uniquely, currentHp, x, y, node, bigWayId, smallWayId, crit, critRun, maxHp "
+        "from tb_running_screenenemy order by uniquely");
     while (st.row()) {
         if (!aliveRow("enemy", st.integer(0), st.integer(2))) continue;
         EnemyAttribute* e = EnemyAttribute::create();
@@ -326,9 +330,10 @@ fw::Vector<EnemyAttribute> MyDbUtil::getRunningEnemy() {
 
 fw::Vector<TroopNode> MyDbUtil::getRunningTroops() {
     fw::Vector<TroopNode> list;
-    RunningStatement st(*this,
-                        "select position, id, initCount, spawnRate, waitTime, bigPath, genCount, lastAdd from "
-                        "tb_running_notoutenemy order by position");
+    RunningStatement st(
+        *this,
+        "select position, id, initCount, spawnRate, waitTime, bigPath, genCount, lastAdd from "
+        "tb_running_notoutenemy order by position");
     while (st.row()) {
         if (st.integer(0) < 0) {
             FW_LOGW(kTag, "snapshot: troop at position %d; not restored", st.integer(0));

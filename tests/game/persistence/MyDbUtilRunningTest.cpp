@@ -169,7 +169,8 @@ void PrintTo(const OutOfRange& c, std::ostream* os) {
     *os << c.what;
 }
 
-class MyDbUtilRunningRangeTest : public MyDbUtilRunningTest, public ::testing::WithParamInterface<OutOfRange> {};
+class MyDbUtilRunningRangeTest : public MyDbUtilRunningTest,
+                                 public ::testing::WithParamInterface<OutOfRange> {};
 
 TEST_P(MyDbUtilRunningRangeTest, IsClampedOrSkippedWithALogLine) {
     {
@@ -221,34 +222,46 @@ TEST_P(MyDbUtilRunningRangeTest, IsClampedOrSkippedWithALogLine) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, MyDbUtilRunningRangeTest,
     ::testing::Values(
-        OutOfRange{"insert into tb_running_placedsolider (id, currentHp, level) values (1, 50, 7)", "unit level 7"},
-        OutOfRange{"insert into tb_running_placedsolider (id, currentHp, level) values (1, 50, 0)", "unit level 0"},
-        OutOfRange{"insert into tb_running_placedsolider (id, currentHp, level) values (1, -5, 1)", "-5 hit points"},
-        OutOfRange{"insert into tb_running_resource (id, currentHp, level) values (1, 80, -2)", "unit level -2"},
+        OutOfRange{"insert into tb_running_placedsolider (id, currentHp, level) values (1, 50, 7)",
+                   "unit level 7"},
+        OutOfRange{"insert into tb_running_placedsolider (id, currentHp, level) values (1, 50, 0)",
+                   "unit level 0"},
+        OutOfRange{"insert into tb_running_placedsolider (id, currentHp, level) values (1, -5, 1)",
+                   "-5 hit points"},
+        OutOfRange{"insert into tb_running_resource (id, currentHp, level) values (1, 80, -2)",
+                   "unit level -2"},
         OutOfRange{"insert into tb_running_resource (id, currentHp, level) values (1, 0, 2)", "0 hit points"},
         OutOfRange{"insert into tb_running_screenenemy (id, uniquely, currentHp, node) values (1, 1, -40, 2)",
                    "-40 hit points"},
         OutOfRange{"insert into tb_running_screenenemy (id, uniquely, currentHp, node) values (1, 1, 40, -3)",
                    "waypoint index -3"},
-        OutOfRange{"insert into tb_running_notoutenemy (position, id, initCount, genCount) values (-1, 1, 5, 2)",
-                   "position -1"},
-        OutOfRange{"insert into tb_running_notoutenemy (position, id, initCount, genCount) values (0, 1, 5, 9)",
-                   "genCount 9"},
-        OutOfRange{"insert into tb_running_notoutenemy (position, id, initCount, genCount) values (0, 1, 5, -1)",
-                   "genCount -1"},
-        OutOfRange{"insert into tb_running_realdata (hurdle, wave, gold, diffculty, playingWave) values (1, -4, 10, "
-                   "2, 0)",
-                   "wave index -4"},
-        OutOfRange{"insert into tb_running_realdata (hurdle, wave, gold, diffculty, playingWave) values (1, 1, 10, "
-                   "2, 5)",
-                   "playing wave 5"},
-        OutOfRange{"insert into tb_running_realdata (hurdle, wave, gold, diffculty, playingWave) values (1, 0, -10, "
-                   "2, 0)",
-                   "gold -10"},
-        OutOfRange{"insert into tb_running_realdata (hurdle, wave, gold, diffculty, playingWave) values (1, 0, 10, "
-                   "9, 0)",
-                   "difficulty 9"},
-        OutOfRange{"insert into tb_running_general (id, currentHp) values (1, -7)", "general hit points -7"}));
+        OutOfRange{
+            "insert into tb_running_notoutenemy (position, id, initCount, genCount) values (-1, 1, 5, 2)",
+            "position -1"},
+        OutOfRange{
+            "insert into tb_running_notoutenemy (position, id, initCount, genCount) values (0, 1, 5, 9)",
+            "genCount 9"},
+        OutOfRange{
+            "insert into tb_running_notoutenemy (position, id, initCount, genCount) values (0, 1, 5, -1)",
+            "genCount -1"},
+        OutOfRange{
+            "insert into tb_running_realdata (hurdle, wave, gold, diffculty, playingWave) values (1, -4, 10, "
+            "2, 0)",
+            "wave index -4"},
+        OutOfRange{
+            "insert into tb_running_realdata (hurdle, wave, gold, diffculty, playingWave) values (1, 1, 10, "
+            "2, 5)",
+            "playing wave 5"},
+        OutOfRange{
+            "insert into tb_running_realdata (hurdle, wave, gold, diffculty, playingWave) values (1, 0, -10, "
+            "2, 0)",
+            "gold -10"},
+        OutOfRange{
+            "insert into tb_running_realdata (hurdle, wave, gold, diffculty, playingWave) values (1, 0, 10, "
+            "9, 0)",
+            "difficulty 9"},
+        OutOfRange{"insert into tb_running_general (id, currentHp) values (1, -7)",
+                   "general hit points -7"}));
 
 TEST_F(MyDbUtilRunningTest, SkippedRowsLeaveTheOthers) {
     {
@@ -264,13 +277,17 @@ TEST_F(MyDbUtilRunningTest, SkippedRowsLeaveTheOthers) {
 
 // The snapshot layout before units and troops had rows of their own.
 constexpr const char* kOldLayout =
-    "create table tb_running_notoutenemy ( id integer, initCount integer, spawnRate float, waitTime float, bigPath "
+    "create table tb_running_notoutenemy ( id integer, initCount integer, spawnRate float, waitTime float, "
+    "bigPath "
     "integer, genCount integer, lastAdd float,  primary key (id, waitTime, bigPath));"
-    "create table tb_running_resource ( id integer primary key, currentHp integer, x integer, y integer, level "
+    "create table tb_running_resource ( id integer primary key, currentHp integer, x integer, y integer, "
+    "level "
     "integer, hpIncrease float, hpLastTime float, proLastTime float, crit float, critRun float);"
-    "create table tb_running_screenenemy ( id integer, uniquely integer primary key, currentHp integer, x float, y "
+    "create table tb_running_screenenemy ( id integer, uniquely integer primary key, currentHp integer, x "
+    "float, y "
     "float, node integer, bigWayId integer, smallWayId integer, crit float, critRun float);"
-    "create table tb_running_realdata ( hurdle integer, wave integer, gold integer, diffculty integer, time float, "
+    "create table tb_running_realdata ( hurdle integer, wave integer, gold integer, diffculty integer, time "
+    "float, "
     "lastEnemy integer, addDiamond float, addExperience float, killSoldierNum integer);";
 
 TEST_F(MyDbUtilRunningTest, AnOlderSnapshotIsCarriedIntoTheCurrentLayout) {

@@ -129,15 +129,16 @@ TEST_P(SnapshotWaveRangeTest, StaysWithinTheLevelsWaves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Snapshot, SnapshotWaveRangeTest,
-                         ::testing::Values(WaveCase{-5, 0, -1, 0}, WaveCase{3, 3, 2, 2}, WaveCase{40, 41, 2, 2},
-                                           WaveCase{0, 7, 0, 1}, WaveCase{1, 0, 1, 1}, WaveCase{2, 3, 2, 2}));
+                         ::testing::Values(WaveCase{-5, 0, -1, 0}, WaveCase{3, 3, 2, 2},
+                                           WaveCase{40, 41, 2, 2}, WaveCase{0, 7, 0, 1}, WaveCase{1, 0, 1, 1},
+                                           WaveCase{2, 3, 2, 2}));
 
 TEST_F(SnapshotLevelTest, TroopRowsThatDoNotFitTheWaveAreLeftOut) {
     m->runningData->wave = 1;
     m->runningData->playingWave = 1;
-    saveTroop(3, 2, 4, 0);   // past the wave's three troops
-    saveTroop(2, 2, 4, 0);   // the troop there is of type 1
-    saveTroop(1, 2, 9, 0);   // fits; more than its count
+    saveTroop(3, 2, 4, 0);  // past the wave's three troops
+    saveTroop(2, 2, 4, 0);  // the troop there is of type 1
+    saveTroop(1, 2, 9, 0);  // fits; more than its count
     fw::LogCapture log;
     m->initCurrentLevel();
     EXPECT_TRUE(log.has("MODEL", "saved troop 3 (type 2"));

@@ -116,21 +116,21 @@ protected:
                 std::snprintf(line, sizeof line,
                               "type %d id %d hp %d/%d level %d at %.2f,%.2f repair %.2f %.2f shield %.2f "
                               "waypoint %d route %d lane %d",
-                              a->type, a->attribute->id, static_cast<int>(a->hitPoints), a->maxHitPoints, a->level,
-                              a->getPositionX(), a->getPositionY(), a->hpIncrease, a->hpLastTime, a->proLastTime,
-                              e ? e->wayPointIndex : -1, a->bigWayId, a->smallWayId);
+                              a->type, a->attribute->id, static_cast<int>(a->hitPoints), a->maxHitPoints,
+                              a->level, a->getPositionX(), a->getPositionY(), a->hpIncrease, a->hpLastTime,
+                              a->proLastTime, e ? e->wayPointIndex : -1, a->bigWayId, a->smallWayId);
                 units.emplace_back(line);
             }
         }
         std::sort(units.begin(), units.end());
         const LevelAttribute* level = model->currentLevelAttr.get();
         std::snprintf(line, sizeof line, "level %d difficulty %d wave %d of %zu gold %d time %.2f lost %d",
-                      model->currentLevel, model->difficulty, level->currentWaveIndex, level->waveArray->size(),
-                      model->gold, model->battleTime, model->killSoldierNum);
+                      model->currentLevel, model->difficulty, level->currentWaveIndex,
+                      level->waveArray->size(), model->gold, model->battleTime, model->killSoldierNum);
         units.emplace_back(line);
         for (const TroopNode* t : *model->currentWave->troops) {
-            std::snprintf(line, sizeof line, "troop %d spawned %d/%d since %.3f", t->id, t->genCount, t->count,
-                          t->lastAdd);
+            std::snprintf(line, sizeof line, "troop %d spawned %d/%d since %.3f", t->id, t->genCount,
+                          t->count, t->lastAdd);
             units.emplace_back(line);
         }
         return units;
