@@ -71,19 +71,25 @@ bool SaveOrReadRunUtil::saveRunning() {
     const bool over = !level || level->levelState != 0 || (level->isFinish() && fieldClear);
     // The clearing runs inside the transaction, so that the whole snapshot
     // costs one descrambling and one scrambling of the file.
-    dbUtil->beginTransaction();
+    const bool began = dbUtil->beginTransaction();
     dbUtil->clearAllRunning();
+    bool written = false;
     if (!over) {
         saveUnits();
         for (MySoliderAttribute* type : model->selectSoldiers) dbUtil->insertRunningSelectSolider(type);
         saveTroops();
-        saveRealData();
+        written = saveRealData();
         saveEnemies();
     }
-    dbUtil->commitTransaction();
+    const bool committed = began && dbUtil->commitTransaction();
     dbUtil->closeDb();
-    if (over) FW_LOGD(kTag, "the battle is over; nothing saved");
-    return !over;
+    if (over) {
+        FW_LOGD(kTag, "the battle is over; nothing saved");
+    } else if (!written || !committed) {
+        FW_LOGW(kTag, "the battle of level %d could not be saved (%s)", model->currentLevel,
+                dbUtil->getLastError().c_str());
+    }
+    return written && committed;
 }
 
 void SaveOrReadRunUtil::saveUnits() {
@@ -130,7 +136,7 @@ void SaveOrReadRunUtil::saveTroops() {
     }
 }
 
-void SaveOrReadRunUtil::saveRealData() {
+bool SaveOrReadRunUtil::saveRealData() {
     const LevelAttribute* level = model->currentLevelAttr.get();
     RealData row;
     row.hurdle = model->currentLevel;
@@ -144,7 +150,7 @@ void SaveOrReadRunUtil::saveRealData() {
     row.killSoldierNum = model->killSoldierNum;
     row.playingWave = std::max(indexOf(level, model->currentWave.get()), 0);
     row.dramaShown = model->currentWave && model->currentWave->dramaShown;
-    dbUtil->insertRunningRealData(row);
+    return dbUtil->insertRunningRealData(row);
 }
 
 void SaveOrReadRunUtil::saveEnemies() {

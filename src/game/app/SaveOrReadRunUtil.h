@@ -33,7 +33,8 @@ public:
     // enemy, in one transaction; the database is closed (scrambled) after.
     // A battle that is over -- won or lost, or finished with the field
     // clear -- leaves the tables empty and gives false; so does a model
-    // without a level. True when a snapshot was written.
+    // without a level, and a save that cannot be written (with a warn line,
+    // tag "SNAPSHOT"). True when a snapshot was written.
     bool saveRunning();
     // Reads the snapshot: the header into runningData, the saved general
     // and soldier types become selectGeneral and selectSoldiers, one record
@@ -59,7 +60,7 @@ private:
     void bind();
     void saveUnits();
     void saveTroops();
-    void saveRealData();
+    bool saveRealData();
     void saveEnemies();
     void readGeneral();
     void readSoldierTypes();
