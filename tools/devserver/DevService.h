@@ -49,7 +49,8 @@ private:
     // not counted before.
     long long freshTotal(const std::string& appId, const std::string& userId, const char* kind,
                          const nlohmann::json& records);
-    void rememberRecords(const std::string& appId, const std::string& userId, const char* kind,
+    // False when a record could not be stored.
+    bool rememberRecords(const std::string& appId, const std::string& userId, const char* kind,
                          const nlohmann::json& records);
     DevReply admin(const std::string& op, const DevStore::Params& p);
 
