@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -43,6 +44,7 @@ CoinXmlParse* CoinXmlParse::parseConsumeCoin(const char* text) {
 }
 
 void CoinXmlParse::startElement(std::string_view name, const fw::SaxAttributes&) {
+    text_.started();
     current_ = name;
     if (name == "coin") ++counter_;
 }
@@ -50,11 +52,16 @@ void CoinXmlParse::startElement(std::string_view name, const fw::SaxAttributes&)
 // Counts by the element started last, not by the one ending: that is what
 // makes the balance answer's nested figure the one taken.
 void CoinXmlParse::endElement(std::string_view) {
+    if (std::optional<std::string> run = text_.ended()) take(*run);
     if (current_ == "coin") ++counter_;
 }
 
 void CoinXmlParse::textHandler(std::string_view text) {
+    if (std::optional<std::string> run = text_.onText(text)) take(*run);
+}
+
+void CoinXmlParse::take(std::string_view run) {
     if (current_ != "coin" || !readsAt(counter_)) return;
-    coin_ = leadingNumber(text);
+    coin_ = leadingNumber(run);
     found_ = true;
 }

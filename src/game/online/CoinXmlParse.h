@@ -9,13 +9,16 @@
 //     the first "coin"'s end before any other element starts.
 // The counter goes up by one at every "coin" start and at every end met
 // while the element started last is "coin". The figure is the text's
-// leading decimal digits (0 when there are none).
+// leading decimal digits (0 when there are none). White space between
+// elements is no text (AnswerText), so a pretty-printed answer reads as the
+// compact one.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "game/online/AnswerText.h"
 #include "platform/base/Ref.h"
 #include "platform/xml/SaxParser.h"
 
@@ -44,8 +47,10 @@ public:
 private:
     explicit CoinXmlParse(Mode mode) : mode_(mode) {}
     [[nodiscard]] bool readsAt(int counter) const { return mode_ == kGet ? counter == 2 : counter == 1; }
+    void take(std::string_view run);
 
     Mode mode_;
+    AnswerText text_;
     std::string current_;  // the element started last
     int counter_ = 0;      // "coin" events so far
     int coin_ = 0;

@@ -29,6 +29,10 @@ TEST(CoinXmlParseTest, TheFigureIsTheTextMetAtTheCounterOfTheMode) {
         {CoinXmlParse::kAdd, "<root><coin>abc</coin></root>", true, 0},
         {CoinXmlParse::kAdd, "<root><coin>99999999999</coin></root>", true, 2147483647},
         {CoinXmlParse::kConsume, "<root><error>not enough coin</error></root>", false, 0},
+        // pretty-printed: the line breaks are no figure
+        {CoinXmlParse::kGet, "<root>\n  <coin>120</coin>\n</root>", false, 0},
+        {CoinXmlParse::kGet, "<root>\n  <coin>\n    <coin>75</coin>\n  </coin>\n</root>", true, 75},
+        {CoinXmlParse::kAdd, "<root>\n  <coin> </coin>\n</root>", true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
