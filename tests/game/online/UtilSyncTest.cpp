@@ -148,17 +148,17 @@ TEST_F(UtilSyncTest, TwoGainsAreOneSignedBatchOfTwoRecordsThatTheServiceAccepts)
 // Answers made here, of the two shapes, handed to each handler.
 TEST_F(UtilSyncTest, AGainAnswerTakesTheFirstCoinAndABalanceAnswerTheNestedOne) {
     struct Case {
-        void (Util::*handler)(fw::Ref*, void*);
+        bool balance;  // handed to the balance handler, else to the gain handler
         const char* body;
         int diamond;          // after the answer
         std::size_t gainRows;  // left in the ledger
     };
     const Case cases[] = {
-        {&Util::addCallBack, "<root><coin>120</coin></root>", 120, 0},
-        {&Util::getDiamantCallBack, "<root><coin>120</coin></root>", 115, 2},
-        {&Util::getDiamantCallBack, "<root><coin><coin>120</coin></coin></root>", 120, 2},
-        {&Util::addCallBack, "<root><coin><coin>120</coin></coin></root>", 115, 2},
-        {&Util::addCallBack, "<root><error>not enough coin</error></root>", 115, 2},
+        {false, "<root><coin>120</coin></root>", 120, 0},
+        {true, "<root><coin>120</coin></root>", 115, 2},
+        {true, "<root><coin><coin>120</coin></coin></root>", 120, 2},
+        {false, "<root><coin><coin>120</coin></coin></root>", 115, 2},
+        {false, "<root><error>not enough coin</error></root>", 115, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
@@ -171,7 +171,11 @@ TEST_F(UtilSyncTest, AGainAnswerTakesTheFirstCoinAndABalanceAnswerTheNestedOne) 
         auto response = fw::RefPtr<CCHttpResponse>::adopt(new CCHttpResponse(nullptr));
         response->setSucceed(true);
         response->getResponseData()->assign(c.body, c.body + std::strlen(c.body));
-        (util_->*c.handler)(CCHttpClient::getInstance(), response.get());
+        if (c.balance) {
+            util_->getDiamantCallBack(CCHttpClient::getInstance(), response.get());
+        } else {
+            util_->addCallBack(CCHttpClient::getInstance(), response.get());
+        }
         EXPECT_EQ(model_->diamond, c.diamond);
         EXPECT_EQ(ledgerRows(true), c.gainRows);
         EXPECT_EQ(model_->addRecords.has_value(), c.gainRows != 0);
