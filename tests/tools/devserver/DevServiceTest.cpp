@@ -36,7 +36,7 @@ protected:
     }
     std::string batch(const std::string& userId, const std::vector<int>& coins, const char* list,
                       const std::string& key = ServiceEndpoints::kDefaultSigningKey) {
-        int total = 0;
+        long long total = 0;
         std::string records;
         for (int c : coins) {
             total += c;
