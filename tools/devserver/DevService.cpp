@@ -522,7 +522,7 @@ DevReply DevService::coinBatch(const Params& p, bool gain) {
     const bool remembered = rememberRecords(appId, userId, listName, batch[listName]);
     store_.query("insert into coin_batches (app_id, user_id, kind, total, time, records, created) values "
                  "(?, ?, ?, ?, ?, ?, ?)",
-                 {appId, userId, listName, std::to_string(total), time, batch[listName].dump(),
+                 {appId, userId, listName, std::to_string(counted), time, batch[listName].dump(),
                   DevStore::formatTime(store_.now())},
                  &recorded);
     if (!stored || !remembered || !recorded || !tx.commit()) return error(500, "the batch could not be stored");
