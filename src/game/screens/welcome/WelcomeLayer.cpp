@@ -26,40 +26,6 @@ constexpr const char* kGameMusic = "sound/game-background.mp3";
 constexpr int kChineseRows = 7;
 constexpr int kOtherRows = 10;
 
-// The start counter on the game-count row (1 on the first start).
-int countStartInDatabase() {
-    MyDbUtil* db = MyDbUtil::getMyDbUtil();
-    fw::RefPtr<GameCount> count = db->getGameCount();
-    if (count) {
-        count->startTimes += 1;
-        db->updateGameCount(count.get());
-        return count->startTimes;
-    }
-    fw::RefPtr<GameCount> first(GameCount::create());
-    first->startTimes = 1;
-    db->insertGameCount(first.get());
-    return first->startTimes;
-}
-
-// The start count, once Util exists: Util counts when it can, else the
-// count is kept here.
-template <class U>
-int countThisStart(U* util) {
-    if constexpr (requires { util->getStartTimes(); })
-        return util->getStartTimes();
-    else
-        return countStartInDatabase();
-}
-
-// The first diamond sync of the run (pending ledger rows up, balance down).
-template <class U>
-void runDiamondSync(U* util) {
-    if constexpr (requires { util->synchronousData(); })
-        util->synchronousData();
-    else
-        FW_LOGD("Welcome", "no diamond sync in this build: the balance stays local");
-}
-
 }  // namespace
 
 WelcomeLayer* WelcomeLayer::create() {
@@ -160,13 +126,13 @@ void WelcomeLayer::runStep() {
             if (!util_) util_ = Util::getUtil();
             // Counted here rather than while the screen is built: Util
             // brings DataModel with it, which must wait for the strings.
-            startCount_ = countThisStart(util_);
+            startCount_ = util_->getStartTimes();
             break;
         case 7:
             if (util_) util_->preloadEffects();
             break;
         case 8:
-            if (util_ && model_ && model_->dbUtil) runDiamondSync(util_);
+            if (util_ && model_ && model_->dbUtil) util_->synchronousData();
             break;
         default:
             done_ = true;
