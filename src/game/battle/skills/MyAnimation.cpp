@@ -26,9 +26,10 @@ bool MyAnimation::initBase() {
                 texture->getPixelsWide(), texture->getPixelsHigh(), rows, columns);
         return false;
     }
+    // Column by column: down the first column of cells, then the next.
     fw::Vector<fw::SpriteFrame> frames;
-    for (int i = 0; i < rows; ++i) {
-        for (int j = 0; j < columns; ++j) {
+    for (int i = 0; i < columns; ++i) {
+        for (int j = 0; j < rows; ++j) {
             const fw::Rect cell(static_cast<float>(frameWidth * i), static_cast<float>(frameHeight * j),
                                 static_cast<float>(frameWidth), static_cast<float>(frameHeight));
             frames.pushBack(fw::SpriteFrame::createWithTexture(texture, cell));

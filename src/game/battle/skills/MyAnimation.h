@@ -25,9 +25,9 @@ public:
     // The sprite's initialisation; fills `model` and `util`.
     bool init() override;
     // Cuts `imageName` into `rows` x `columns` frames of frameWidth x
-    // frameHeight (the image size divided and truncated), taken with the
-    // outer loop over `rows` and the inner one over `columns`, the frame
-    // (i, j) at (frameWidth x i, frameHeight x j) of the image; builds
+    // frameHeight (the image size divided and truncated), taken column by
+    // column from the top-left cell: the cell of column i and row j at
+    // (frameWidth x i, frameHeight x j) of the image; builds
     // `animation` of them at `delay` seconds each and keeps the first one in
     // `firstFrame`. False (nothing built, one log line) when the image does
     // not load or the grid is empty.
