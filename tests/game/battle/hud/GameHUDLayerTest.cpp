@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "BattleFixture.h"
+#include "HudFixture.h"
 #include "game/battle/units/MyUnits.h"
 #include "game/data/LevelAttribute.h"
 #include "platform/input/KeypadDispatcher.h"
@@ -13,15 +13,15 @@
 
 namespace {
 
-using battletest::BattleFixture;
+using hudtest::HudFixture;
 
-class GameHUD : public BattleFixture {
+class GameHUD : public HudFixture {
 protected:
     // Presses an icon or box and drags it by `by` screen points; the drag
     // sprite starts hudOffset above the finger's map point.
     void pressAndDrag(const fw::Node* icon, const fw::Point& by) {
         const fw::Point from = screenOf(icon);
-        down(from.x, from.y);
+        down(from);
         moveTo(from, from + by);
     }
     // The finger's end point so that the drag sprite lands on `mapPoint`.
@@ -39,7 +39,7 @@ protected:
 // [SECTION] Palette and placement
 
 TEST_F(GameHUD, IconsAreDimmedBelowTheirPriceAndLitFromIt) {
-    startBattle(1, 0);
+    start(1, 0);
     ASSERT_EQ(hud->soldierIcons.size(), 4u);
     ASSERT_NE(hud->resourceIcon, nullptr);
     struct Case {
@@ -62,29 +62,29 @@ TEST_F(GameHUD, IconsAreDimmedBelowTheirPriceAndLitFromIt) {
 }
 
 TEST_F(GameHUD, ADimmedIconCannotBePickedUp) {
-    startBattle(1, 0);
+    start(1, 0);
     model->gold = priceOfSoldier(0) - 1;
     frames(1);
     fw::Sprite* icon = hud->soldierIcons[0];
     const std::size_t mapChildren = map->getChildrenCount();
     const fw::Point from = screenOf(icon);
-    down(from.x, from.y);
+    down(from);
     EXPECT_FALSE(hud->dragSprite);
     EXPECT_FALSE(model->isHudTouching);
     EXPECT_FLOAT_EQ(timeScale(), 1.0f);
     EXPECT_EQ(map->getChildrenCount(), mapChildren);
-    up(from.x, from.y);
+    up(from);
     EXPECT_EQ(model->gold, priceOfSoldier(0) - 1);
 }
 
 TEST_F(GameHUD, DraggingASoldierFreezesTheGameAndShowsWhereItMayGo) {
-    startBattle(1);
+    start(1);
     PointNode* point = firstPoint(PointNode::kSoldierFree);
     ASSERT_NE(point, nullptr);
     fw::Sprite* icon = hud->soldierIcons[0];
     const fw::Point mapAtStart = map->getPosition();
     const fw::Point from = screenOf(icon);
-    down(from.x, from.y);
+    down(from);
     ASSERT_TRUE(hud->dragSprite);
     EXPECT_EQ(hud->dragSprite->getParent(), map);
     EXPECT_EQ(hud->dragSprite->getZOrder(), GameHUDLayer::kZDrag);
@@ -106,14 +106,14 @@ TEST_F(GameHUD, DraggingASoldierFreezesTheGameAndShowsWhereItMayGo) {
         if (marker->getTag() == PointNode::kResourceFree) EXPECT_FALSE(marker->isVisible());
     }
     const fw::Point farAway = fingerFor(centreOf(point)) + fw::Point(0, -2000);
-    move(farAway.x, farAway.y);
+    move(farAway);
     EXPECT_EQ(hud->dragSprite->getOpacity(), 100);
     EXPECT_EQ(map->getPosition(), mapAtStart) << "the map panned under a drag";
-    up(farAway.x, farAway.y);
+    up(farAway);
 }
 
 TEST_F(GameHUD, ADropOnAFreePointPlacesTheSoldierAndCharges) {
-    startBattle(1);
+    start(1);
     PointNode* point = firstPoint(PointNode::kSoldierFree);
     ASSERT_NE(point, nullptr);
     model->gold = priceOfSoldier(1);
@@ -136,7 +136,7 @@ TEST_F(GameHUD, ADropOnAFreePointPlacesTheSoldierAndCharges) {
 }
 
 TEST_F(GameHUD, ADropAwayFromEveryPointPlacesNothingAndCostsNothing) {
-    startBattle(1);
+    start(1);
     PointNode* point = firstPoint(PointNode::kSoldierFree);
     ASSERT_NE(point, nullptr);
     const int gold = model->gold;
@@ -154,7 +154,7 @@ TEST_F(GameHUD, ADropAwayFromEveryPointPlacesNothingAndCostsNothing) {
 }
 
 TEST_F(GameHUD, AMoneyBuildingGoesOnAFreeBuildingPoint) {
-    startBattle(1);
+    start(1);
     PointNode* point = firstPoint(PointNode::kResourceFree);
     ASSERT_NE(point, nullptr);
     model->gold = model->resourceAttr->coinMax;
@@ -166,7 +166,7 @@ TEST_F(GameHUD, AMoneyBuildingGoesOnAFreeBuildingPoint) {
 }
 
 TEST_F(GameHUD, ALevelWithoutMoneyBuildingsHasNoBuildingBox) {
-    startBattle(3);
+    start(3);
     ASSERT_EQ(model->currentLevelAttr->resourseMax, 0);
     EXPECT_EQ(hud->resourceIcon, nullptr);
     fw::SpriteFrame* box = fw::SpriteFrameCache::getInstance()->spriteFrameByName("game-resourcesbox.png");
@@ -180,7 +180,7 @@ TEST_F(GameHUD, ALevelWithoutMoneyBuildingsHasNoBuildingBox) {
 // [SECTION] Skill buttons
 
 TEST_F(GameHUD, EverySkillOfTheGeneralHasItsButtonStartingEmpty) {
-    startBattle(1);
+    start(1);
     ASSERT_EQ(hud->skillBoxes.size(), 2u);
     for (int type : {1, 2}) {
         SCOPED_TRACE(type);
@@ -201,19 +201,19 @@ TEST_F(GameHUD, EverySkillOfTheGeneralHasItsButtonStartingEmpty) {
 }
 
 TEST_F(GameHUD, AGeneralWithOneSkillShowsOneButton) {
-    startBattle(1);
+    start(1);
     model->selectGeneral->skillArray->eraseObject(skillOfType(2));
     GameHUDLayer* single = GameHUDLayer::create();
     ASSERT_NE(single, nullptr);
-    scene->addChild(single, 1001);
+    fw::Director::getInstance()->getRunningScene()->addChild(single, 1001);
     EXPECT_EQ(single->skillBoxes.size(), 1u);
     EXPECT_NE(single->skillTimer(1), nullptr);
     EXPECT_EQ(single->skillTimer(2), nullptr);
-    scene->removeChild(single);
+    single->removeFromParent();
 }
 
 TEST_F(GameHUD, TheGeneralsTimersFillTheBarAndShowTheReadyMark) {
-    startBattle(1);
+    start(1);
     MySkillAttribute* skill = skillOfType(1);
     const int ticks = 100;
     const float tick = skill->coolingTimeRun / ticks;
@@ -228,7 +228,7 @@ TEST_F(GameHUD, TheGeneralsTimersFillTheBarAndShowTheReadyMark) {
 }
 
 TEST_F(GameHUD, ASkillCanBePickedUpOnlyWithAFullBar) {
-    startBattle(1);
+    start(1);
     fw::Sprite* box = hud->skillBoxes[0];
     MySkillAttribute* skill = skillOfType(1);
     ASSERT_EQ(box->getTag(), skill->id);
@@ -236,7 +236,7 @@ TEST_F(GameHUD, ASkillCanBePickedUpOnlyWithAFullBar) {
     for (float percent : {99.0f, 100.0f}) {
         SCOPED_TRACE(percent);
         hud->skill1Timer->setPercentage(percent);
-        down(at.x, at.y);
+        down(at);
         EXPECT_EQ(static_cast<bool>(hud->dragSprite), percent == 100);
         EXPECT_EQ(model->isHudTouching, percent == 100);
         if (hud->dragSprite) {
@@ -245,12 +245,12 @@ TEST_F(GameHUD, ASkillCanBePickedUpOnlyWithAFullBar) {
             EXPECT_FLOAT_EQ(hud->rangeCircle->getContentSize().width * hud->rangeCircle->getScale() / 2,
                             static_cast<float>(skill->attrackRangeRun));
         }
-        up(at.x, at.y);
+        up(at);
     }
 }
 
 TEST_F(GameHUD, ASkillDroppedBackOnTheBoxesIsNotFired) {
-    startBattle(1);
+    start(1);
     fw::Sprite* box = hud->skillBoxes[1];
     hud->skill2Timer->setPercentage(100);
     pressAndDrag(box, {0, 250});
@@ -263,7 +263,7 @@ TEST_F(GameHUD, ASkillDroppedBackOnTheBoxesIsNotFired) {
     EXPECT_TRUE(hud->cancelArea);
     EXPECT_FALSE(hud->dragSprite->isVisible());
     EXPECT_FALSE(hud->rangeCircle->isVisible());
-    up(backOnFirstBox.x, backOnFirstBox.y);
+    up(backOnFirstBox);
     EXPECT_FLOAT_EQ(hud->skill2Timer->getPercentage(), 100);
     EXPECT_FLOAT_EQ(enemy->hitPoints, 10000);
     EXPECT_FALSE(hud->dragSprite);
@@ -271,7 +271,7 @@ TEST_F(GameHUD, ASkillDroppedBackOnTheBoxesIsNotFired) {
 }
 
 TEST_F(GameHUD, ADroppedSkillHitsOnlyEnemiesStrictlyInsideItsRadiusAndEmptiesTheBar) {
-    startBattle(1);
+    start(1);
     MySkillAttribute* skill = skillOfType(1);
     const auto r = static_cast<float>(skill->attrackRangeRun);
     hud->skill1Timer->setPercentage(100);
@@ -284,7 +284,7 @@ TEST_F(GameHUD, ADroppedSkillHitsOnlyEnemiesStrictlyInsideItsRadiusAndEmptiesThe
     Actor* outside = addBareUnit(Actor::kTypeEnemy, drop + fw::Point(0, -(r + 2)), 10000);
     Actor* soldier = addBareUnit(Actor::kTypeSoldier, drop, 10000);
     const fw::Point end = screenOf(hud->skillBoxes[0]) + fw::Point(0, 250);
-    up(end.x, end.y);
+    up(end);
     EXPECT_FLOAT_EQ(inside->hitPoints, 10000 - skill->value);
     EXPECT_FLOAT_EQ(outside->hitPoints, 10000);
     EXPECT_FLOAT_EQ(soldier->hitPoints, 10000);
@@ -297,7 +297,7 @@ TEST_F(GameHUD, ADroppedSkillHitsOnlyEnemiesStrictlyInsideItsRadiusAndEmptiesThe
 // [SECTION] Labels, troop strip and countdown
 
 TEST_F(GameHUD, MoneyAndWaveLabels) {
-    startBattle(1, 100);
+    start(1, 100);
     hud->updateResources(-30);
     EXPECT_EQ(model->gold, 70);
     EXPECT_EQ(hud->moneyLabel->getString(), "70");
@@ -317,7 +317,7 @@ TEST_F(GameHUD, MoneyAndWaveLabels) {
 }
 
 TEST_F(GameHUD, TheTroopStripCountsWhatIsStillToComeThenTheCountdownCallsTheNextWave) {
-    startBattle(1);
+    start(1);
     ASSERT_FALSE(model->remainTroops.empty());
     auto& [typeId, troops] = *model->remainTroops.begin();
     int total = 0;
@@ -363,7 +363,7 @@ TEST_F(GameHUD, TheTroopStripCountsWhatIsStillToComeThenTheCountdownCallsTheNext
 // [SECTION] Control panel
 
 TEST_F(GameHUD, TheMenuKeyAndThePanelButtonOpenThePanelUntilPressedAgain) {
-    startBattle(1);
+    start(1);
     fw::Node* panel = hud->controlPanel;
     ASSERT_EQ(panel->getTag(), 2);
     EXPECT_FLOAT_EQ(panel->getScaleY(), 0);
@@ -379,17 +379,17 @@ TEST_F(GameHUD, TheMenuKeyAndThePanelButtonOpenThePanelUntilPressedAgain) {
     // The panel button, at the lower-left corner, toggles it too; it stays
     // open for minutes of play.
     const fw::Point button(30, 30);
-    tap(button.x, button.y);
+    tap(button);
     frames(60 * 20);
     EXPECT_EQ(panel->getTag(), 1);
     EXPECT_FLOAT_EQ(panel->getScaleY(), 1);
-    tap(button.x, button.y);
+    tap(button);
     frames(10);
     EXPECT_EQ(panel->getTag(), 2);
 }
 
 TEST_F(GameHUD, ThePauseButtonStopsAndRestartsTheClock) {
-    startBattle(1);
+    start(1);
     hud->showControl(0);
     frames(10);
     fw::MenuItemToggle* pause = nullptr;
@@ -400,12 +400,12 @@ TEST_F(GameHUD, ThePauseButtonStopsAndRestartsTheClock) {
     }
     ASSERT_NE(pause, nullptr);
     const fw::Point at = screenOf(pause);
-    tap(at.x, at.y);
+    tap(at);
     EXPECT_EQ(model->gameState, 2);
     EXPECT_TRUE(util->buttonPaused);
     EXPECT_FLOAT_EQ(timeScale(), Util::kFrozenTimeScale);
     frames(10);
-    tap(at.x, at.y);
+    tap(at);
     EXPECT_EQ(model->gameState, 1);
     EXPECT_FALSE(util->buttonPaused);
     EXPECT_FLOAT_EQ(timeScale(), 1.0f);

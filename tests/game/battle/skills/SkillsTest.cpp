@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/battle/hud/BattleFixture.h"
+#include "game/battle/hud/HudFixture.h"
 #include "game/battle/skills/MySkillEffextion.h"
 #include "game/battle/skills/SampleAction.h"
 #include "game/battle/skills/SampleLabel.h"
@@ -18,9 +18,9 @@
 
 namespace {
 
-using battletest::BattleFixture;
+using hudtest::HudFixture;
 
-class Skills : public BattleFixture {
+class Skills : public HudFixture {
 protected:
     // A plain texture of w x h pixels in the cache under `name`.
     static void cacheImage(const std::string& name, int w, int h) {
@@ -94,7 +94,7 @@ TEST_F(Skills, AnAnimationCutsItsImageColumnByColumn) {
 }
 
 TEST_F(Skills, AnEffectPlaysItsNineFramesOnceAndRemovesItself) {
-    startBattle(1);
+    start(1);
     MySkillAttribute* skill = skillOfType(1);
     MySkillEffextion* effect = MySkillEffextion::skillEffextion({300, 300}, skill);
     ASSERT_NE(effect, nullptr);
@@ -115,19 +115,21 @@ TEST_F(Skills, AnEffectPlaysItsNineFramesOnceAndRemovesItself) {
 }
 
 TEST_F(Skills, AnEffectWithoutAPictureShowsNothingAndGoesAtOnce) {
+    start(1);
     MySkillAttribute* skill = MySkillAttribute::create();
     skill->key = "no-such-effect";
     MySkillEffextion* effect = MySkillEffextion::skillEffextion({10, 10}, skill);
     ASSERT_NE(effect, nullptr);
     EXPECT_FALSE(effect->animation);
     const fw::RefPtr<MySkillEffextion> keep(effect);
-    scene->addChild(effect);
+    map->addChild(effect);
     frames(1);
     EXPECT_EQ(effect->getParent(), nullptr);
     EXPECT_EQ(MySkillEffextion::skillEffextion({10, 10}, nullptr), nullptr);
 }
 
 TEST_F(Skills, FloatingPicturesRemoveThemselvesWhenTheirActionsEnd) {
+    start(1);
     EXPECT_EQ(SampleAction::sampleAction({0, 0}, "no-such-frame.png"), nullptr);
     SampleAction* coin = SampleAction::sampleAction({40, 50}, "game-money.png");
     ASSERT_NE(coin, nullptr);
@@ -139,15 +141,15 @@ TEST_F(Skills, FloatingPicturesRemoveThemselvesWhenTheirActionsEnd) {
     EXPECT_FLOAT_EQ(label->getFontSize(), 25 * model->minScale);
     const fw::RefPtr<SampleAction> keepCoin(coin);
     const fw::RefPtr<SampleLabel> keepLabel(label);
-    scene->addChild(coin);
-    scene->addChild(label);
+    map->addChild(coin);
+    map->addChild(label);
     coin->runAction(fw::Sequence::create(fw::FadeOut::create(0.4f),
                                          fw::CallFuncN::create(coin, &SampleAction::endAction), nullptr));
     label->runAction(fw::Sequence::create(fw::FadeOut::create(0.4f),
                                           fw::CallFuncN::create(label, &SampleLabel::endAction), nullptr));
     seconds(0.3f);
-    EXPECT_EQ(coin->getParent(), scene);
-    EXPECT_EQ(label->getParent(), scene);
+    EXPECT_EQ(coin->getParent(), map);
+    EXPECT_EQ(label->getParent(), map);
     seconds(0.2f);
     EXPECT_EQ(coin->getParent(), nullptr);
     EXPECT_EQ(coin->getChildrenCount(), 0u);
@@ -157,7 +159,7 @@ TEST_F(Skills, FloatingPicturesRemoveThemselvesWhenTheirActionsEnd) {
 // [SECTION] Firing
 
 TEST_F(Skills, ASkillHitsEveryEnemyStrictlyInsideItsRadiusOnce) {
-    startBattle(1);
+    start(1);
     for (int type : {1, 2}) {
         SCOPED_TRACE(type);
         MySkillAttribute* skill = skillOfType(type);
@@ -196,7 +198,7 @@ TEST_F(Skills, ASkillHitsEveryEnemyStrictlyInsideItsRadiusOnce) {
 }
 
 TEST_F(Skills, TheEffectCoversTheSkillsCircleAmongTheUnits) {
-    startBattle(1);
+    start(1);
     for (int type : {1, 2}) {
         SCOPED_TRACE(type);
         MySkillAttribute* skill = skillOfType(type);
@@ -223,7 +225,7 @@ TEST_F(Skills, TheEffectCoversTheSkillsCircleAmongTheUnits) {
 }
 
 TEST_F(Skills, TheSecondSkillSoundsBig) {
-    startBattle(1);
+    start(1);
     ASSERT_NE(audio(), nullptr);
     const struct {
         int type;
@@ -248,7 +250,7 @@ TEST_F(Skills, TheSecondSkillSoundsBig) {
 }
 
 TEST_F(Skills, ASkillThatKillsPaysTheRewardLikeAnyDeath) {
-    startBattle(1);
+    start(1);
     TroopNode* troop = model->currentWave->troops->front();
     util->addEnemy(map, troop->path, troop);
     ASSERT_FALSE(model->enemies.empty());
