@@ -260,11 +260,13 @@ void GameHUDLayer::initLabel() {
 void GameHUDLayer::updateRemainTroop(float dt) {
     DataModel* m = model;
     int shown = 0;
+    bool anyLeft = false;  // also when an icon cannot be shown
     for (auto& [id, troops] : m->remainTroops) {
-        EnemyAttribute* enemy = m->getEnemyAttribute(id);
-        if (!enemy) continue;
         long remaining = 0;
         for (const TroopNode* troop : troops) remaining += troop->count - troop->genCount;
+        anyLeft = anyLeft || remaining > 0;
+        EnemyAttribute* enemy = m->getEnemyAttribute(id);
+        if (!enemy) continue;
         auto* icon = static_cast<fw::Sprite*>(troopStrip->getChildByTag(id + kTroopIconTag));
         auto* count = static_cast<fw::LabelTTF*>(troopStrip->getChildByTag(id + kTroopCountTag));
         if (remaining <= 0) {
@@ -297,7 +299,7 @@ void GameHUDLayer::updateRemainTroop(float dt) {
         const float width = (static_cast<float>(shown) * m->troopIconWidth + 84) * m->scale.width;
         troopBar->setScaleX(width / troopBar->getContentSize().width);
     }
-    if (shown == 0) runWaveCountdown();
+    if (!anyLeft) runWaveCountdown();
 }
 
 // Everything of the current wave has spawned: count down its spacetime in
