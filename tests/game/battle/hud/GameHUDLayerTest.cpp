@@ -102,8 +102,7 @@ TEST_F(GameHUD, DraggingASoldierFreezesTheGameAndShowsWhereItMayGo) {
     EXPECT_EQ(hud->dragSprite->getOpacity(), 200);
     EXPECT_TRUE(model->pointerSprite->isVisible());
     for (fw::Sprite* marker : model->pointImages) {
-        if (marker->getTag() == PointNode::kSoldierFree) EXPECT_TRUE(marker->isVisible());
-        if (marker->getTag() == PointNode::kResourceFree) EXPECT_FALSE(marker->isVisible());
+        EXPECT_EQ(marker->isVisible(), marker->getTag() == PointNode::kSoldierFree) << marker->getTag();
     }
     const fw::Point farAway = fingerFor(centreOf(point)) + fw::Point(0, -2000);
     move(farAway);

@@ -227,18 +227,18 @@ TEST_F(Skills, TheEffectCoversTheSkillsCircleAmongTheUnits) {
 TEST_F(Skills, TheSecondSkillSoundsBig) {
     start(1);
     ASSERT_NE(audio(), nullptr);
-    const struct {
-        int type;
-        void (Util::*sound)();
-    } cases[] = {{1, &Util::playKillSkillEffect}, {2, &Util::playKillBigSkillEffect}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.type);
+    for (int type : {1, 2}) {
+        SCOPED_TRACE(type);
         audio()->clearCalls();
-        (util->*c.sound)();
+        if (type == 2) {
+            util->playKillBigSkillEffect();
+        } else {
+            util->playKillSkillEffect();
+        }
         const std::string expected = lastEffect();
         ASSERT_FALSE(expected.empty());
         audio()->clearCalls();
-        util->addOneSkill({500, 400}, skillOfType(c.type));
+        util->addOneSkill({500, 400}, skillOfType(type));
         EXPECT_EQ(lastEffect(), expected);
     }
     audio()->clearCalls();
