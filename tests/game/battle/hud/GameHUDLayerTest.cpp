@@ -29,6 +29,14 @@ protected:
         return screenOfMapPoint(mapPoint) - model->hudOffset;
     }
     [[nodiscard]] int priceOfSoldier(int i) const { return model->selectSoldiers[i]->coinMax; }
+    // The panel's buttons, top to bottom: pause, speed, zoom out, zoom in,
+    // options.
+    [[nodiscard]] fw::MenuItem* panelItem(std::size_t i) const {
+        for (fw::Node* child : hud->controlPanel->getChildren()) {
+            if (child->getChildrenCount() > i) return dynamic_cast<fw::MenuItem*>(child->getChildren()[i]);
+        }
+        return nullptr;
+    }
     [[nodiscard]] int unitsOfType(int type) const {
         int n = 0;
         for (fw::Node* node : model->myActors) n += static_cast<Actor*>(node)->type == type ? 1 : 0;
@@ -387,28 +395,49 @@ TEST_F(GameHUD, TheMenuKeyAndThePanelButtonOpenThePanelUntilPressedAgain) {
     EXPECT_EQ(panel->getTag(), 2);
 }
 
-TEST_F(GameHUD, ThePauseButtonStopsAndRestartsTheClock) {
+TEST_F(GameHUD, ThePauseButtonStopsAndRestartsTheClockAndThePanelFoldsMeanwhile) {
     start(1);
     hud->showControl(0);
     frames(10);
-    fw::MenuItemToggle* pause = nullptr;
-    for (fw::Node* child : hud->controlPanel->getChildren()) {
-        for (fw::Node* item : child->getChildren()) {
-            if (!pause) pause = dynamic_cast<fw::MenuItemToggle*>(item);
-        }
-    }
-    ASSERT_NE(pause, nullptr);
-    const fw::Point at = screenOf(pause);
-    tap(at);
+    const fw::Point pause = screenOf(panelItem(0));
+    tap(pause);
     EXPECT_EQ(model->gameState, 2);
     EXPECT_TRUE(util->buttonPaused);
     EXPECT_FLOAT_EQ(timeScale(), Util::kFrozenTimeScale);
+    EXPECT_EQ(hud->controlPanel->getTag(), 1) << "a panel button folded the panel";
+    // Folding takes a tenth of a second of real time, frozen clock or not.
+    fw::KeypadDispatcher::getInstance()->dispatchKeypad(fw::KeypadKey::Menu);
     frames(10);
-    tap(at);
+    EXPECT_FLOAT_EQ(hud->controlPanel->getScaleY(), 0);
+    fw::KeypadDispatcher::getInstance()->dispatchKeypad(fw::KeypadKey::Menu);
+    frames(10);
+    EXPECT_FLOAT_EQ(hud->controlPanel->getScaleY(), 1);
+    tap(pause);
     EXPECT_EQ(model->gameState, 1);
     EXPECT_FALSE(util->buttonPaused);
     EXPECT_FLOAT_EQ(timeScale(), 1.0f);
-    EXPECT_EQ(hud->controlPanel->getTag(), 1) << "a panel button folded the panel";
+}
+
+TEST_F(GameHUD, TheSpeedAndZoomButtons) {
+    start(1);
+    hud->showControl(0);
+    frames(10);
+    auto* speed = dynamic_cast<fw::MenuItemToggle*>(panelItem(1));
+    ASSERT_NE(speed, nullptr);
+    EXPECT_EQ(speed->getSelectedIndex(), 0u);
+    for (int expected : {2, 3, 1}) {
+        tap(screenOf(speed));
+        EXPECT_EQ(model->gameSpeed, expected);
+        EXPECT_FLOAT_EQ(timeScale(), static_cast<float>(expected));
+        EXPECT_EQ(speed->getSelectedIndex(), static_cast<unsigned>(expected - 1))
+            << "picture and speed disagree";
+    }
+    const int step = model->zoomStep;
+    tap(screenOf(panelItem(3)));
+    EXPECT_EQ(model->zoomStep, step + 1);
+    tap(screenOf(panelItem(2)));
+    tap(screenOf(panelItem(2)));
+    EXPECT_EQ(model->zoomStep, step - 1);
 }
 
 }  // namespace
