@@ -172,6 +172,21 @@ TEST_F(GameHUD, AMoneyBuildingGoesOnAFreeBuildingPoint) {
     EXPECT_EQ(unitsOfType(Actor::kTypeResource), 1);
 }
 
+TEST_F(GameHUD, PickingUpAUnitClosesAnOpenUnitMenu) {
+    start(1);
+    fw::Layer* unitMenu = fw::Layer::create();
+    map->addChild(unitMenu, MainGameLayer::kZUnitMenu);
+    hud->unitMenu = unitMenu;
+    util->doSlowGame();
+    const fw::Point from = screenOf(hud->soldierIcons[0]);
+    down(from);
+    EXPECT_EQ(hud->unitMenu, nullptr);
+    EXPECT_EQ(unitMenu->getParent(), nullptr);
+    EXPECT_FLOAT_EQ(timeScale(), Util::kFrozenTimeScale) << "the drag runs on a running clock";
+    up(from);
+    EXPECT_FLOAT_EQ(timeScale(), 1.0f);
+}
+
 TEST_F(GameHUD, ALevelWithoutMoneyBuildingsHasNoBuildingBox) {
     start(3);
     ASSERT_EQ(model->currentLevelAttr->resourseMax, 0);
