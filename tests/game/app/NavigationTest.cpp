@@ -71,6 +71,26 @@ TEST_F(Navigation, BattleNeedsAGeneralAndFourSoldiers) {
     EXPECT_EQ(model->gameLayer, nullptr);
 }
 
+TEST_F(Navigation, ALevelWhoseMapCannotBeLoadedIsNotEntered) {
+    model->currentLevel = 1;
+    chooseUnits();
+    util->prepareBattle();
+    model->currentLevelAttr->mapName = "map/missing.tmx";
+    util->doGoGame(nullptr);
+    frames(1);
+    ASSERT_NE(lastBox(), nullptr);
+    EXPECT_EQ(lastBox()->text, "The level's map cannot be loaded.");
+    EXPECT_EQ(model->gameLayer, nullptr);
+    EXPECT_EQ(model->sceneType, 1);  // nothing to stay on: the menu
+
+    util->doGoChooseSolider(nullptr);  // asked from a screen: it stays there
+    frames(1);
+    util->doGoGame(nullptr);
+    frames(1);
+    EXPECT_EQ(model->gameLayer, nullptr);
+    EXPECT_EQ(model->sceneType, 4);
+}
+
 TEST_F(Navigation, BackFollowsTheScreenAndTheButtonThatOpenedIt) {
     struct Case {
         int screen, fromTag, equipFromTag;

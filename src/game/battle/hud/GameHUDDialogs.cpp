@@ -132,9 +132,12 @@ void GameHUDLayer::backLife(fw::Ref* sender) {
         }
     }
     if (LevelAttribute* level = model->currentLevelAttr.get()) {
+        // The wave label counts one less while the wave is replayed; readers
+        // of the index clamp it (it is -1 after a revive in the first wave).
         level->currentWaveIndex -= 1;
         level->levelState = 0;
     }
+    updateWaveCount();
     model->gameState = kStateRunning;
     updateResources(kReviveGold);
 }

@@ -4,6 +4,7 @@
 
 #include "BattleFixture.h"
 #include "game/battle/dialogs/BackLifeDialogLayer.h"
+#include "game/battle/dialogs/DramaLayer.h"
 #include "game/battle/dialogs/SetupLayer.h"
 #include "game/battle/dialogs/SoliderResourceDialogLayer.h"
 #include "game/battle/map/PathNodes.h"
@@ -62,6 +63,28 @@ TEST_F(InBattleDialogs, PauseMenuIsRefusedOnceTheLevelIsOver) {
     EXPECT_FLOAT_EQ(timeScale(), Util::kFrozenTimeScale);
     // Centred: the 300 x 330 box on the 800 x 480 screen.
     EXPECT_EQ(menu->getPosition(), fw::Point(250, 75));
+}
+
+TEST_F(InBattleDialogs, WaveStoryShowsALineATouchAndResumesAfterTheLast) {
+    ASSERT_TRUE(model->currentWave && model->currentWave->dialogs);
+    const auto& lines = *model->currentWave->dialogs;
+    ASSERT_EQ(lines.size(), 3u);
+    hud->genDramaDialog(nullptr);
+    auto* story = dynamic_cast<DramaLayer*>(hud->dramaDialog);
+    ASSERT_NE(story, nullptr);
+    ASSERT_NE(story->lineLabel, nullptr);
+    EXPECT_TRUE(model->isHudTouching);
+    EXPECT_EQ(model->gameState, 2);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(hud->dramaDialog, story);
+        EXPECT_EQ(story->lineLabel->getString(), lines.at(i)->content);
+        fw::TouchDispatcher::getInstance()->touchDown(0, {30, 30});  // anywhere
+        fw::TouchDispatcher::getInstance()->touchUp(0, {30, 30});
+    }
+    EXPECT_EQ(hud->dramaDialog, nullptr);
+    EXPECT_EQ(model->gameState, 1);
+    EXPECT_FLOAT_EQ(timeScale(), static_cast<float>(model->gameSpeed));
 }
 
 TEST_F(InBattleDialogs, ReviveSpendsDiamondsClearsTheFieldUnpaidAndReplaysTheWave) {
