@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/app/PendingScreenLayer.h"
-#include "game/battle/dialogs/BattleFixture.h"
+#include "game/battle/dialogs/DialogBattleFixture.h"
 #include "platform/scene/Scene.h"
 
 namespace battletest {
@@ -36,7 +36,7 @@ TEST_F(Navigation, NextLevelOnlyAfterAPassedLevelAndNeverBeyondFifteen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << " passed " << c.passed);
-        ASSERT_TRUE(startBattle(c.level, 2));
+        ASSERT_TRUE(enterBattle(c.level, 2));
         model->passedHurdle = c.passed;
         model->updateGlob();
         util->doGoNextLevel(nullptr);

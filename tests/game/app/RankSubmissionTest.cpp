@@ -5,7 +5,7 @@
 #include <map>
 
 #include "game/app/RankUtil.h"
-#include "game/battle/dialogs/BattleFixture.h"
+#include "game/battle/dialogs/DialogBattleFixture.h"
 
 namespace battletest {
 namespace {

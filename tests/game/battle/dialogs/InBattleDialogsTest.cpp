@@ -2,7 +2,7 @@
 // pictures and prices, on a real battle of level 1.
 #include <gtest/gtest.h>
 
-#include "BattleFixture.h"
+#include "DialogBattleFixture.h"
 #include "game/battle/dialogs/BackLifeDialogLayer.h"
 #include "game/battle/dialogs/DramaLayer.h"
 #include "game/battle/dialogs/SetupLayer.h"
@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         BattleTest::SetUp();
         if (IsSkipped()) return;
-        ASSERT_TRUE(startBattle(1, 1));
+        ASSERT_TRUE(enterBattle(1, 1));
         hud = model->hudLayer;
     }
     [[nodiscard]] static float timeScale() {
@@ -121,7 +121,7 @@ TEST_F(InBattleDialogs, ReviveSpendsDiamondsClearsTheFieldUnpaidAndReplaysTheWav
         EXPECT_EQ(troop->genCount, 0);
         EXPECT_DOUBLE_EQ(troop->lastAdd, -10.0);
     }
-    Actor* lord = general();
+    Actor* lord = liveGeneral();
     ASSERT_NE(lord, nullptr);
     EXPECT_FLOAT_EQ(lord->hitPoints, static_cast<float>(lord->maxHitPoints));
 

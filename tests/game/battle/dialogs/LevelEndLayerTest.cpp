@@ -4,7 +4,7 @@
 // diamonds).
 #include <gtest/gtest.h>
 
-#include "BattleFixture.h"
+#include "DialogBattleFixture.h"
 #include "game/battle/dialogs/LevelEndLayer.h"
 #include "game/data/LevelAttribute.h"
 
@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         BattleTest::SetUp();
         if (IsSkipped()) return;
-        ASSERT_TRUE(startBattle(1, 1));
+        ASSERT_TRUE(enterBattle(1, 1));
         level = model->currentLevelAttr.get();
         ASSERT_EQ(level->exprience, 120);
         ASSERT_EQ(level->diamond, 15);
@@ -53,7 +53,7 @@ TEST_F(LevelEnd, VictoryRewardsFollowTheStarsAndTheDifficulty) {
         {3, false, 0, 3, 270, 33, 100},  // x1.5 x1.5
         {3, true, 5, 1, 180, 22, 60},    // x1.5
     };
-    Actor* lord = general();
+    Actor* lord = liveGeneral();
     ASSERT_NE(lord, nullptr);
     level->levelState = 1;
     for (const Case& c : cases) {
