@@ -77,9 +77,21 @@ protected:
         frames(3);
     }
 
-    // Runs the battle until an enemy is on the field (false after a minute).
+    // A tap anywhere (the open dialog takes it).
+    static void tapAnywhere() {
+        fw::TouchDispatcher::getInstance()->touchDown(0, {30, 30});
+        fw::TouchDispatcher::getInstance()->touchUp(0, {30, 30});
+    }
+
+    // Runs the battle until an enemy is on the field, reading the wave's
+    // story on the way (false after a minute).
     bool untilEnemies() {
-        return runUntil([this] { return !model->enemies.empty(); }, 60);
+        return runUntil(
+            [this] {
+                if (model->hudLayer && model->hudLayer->dramaDialog) tapAnywhere();
+                return !model->enemies.empty();
+            },
+            60);
     }
 
     // Reasons of the stored diamond gains, oldest first.

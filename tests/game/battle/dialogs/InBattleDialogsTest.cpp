@@ -79,8 +79,7 @@ TEST_F(InBattleDialogs, WaveStoryShowsALineATouchAndResumesAfterTheLast) {
         SCOPED_TRACE(i);
         ASSERT_EQ(hud->dramaDialog, story);
         EXPECT_EQ(story->lineLabel->getString(), lines.at(i)->content);
-        fw::TouchDispatcher::getInstance()->touchDown(0, {30, 30});  // anywhere
-        fw::TouchDispatcher::getInstance()->touchUp(0, {30, 30});
+        tapAnywhere();
     }
     EXPECT_EQ(hud->dramaDialog, nullptr);
     EXPECT_EQ(model->gameState, 1);

@@ -125,7 +125,9 @@ TEST_F(LevelEnd, VictoryStoresStarsPassedLevelRewardAndLevelUp) {
     EXPECT_EQ(model->passedHurdle, 1);
     EXPECT_EQ(model->dbUtil->getGloble()->passedHurdle, 1);
     bool stored = false;
-    for (const LevelResultData* row : *model->dbUtil->getEndLevelInfo()) {
+    auto rows = model->dbUtil->getEndLevelInfo();
+    ASSERT_TRUE(rows.has_value());
+    for (const LevelResultData* row : *rows) {
         if (row->level != 1) continue;
         stored = true;
         EXPECT_EQ(row->star, 3);
