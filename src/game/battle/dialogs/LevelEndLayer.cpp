@@ -129,6 +129,10 @@ void LevelEndLayer::initDialog() {
 }
 
 void LevelEndLayer::recordResults() {
+    if (!model->currentLevelAttr) {
+        FW_LOGW("LevelEnd", "no level is being played: nothing recorded");
+        return;
+    }
     const bool won = model->currentLevelAttr && model->currentLevelAttr->levelState == kLevelWon;
     if (won && model->passedHurdle < model->currentLevel) {
         model->passedHurdle = model->currentLevel;
