@@ -137,13 +137,32 @@ TEST_F(LevelEnd, VictoryStoresStarsPassedLevelRewardAndLevelUp) {
     EXPECT_TRUE(stored);
 }
 
-TEST_F(LevelEnd, HardVictoryGivesTheCrownAndKeepsTheStars) {
-    model->getLevelResuleData(1)->star = 2;
-    model->difficulty = 3;
-    winBattle();
-    ASSERT_NE(shownResult(), nullptr);
-    EXPECT_EQ(model->getLevelResuleData(1)->crown, 1);
-    EXPECT_EQ(model->getLevelResuleData(1)->star, 2);
+TEST_F(LevelEnd, StoredStarsOnlyRiseAndTheHardDifficultyGivesTheCrownInstead) {
+    struct Case {
+        int difficulty;
+        bool won;
+        int starsBefore;
+        int starsAfter, crown;
+    };
+    const Case cases[] = {
+        {1, true, 2, 3, 0},   // three stars replace two
+        {2, false, 2, 2, 0},  // a defeat keeps them
+        {3, true, 2, 2, 1},   // the crown, the stars untouched
+        {3, false, 1, 1, 1},  // the crown after a defeat too
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty << " won " << c.won);
+        LevelResultData* record = model->getLevelResuleData(1);
+        record->star = c.starsBefore;
+        record->crown = 0;
+        model->difficulty = c.difficulty;
+        model->gameState = 1;  // a battle that ran
+        level->levelState = c.won ? 1 : -1;
+        fw::RefPtr<LevelEndLayer> result = LevelEndLayer::create();
+        EXPECT_EQ(record->star, c.starsAfter);
+        EXPECT_EQ(record->crown, c.crown);
+        EXPECT_NE(result->panel, nullptr);
+    }
 }
 
 TEST_F(LevelEnd, ResultsAreAppliedOncePerEndOfBattle) {
