@@ -13,6 +13,7 @@
 #include "game/online/HttpRequestLog.h"
 #include "game/online/UserLogUtil.h"
 #include "platform/app/Application.h"
+#include "platform/ui/MenuItem.h"
 #include "support/BattleFixture.h"
 
 namespace battletest {
@@ -81,6 +82,38 @@ protected:
     static void tapAnywhere() {
         fw::TouchDispatcher::getInstance()->touchDown(0, {30, 30});
         fw::TouchDispatcher::getInstance()->touchUp(0, {30, 30});
+    }
+
+    // The localised name of a picture.
+    [[nodiscard]] static std::string localised(const std::string& frame) {
+        return Util::getInternationalName(frame);
+    }
+
+    // The first visible button under `root` whose normal picture is the
+    // frame `name`, or null.
+    [[nodiscard]] static fw::MenuItemSprite* findButton(fw::Node* root, const std::string& name) {
+        if (!root) return nullptr;
+        if (auto* item = dynamic_cast<fw::MenuItemSprite*>(root)) {
+            auto* picture = dynamic_cast<fw::Sprite*>(item->getNormalImage());
+            if (item->isVisible() && picture &&
+                fw::SpriteFrameCache::getInstance()->nameOfSpriteFrame(picture->displayFrame()) == name)
+                return item;
+        }
+        for (fw::Node* child : root->getChildren()) {
+            if (fw::MenuItemSprite* found = findButton(child, name)) return found;
+        }
+        return nullptr;
+    }
+
+    // Taps the centre of the button `name` under `root`, as a finger would.
+    static ::testing::AssertionResult tapButton(fw::Node* root, const std::string& name) {
+        fw::MenuItemSprite* item = findButton(root, name);
+        if (!item) return ::testing::AssertionFailure() << "no button " << name;
+        const fw::Size& size = item->getContentSize();
+        const fw::Point at = item->convertToWorldSpace({size.width / 2, size.height / 2});
+        fw::TouchDispatcher::getInstance()->touchDown(0, at);
+        fw::TouchDispatcher::getInstance()->touchUp(0, at);
+        return ::testing::AssertionSuccess();
     }
 
     // Runs the battle until an enemy is on the field, reading the wave's

@@ -65,6 +65,43 @@ TEST_F(InBattleDialogs, PauseMenuIsRefusedOnceTheLevelIsOver) {
     EXPECT_EQ(menu->getPosition(), fw::Point(250, 75));
 }
 
+TEST_F(InBattleDialogs, PauseMenuButtonsWorkByTouch) {
+    hud->genSetupDialog(nullptr);
+    ASSERT_NE(hud->setupDialog, nullptr);
+    ASSERT_EQ(DataModel::musicSwitch, 1);
+    EXPECT_TRUE(tapButton(hud->setupDialog, "setup-music.png"));
+    EXPECT_EQ(DataModel::musicSwitch, 0);
+    EXPECT_EQ(model->dbUtil->getGloble()->music, 0);
+    EXPECT_NE(findButton(hud->setupDialog, "setup-musicclose.png"), nullptr);
+
+    EXPECT_TRUE(tapButton(hud->setupDialog, localised("common-continue.png")));
+    EXPECT_EQ(hud->setupDialog, nullptr);
+    EXPECT_EQ(model->gameState, 1);
+    EXPECT_FLOAT_EQ(timeScale(), static_cast<float>(model->gameSpeed));
+
+    // Opened again, it shows the music as it was left.
+    hud->genSetupDialog(nullptr);
+    EXPECT_NE(findButton(hud->setupDialog, "setup-musicclose.png"), nullptr);
+}
+
+TEST_F(InBattleDialogs, DefeatReviveOfferAndReviveByTouch) {
+    model->diamond = 120;
+    loseBattle();
+    ASSERT_NE(hud->levelEndDialog, nullptr);
+    ASSERT_TRUE(tapButton(hud->levelEndDialog, localised("game-tomb.png")));
+    ASSERT_NE(hud->backLifeDialog, nullptr);
+    EXPECT_EQ(hud->levelEndDialog, nullptr);
+    ASSERT_TRUE(tapButton(hud->backLifeDialog, localised("game-cancel.png")));
+    EXPECT_EQ(hud->backLifeDialog, nullptr);
+    ASSERT_NE(hud->levelEndDialog, nullptr);
+    ASSERT_TRUE(tapButton(hud->levelEndDialog, localised("game-tomb.png")));
+    ASSERT_TRUE(tapButton(hud->backLifeDialog, localised("game-sure.png")));
+    EXPECT_EQ(hud->backLifeDialog, nullptr);
+    EXPECT_EQ(model->diamond, 20);
+    EXPECT_FALSE(model->isLevelOver);
+    EXPECT_NE(liveGeneral(), nullptr);
+}
+
 TEST_F(InBattleDialogs, WaveStoryShowsALineATouchAndResumesAfterTheLast) {
     ASSERT_TRUE(model->currentWave && model->currentWave->dialogs);
     const auto& lines = *model->currentWave->dialogs;
