@@ -55,6 +55,15 @@ void showScreen(const char* name, int sceneType) {
     SceneUtil::replaceSceneWithLayer(PendingScreenLayer::create(name, sceneType));
 }
 
+// The tag of the pressed button (the screen it sits on) becomes fromTag;
+// false without a button (the device's back key).
+bool takeOpener(DataModel* model, fw::Ref* node) {
+    auto* pressed = dynamic_cast<fw::Node*>(node);
+    if (!pressed) return false;
+    model->fromTag = pressed->getTag();
+    return true;
+}
+
 }  // namespace
 
 // [SECTION] Screens
@@ -87,18 +96,14 @@ void Util::doGoChooseSolider(fw::Ref*) {
 
 void Util::doGoEquipment(fw::Ref* node) {
     playNormalButtonEffect();
-    auto* pressed = dynamic_cast<fw::Node*>(node);
-    if (!pressed) return;
-    model->fromTag = pressed->getTag();
+    if (!takeOpener(model, node)) return;
     if (model->fromTag != kShop) model->equipFromTag = model->fromTag;
     showScreen("Equipment", kEquipment);
 }
 
 void Util::doGoShop(fw::Ref* node) {
     playNormalButtonEffect();
-    auto* pressed = dynamic_cast<fw::Node*>(node);
-    if (!pressed) return;
-    model->fromTag = pressed->getTag();
+    if (!takeOpener(model, node)) return;
     showScreen("Shop", kShop);
 }
 
