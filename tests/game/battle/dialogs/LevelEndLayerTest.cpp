@@ -137,6 +137,18 @@ TEST_F(LevelEnd, VictoryStoresStarsPassedLevelRewardAndLevelUp) {
     EXPECT_TRUE(stored);
 }
 
+TEST_F(LevelEnd, NextLevelButtonEntersTheLevelJustOpened) {
+    winBattle();
+    ASSERT_NE(shownResult(), nullptr);
+    ASSERT_TRUE(tapButton(shownResult(), localised("game-nextlevel.png")));
+    frames(1);
+    EXPECT_EQ(model->currentLevel, 2);
+    ASSERT_NE(model->hudLayer, nullptr);
+    EXPECT_EQ(model->hudLayer->levelEndDialog, nullptr);
+    EXPECT_FALSE(model->isLevelOver);
+    EXPECT_EQ(model->currentLevelAttr->levelState, 0);
+}
+
 TEST_F(LevelEnd, StoredStarsOnlyRiseAndTheHardDifficultyGivesTheCrownInstead) {
     struct Case {
         int difficulty;
