@@ -21,31 +21,19 @@ struct ServiceLayout {
     const char* locked;  // shown when the price is below 1 or above the money
     const char* none;    // shown when the price is -1 (no such service), or null
     bool alwaysPriced;   // the price shows even when not above 0
+    int (Actor::*price)() const;
     void (Actor::*action)(fw::Ref*);
 };
 
 constexpr ServiceLayout kServices[] = {
     {0, 1, "game-up.png", "game-uppress.png", "game-uplocking.png", "game-upmax.png", false,
-     &Actor::doUpdate},
-    {0, -1, "game-sell.png", "game-sellpress.png", nullptr, nullptr, true, &Actor::doSell},
+     &Actor::canUpdate, &Actor::doUpdate},
+    {0, -1, "game-sell.png", "game-sellpress.png", nullptr, nullptr, true, &Actor::canSell, &Actor::doSell},
     {-1, 0, "game-repair.png", "game-repairpress.png", "game-repairlocking.png", nullptr, false,
-     &Actor::doRepair},
+     &Actor::needRepair, &Actor::doRepair},
     {1, 0, "game-protection.png", "game-protectionpress.png", "game-protectionlocking.png", nullptr, false,
-     &Actor::doShield},
+     &Actor::canShield, &Actor::doShield},
 };
-
-int priceOf(int index, const Actor* unit) {
-    switch (index) {
-        case 0:
-            return unit->canUpdate();
-        case 1:
-            return unit->canSell();
-        case 2:
-            return unit->needRepair();
-        default:
-            return unit->canShield();
-    }
-}
 
 }  // namespace
 
@@ -78,7 +66,7 @@ bool SoliderResourceDialogLayer::initWithPostion(const fw::Point& position, Acto
         model->gameLayer && model->gameLayer->getScale() > 0 ? model->gameLayer->getScale() : 1;
     services.clear();
     for (int i = 0; i < static_cast<int>(std::size(kServices)); ++i)
-        addService(i, priceOf(i, owner), mapScale);
+        addService(i, (owner->*kServices[i].price)(), mapScale);
     return true;
 }
 

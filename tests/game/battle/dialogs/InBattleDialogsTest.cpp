@@ -230,5 +230,37 @@ TEST_F(InBattleDialogs, UnitMenuShowsEachServiceByItsPriceAndTheMoney) {
     EXPECT_EQ(menu->services[0].price, nullptr);
 }
 
+TEST_F(InBattleDialogs, UnitMenuUpgradesByTouchAndItsCircleCloses) {
+    model->gold = 10000;
+    util->addMySolider(freePoint(PointNode::kSoldierFree), model->selectSoldiers.at(0)->id, model->gameLayer);
+    Actor* soldier = lastUnit();
+    ASSERT_NE(soldier, nullptr);
+    const int price = soldier->canUpdate();
+    model->gold = 10000;
+    auto open = [&] {
+        fw::RefPtr<SoliderResourceDialogLayer> menu = unitMenu(soldier);
+        model->gameLayer->addChild(menu.get(), MainGameLayer::kZUnitMenu);
+        hud->unitMenu = menu.get();
+        util->doSlowGame();
+        return menu;
+    };
+    fw::RefPtr<SoliderResourceDialogLayer> menu = open();
+    ASSERT_TRUE(tapButton(menu.get(), "game-up.png"));
+    EXPECT_EQ(soldier->level, 2);
+    EXPECT_EQ(model->gold, 10000 - price);
+    EXPECT_EQ(hud->unitMenu, nullptr);
+    EXPECT_EQ(menu->getParent(), nullptr);
+    EXPECT_FLOAT_EQ(timeScale(), static_cast<float>(model->gameSpeed));
+
+    menu = open();
+    const fw::Point centre = soldier->getParent()->convertToWorldSpace(soldier->getPosition());
+    fw::TouchDispatcher::getInstance()->touchDown(0, centre);
+    fw::TouchDispatcher::getInstance()->touchUp(0, centre);
+    EXPECT_EQ(hud->unitMenu, nullptr);
+    EXPECT_EQ(menu->getParent(), nullptr);
+    EXPECT_EQ(soldier->level, 2);
+    EXPECT_EQ(model->gameState, 1);  // the unit menu never paused the battle
+}
+
 }  // namespace
 }  // namespace battletest
