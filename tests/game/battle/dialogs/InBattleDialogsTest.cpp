@@ -40,8 +40,8 @@ protected:
     [[nodiscard]] Actor* lastUnit() const { return dynamic_cast<Actor*>(model->myActors.back()); }
     // The unit menu of `unit`, as the map's tap builds it.
     [[nodiscard]] fw::RefPtr<SoliderResourceDialogLayer> unitMenu(Actor* unit) const {
-        fw::RefPtr<SoliderResourceDialogLayer> menu = SoliderResourceDialogLayer::create();
-        EXPECT_TRUE(menu->initWithPostion(unit->getPosition(), unit));
+        auto* menu = dynamic_cast<SoliderResourceDialogLayer*>(hud->createUnitMenu(unit->getPosition(), unit));
+        EXPECT_NE(menu, nullptr);
         return menu;
     }
     GameHUDLayer* hud = nullptr;
