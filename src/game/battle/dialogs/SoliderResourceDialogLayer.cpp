@@ -1,7 +1,5 @@
 #include "game/battle/dialogs/SoliderResourceDialogLayer.h"
 
-#include <iterator>
-
 #include "game/app/Util.h"
 #include "game/battle/dialogs/DialogParts.h"
 #include "game/battle/hud/GameHUDLayer.h"
@@ -10,11 +8,9 @@
 #include "game/data/DataModel.h"
 #include "platform/base/Log.h"
 
-namespace {
-
 // One service of the menu: where it sits (unit directions), its pictures
 // when usable and when not, and its price and action.
-struct ServiceLayout {
+struct SoliderResourceDialogLayer::ServiceLayout {
     float dx, dy;
     const char* normal;
     const char* pressed;
@@ -25,7 +21,7 @@ struct ServiceLayout {
     void (Actor::*action)(fw::Ref*);
 };
 
-constexpr ServiceLayout kServices[] = {
+constexpr SoliderResourceDialogLayer::ServiceLayout kServices[] = {
     {0, 1, "game-up.png", "game-uppress.png", "game-uplocking.png", "game-upmax.png", false,
      &Actor::canUpdate, &Actor::doUpdate},
     {0, -1, "game-sell.png", "game-sellpress.png", nullptr, nullptr, true, &Actor::canSell, &Actor::doSell},
@@ -34,8 +30,6 @@ constexpr ServiceLayout kServices[] = {
     {1, 0, "game-protection.png", "game-protectionpress.png", "game-protectionlocking.png", nullptr, false,
      &Actor::canShield, &Actor::doShield},
 };
-
-}  // namespace
 
 SoliderResourceDialogLayer* SoliderResourceDialogLayer::create() {
     return dialogparts::createDialog<SoliderResourceDialogLayer>();
@@ -65,13 +59,13 @@ bool SoliderResourceDialogLayer::initWithPostion(const fw::Point& position, Acto
     const float mapScale =
         model->gameLayer && model->gameLayer->getScale() > 0 ? model->gameLayer->getScale() : 1;
     services.clear();
-    for (int i = 0; i < static_cast<int>(std::size(kServices)); ++i)
-        addService(i, (owner->*kServices[i].price)(), mapScale);
+    for (const ServiceLayout& layout : kServices) addService(layout, mapScale);
     return true;
 }
 
-void SoliderResourceDialogLayer::addService(int index, int price, float mapScale) {
-    const ServiceLayout& layout = kServices[index];
+void SoliderResourceDialogLayer::addService(const ServiceLayout& layout, float mapScale) {
+    const Actor* owner = unit.get();
+    const int price = (owner->*layout.price)();
     const float k = 1 / mapScale;
     const bool usable = layout.locked == nullptr || (price >= 1 && price <= model->gold);
     Service service;

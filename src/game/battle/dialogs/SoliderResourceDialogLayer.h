@@ -55,7 +55,10 @@ public:
     };
     std::vector<Service> services;
 
+    // Where a service sits, its pictures, price and action (the .cpp's table).
+    struct ServiceLayout;
+
 private:
-    void addService(int index, int price, float mapScale);
+    void addService(const ServiceLayout& layout, float mapScale);
     void close(fw::Ref* sender);
 };
