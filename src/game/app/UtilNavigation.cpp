@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "game/app/PendingScreenLayer.h"
+#include "game/app/SaveOrReadRunUtil.h"
 #include "game/app/SceneUtil.h"
 #include "game/app/Util.h"
 #include "game/battle/hud/GameHUDLayer.h"
@@ -15,13 +16,6 @@
 #include "platform/app/Director.h"
 #include "platform/base/Log.h"
 #include "platform/scene/SpriteFrameCache.h"
-
-// The snapshot reader comes with the battle snapshot; until it is in the
-// tree, continuing starts the saved level afresh (and says so).
-#if __has_include("game/app/SaveOrReadRunUtil.h")
-#include "game/app/SaveOrReadRunUtil.h"
-#define SW_HAVE_SNAPSHOT 1
-#endif
 
 namespace {
 
@@ -178,13 +172,7 @@ void Util::doGoGame(fw::Ref* node) {
 }
 
 void Util::doGoContinueGame(fw::Ref* node) {
-    if (!model->runningData) {
-#ifdef SW_HAVE_SNAPSHOT
-        SaveOrReadRunUtil::getUtil()->readRunning();
-#else
-        FW_LOGW("Battle", "no snapshot reader: level %d starts afresh", model->currentLevel);
-#endif
-    }
+    if (!model->runningData) SaveOrReadRunUtil::getUtil()->readRunning();
     doGoLoading(node);
 }
 

@@ -1,16 +1,10 @@
 #include "game/battle/dialogs/SetupLayer.h"
 
+#include "game/app/SaveOrReadRunUtil.h"
 #include "game/app/Util.h"
 #include "game/battle/dialogs/DialogParts.h"
 #include "game/data/DataModel.h"
 #include "platform/base/Log.h"
-
-// The snapshot writer comes with the battle snapshot; until it is in the
-// tree a battle left through the menu is not saved (and says so).
-#if __has_include("game/app/SaveOrReadRunUtil.h")
-#include "game/app/SaveOrReadRunUtil.h"
-#define SW_HAVE_SNAPSHOT 1
-#endif
 
 using dialogparts::frameButton;
 using dialogparts::frameSprite;
@@ -85,8 +79,6 @@ void SetupLayer::doGoMenu(fw::Ref* sender) {
 }
 
 void SetupLayer::saveRunning2Db() {
-#ifdef SW_HAVE_SNAPSHOT
     if (SaveOrReadRunUtil::getUtil()->saveRunning()) return;
-#endif
     FW_LOGW("Setup", "the battle of level %d was not saved", model->currentLevel);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DialogBattleFixture.h"
+#include "game/app/SaveOrReadRunUtil.h"
 #include "game/battle/dialogs/BackLifeDialogLayer.h"
 #include "game/battle/dialogs/DramaLayer.h"
 #include "game/battle/dialogs/SetupLayer.h"
@@ -40,7 +41,8 @@ protected:
     [[nodiscard]] Actor* lastUnit() const { return dynamic_cast<Actor*>(model->myActors.back()); }
     // The unit menu of `unit`, as the map's tap builds it.
     [[nodiscard]] fw::RefPtr<SoliderResourceDialogLayer> unitMenu(Actor* unit) const {
-        auto* menu = dynamic_cast<SoliderResourceDialogLayer*>(hud->createUnitMenu(unit->getPosition(), unit));
+        auto* menu =
+            dynamic_cast<SoliderResourceDialogLayer*>(hud->createUnitMenu(unit->getPosition(), unit));
         EXPECT_NE(menu, nullptr);
         return menu;
     }
@@ -82,6 +84,38 @@ TEST_F(InBattleDialogs, PauseMenuButtonsWorkByTouch) {
     // Opened again, it shows the music as it was left.
     hud->genSetupDialog(nullptr);
     EXPECT_NE(findButton(hud->setupDialog, "setup-musicclose.png"), nullptr);
+}
+
+TEST_F(InBattleDialogs, LeavingThroughThePauseMenuSavesABattleStillGoing) {
+    ASSERT_TRUE(untilEnemies());
+    const int gold = model->gold;
+    const std::size_t enemies = model->enemies.size();
+    hud->genSetupDialog(nullptr);
+    ASSERT_TRUE(tapButton(hud->setupDialog, localised("common-menu.png")));
+    frames(1);
+    EXPECT_EQ(model->sceneType, 1);
+
+    util->doGoContinueGame(nullptr);
+    frames(1);
+    EXPECT_EQ(model->sceneType, 5);
+    EXPECT_EQ(model->currentLevel, 1);
+    EXPECT_EQ(model->gold, gold);
+    EXPECT_EQ(model->enemies.size(), enemies);
+}
+
+TEST_F(InBattleDialogs, LeavingAFinishedBattleSavesNothing) {
+    LevelAttribute* level = model->currentLevelAttr.get();
+    level->currentWaveIndex = static_cast<int>(level->waveArray->size()) - 1;
+    model->currentWave = level->waveArray->back();
+    for (TroopNode* troop : *model->currentWave->troops) troop->genCount = troop->count;
+    ASSERT_TRUE(level->isFinish());
+    ASSERT_TRUE(model->enemies.empty());
+    hud->genSetupDialog(nullptr);
+    ASSERT_TRUE(tapButton(hud->setupDialog, localised("common-menu.png")));
+    frames(1);
+    EXPECT_EQ(model->sceneType, 1);
+    EXPECT_FALSE(SaveOrReadRunUtil::getUtil()->readRunning());
+    EXPECT_EQ(model->runningData, nullptr);
 }
 
 TEST_F(InBattleDialogs, DefeatReviveOfferAndReviveByTouch) {
