@@ -5,6 +5,18 @@
 
 Util* Util::s_util = nullptr;
 
+Util::Util() {
+    initField();
+    model = DataModel::getModel();
+}
+
+void Util::initField() {
+    model = nullptr;
+    copyData = nullptr;
+    dialogPaused = false;
+    buttonPaused = false;
+}
+
 Util* Util::getUtil() {
     if (!s_util) s_util = new Util();
     return s_util;

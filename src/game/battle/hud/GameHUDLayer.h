@@ -21,6 +21,7 @@
 #include "platform/scene/ProgressTimer.h"
 #include "platform/scene/Sprite.h"
 
+class Actor;
 class MySkillAttribute;
 
 class GameHUDLayer : public MyBaseLayer {
@@ -93,6 +94,9 @@ public:
     void genDramaDialog(fw::Ref* sender);
     void genBackLifeDialog(fw::Ref* sender);
     void backLife(fw::Ref* sender);
+    // A new unit menu for the unit on the point whose tile centre is
+    // `tileCentre` (GameHUDUnitMenu.cpp); the map layer adds it.
+    [[nodiscard]] fw::Layer* createUnitMenu(const fw::Point& tileCentre, Actor* unit);
 
     [[nodiscard]] const char* kind() const override { return "GameHUDLayer"; }
 

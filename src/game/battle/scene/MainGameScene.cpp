@@ -1,0 +1,45 @@
+#include "game/battle/scene/MainGameScene.h"
+
+#include "game/app/Util.h"
+#include "game/battle/hud/GameHUDLayer.h"
+#include "game/battle/scene/MainGameLayer.h"
+#include "game/data/DataModel.h"
+#include "game/persistence/MyDbUtil.h"
+
+namespace {
+
+constexpr int kZMapLayer = 1;
+constexpr int kZHud = 1000;
+constexpr int kBattleScene = 5;
+
+}  // namespace
+
+fw::Scene* MainGameScene::scene() {
+    DataModel* model = DataModel::getModel();
+    Util* util = Util::getUtil();
+    fw::Scene* scene = fw::Scene::create();
+    MainGameLayer* map = MainGameLayer::create();
+    if (!scene || !map) return nullptr;
+    scene->addChild(map, kZMapLayer);
+    model->sceneType = kBattleScene;
+    model->gameLayer = map;
+    GameHUDLayer* hud = GameHUDLayer::create();
+    if (hud) scene->addChild(hud, kZHud);
+    model->hudLayer = hud;
+    util->doZoomOut(nullptr);
+    util->doZoomOut(nullptr);
+
+    if (model->runningData) {
+        for (EnemyAttribute* record : model->runEnemies) util->addOldEnemy(map, record);
+        model->runEnemies.clear();
+        for (MyResourceAttribute* record : model->runResources) util->addOldMyResource(record, map);
+        model->runResources.clear();
+        for (MySoliderAttribute* record : model->runSoldiers) util->addOldMySolder(record, map);
+        model->runSoldiers.clear();
+    } else if (model->selectGeneral) {
+        model->addOtherEquipAtt(model->selectGeneral.get());
+    }
+    model->runningData = nullptr;
+    model->dbUtil->clearAllRunning();
+    return scene;
+}

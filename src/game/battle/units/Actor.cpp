@@ -1,0 +1,368 @@
+// Actor: animations, targeting, attack, damage, health bar, removal and the
+// floating pictures.
+//
+// [SECTION] Index
+//   Building     initBase, sheets, facing, health bar
+//   Targeting    target lists, nearest target, keeping a target
+//   Attack       attack animation, projectile, damage
+//   Health       health bar, death, removal
+//   Floating     gold and crit pictures
+#include "game/battle/units/Actor.h"
+
+#include <cmath>
+
+#include "game/app/Util.h"
+#include "game/battle/scene/MainGameLayer.h"
+#include "game/data/DataModel.h"
+#include "game/data/MySkillAttribute.h"
+#include "platform/actions/Actions.h"
+#include "platform/base/Random.h"
+#include "platform/scene/Label.h"
+#include "platform/scene/SpriteFrameCache.h"
+#include "platform/scene/TextureCache.h"
+
+namespace {
+
+constexpr int kSheetColumns = 4;
+constexpr int kSheetRows = 4;
+constexpr float kPi = 3.14159265358979f;
+constexpr float kProjectileSecondsPerPixel = 0.001f;
+constexpr float kCritFactor = 3.0f;
+constexpr float kBarHideMargin = 5.0f;
+constexpr int kBarLift = 20;  // bar above the unit while it moves
+constexpr int kBarFirstLift = 3;
+
+// Sheet row -> direction slot: soldiers face diagonally, others straight.
+constexpr int kSoldierRowSlot[kSheetRows] = {Actor::kSlotA, Actor::kSlotC, Actor::kSlotD, Actor::kSlotB};
+constexpr int kOtherRowSlot[kSheetRows] = {Actor::kSlotA, Actor::kSlotB, Actor::kSlotC, Actor::kSlotD};
+
+// The frames of one row of a sheet of `columns` x `rows` equal cells.
+fw::Vector<fw::SpriteFrame> rowFrames(fw::Texture2D* texture, int row, int columns, int rows) {
+    fw::Vector<fw::SpriteFrame> frames;
+    const float w = static_cast<float>(texture->getPixelsWide()) / static_cast<float>(columns);
+    const float h = static_cast<float>(texture->getPixelsHigh()) / static_cast<float>(rows);
+    for (int c = 0; c < columns; ++c) {
+        frames.pushBack(fw::SpriteFrame::createWithTexture(
+            texture, fw::Rect{static_cast<float>(c) * w, static_cast<float>(row) * h, w, h}));
+    }
+    return frames;
+}
+
+float angleDegrees(const fw::Point& from, const fw::Point& to) {
+    return std::atan2(to.y - from.y, to.x - from.x) * 180.0f / kPi;
+}
+
+}  // namespace
+
+float actorDistance(const fw::Node* a, const fw::Node* b) { return a->getPosition().distance(b->getPosition()); }
+
+Actor::Actor() {
+    model = DataModel::getModel();
+    util = Util::getUtil();
+}
+
+Actor::~Actor() = default;
+
+// [SECTION] Building
+
+void Actor::copyFightingValues() {
+    attackSpeed = attribute->attackSpeedRun;
+    attackRange = attribute->attackRangeRun;
+    attackDamage = attribute->attackDamageRun;
+    maxHitPoints = attribute->hpRun;
+    moveSpeed = attribute->moveSpeedRun;
+    crit = attribute->critRun;
+}
+
+bool Actor::initBase() {
+    if (!attribute) return false;
+    level = std::max(1, attribute->nowLevel);
+    copyFightingValues();
+    hitPoints = static_cast<float>(attribute->hpRun);
+    levelRate = 1;
+    target = nullptr;
+    fireSprite = nullptr;
+    const int* rowSlot = type == kTypeSoldier ? kSoldierRowSlot : kOtherRowSlot;
+    if (fw::Texture2D* walk = attribute->walkTexture.get(); walk && type != kTypeResource) {
+        for (int row = 0; row < kSheetRows; ++row) {
+            walkAnimations[rowSlot[row]] = fw::Animation::createWithSpriteFrames(
+                rowFrames(walk, row, kSheetColumns, kSheetRows), attribute->runTime);
+        }
+    }
+    if (fw::Texture2D* attack = attribute->attackTexture.get()) handleAnimateOrFrame(attack);
+    if (fw::Texture2D* effect = attribute->effectTexture.get()) {
+        // A money building's single sheet is its looping work animation.
+        const float delay = type == kTypeResource ? attribute->runTime : attribute->attrackEffectTime;
+        effectAnimation = fw::Animation::createWithSpriteFrames(rowFrames(effect, 0, kSheetColumns, 1),
+                                                                delay > 0 ? delay : 0.25f);
+    }
+    if (fw::SpriteFrame* stand = attribute->standFrame.get()) setDisplayFrame(stand);
+    return true;
+}
+
+void Actor::handleAnimateOrFrame(fw::Texture2D* texture) {
+    if (!texture) return;
+    const int* rowSlot = type == kTypeSoldier ? kSoldierRowSlot : kOtherRowSlot;
+    for (int row = 0; row < kSheetRows; ++row) {
+        fw::Vector<fw::SpriteFrame> frames = rowFrames(texture, row, kSheetColumns, kSheetRows);
+        standFrames[rowSlot[row]] = frames.front();
+        attackAnimations[rowSlot[row]] = fw::Animation::createWithSpriteFrames(frames, attribute->attrackTime);
+    }
+}
+
+bool Actor::makeAnimation(const std::string& path, fw::RefPtr<fw::SpriteFrame>& firstFrameOut,
+                          fw::RefPtr<fw::Animation>& animationOut, int frames, float delay) {
+    fw::Texture2D* texture = fw::TextureCache::getInstance()->addImage(path);
+    if (!texture || frames <= 0) return false;
+    fw::Vector<fw::SpriteFrame> cells = rowFrames(texture, 0, frames, 1);
+    firstFrameOut = cells.front();
+    animationOut = fw::Animation::createWithSpriteFrames(cells, delay);
+    return true;
+}
+
+int Actor::slotForAngle(int type, float a) {
+    if (type == kTypeSoldier) {
+        if (a >= 0 && a < 90) return kSlotA;
+        if (a >= -180 && a < -90) return kSlotB;
+        if (a >= 90 && a < 180) return kSlotC;
+        return kSlotD;  // [-90, 0) and anything not covered (exactly 180)
+    }
+    if (a >= 45 && a < 135) return kSlotA;
+    if (a >= -135 && a < -45) return kSlotB;
+    if (a >= -45 && a < 45) return kSlotD;
+    return kSlotC;  // [-180, -135) and [135, 180]
+}
+
+fw::Animation* Actor::getAction(const fw::Point& from, const fw::Point& to) {
+    const int slot = slotForAngle(type, angleDegrees(from, to));
+    if (state == kStateFighting) {
+        attackAction = attackAnimations[slot];
+        afterAttackFrame = standFrames[slot];
+        return attackAction.get();
+    }
+    walkAction = walkAnimations[slot];
+    return walkAction.get();
+}
+
+void Actor::createHealthBar(fw::Node* layer, const char* barFrame, const char* backFrame) {
+    fw::Sprite* barSprite = fw::Sprite::createWithSpriteFrameName(barFrame);
+    healthBarBack = fw::Sprite::createWithSpriteFrameName(backFrame);
+    if (barSprite) {
+        healthBar = fw::ProgressTimer::create(barSprite);
+        healthBar->setType(fw::ProgressTimerType::Bar);
+        healthBar->setMidpoint(fw::Point{0, 0});
+        healthBar->setBarChangeRate(fw::Point{1, 0});
+        healthBar->setPercentage(100);
+    }
+    const fw::Point at{getPositionX(), getPositionY() + getContentSize().height / 2 + kBarFirstLift};
+    for (fw::Node* node : {static_cast<fw::Node*>(healthBar.get()), static_cast<fw::Node*>(healthBarBack.get())}) {
+        if (!node) continue;
+        node->setPosition(at);
+        node->setVisible(false);
+        if (layer) layer->addChild(node, kZHealthBar);
+    }
+    if (healthBar) healthBar->setZOrder(kZHealthBar);
+}
+
+fw::Node* Actor::mapLayer() const {
+    if (getParent()) return getParent();
+    return static_cast<fw::Node*>(model->gameLayer);
+}
+
+// [SECTION] Targeting
+
+const fw::Vector<fw::Node>* Actor::getTargetArray() const {
+    if (type == kTypeEnemy) return &model->myActors;
+    if (type == kTypeSoldier || type == kTypeGeneral) return &model->enemies;
+    return nullptr;
+}
+
+Actor* Actor::getClosestTarget() const {
+    const fw::Vector<fw::Node>* list = getTargetArray();
+    if (!list) return nullptr;
+    Actor* best = nullptr;
+    float bestDistance = static_cast<float>(attackRange);
+    for (fw::Node* node : *list) {
+        auto* other = static_cast<Actor*>(node);
+        if (other->state == kStateDead || other->removalMarked) continue;
+        const float distance = actorDistance(this, other);
+        if (distance < bestDistance) {
+            best = other;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+void Actor::checkTarget(float) {
+    if (target && target->removalMarked) target = nullptr;
+    if (target && target->state != kStateDead && target->hitPoints > 0 &&
+        actorDistance(this, target.get()) <= static_cast<float>(attackRange))
+        return;
+    target = getClosestTarget();
+}
+
+// [SECTION] Attack
+
+void Actor::beginAttack() {
+    if (!target) return;
+    fw::Animation* animation = getAction(getPosition(), target->getPosition());
+    playAttackEffect();
+    if (animation) {
+        runAction(fw::Sequence::create(fw::Animate::create(animation), fw::CallFuncN::create(this, &Actor::finishAttack)));
+    }
+    beginFiring();
+}
+
+void Actor::finishAttack(fw::Node*) {
+    stopAllActions();
+    if (afterAttackFrame) setDisplayFrame(afterAttackFrame.get());
+}
+
+void Actor::playAttackEffect() {
+    util->playAttackEffect("sound/" + attribute->key + "-attrack.mp3");
+}
+
+void Actor::beginFiring() {
+    if (!target || target->state == kStateDead || !attribute->effectFrame) return;
+    fw::Node* layer = mapLayer();
+    if (!layer) return;
+    clearFireSprite();
+    fireSprite = fw::Sprite::createWithSpriteFrame(attribute->effectFrame.get());
+    if (!fireSprite) return;
+    fireSprite->setTag(0);
+    fireSprite->setFlipX(true);
+    fireSprite->setPosition(getPosition());
+    layer->addChild(fireSprite.get(), kZProjectile);
+    const fw::Point aim = target->getPosition();
+    const float rotation = 180.0f - angleDegrees(fireSprite->getPosition(), aim);
+    const float flight = fireSprite->getPosition().distance(aim) * kProjectileSecondsPerPixel;
+    std::vector<fw::FiniteTimeAction*> steps{fw::RotateTo::create(0.00001f, rotation), fw::MoveTo::create(flight, aim)};
+    if (effectAnimation) steps.push_back(fw::Animate::create(effectAnimation.get()));
+    steps.push_back(fw::CallFuncN::createWithFunction([this](fw::Node* n) { finishFiring(n); }, this));
+    fireSprite->runAction(fw::Sequence::createWithList(steps));
+}
+
+void Actor::finishFiring(fw::Node*) {
+    if (target) target->addAttrack(this);
+    clearFireSprite();
+}
+
+void Actor::clearFireSprite() {
+    if (!fireSprite) return;
+    fw::RefPtr<fw::Sprite> sprite = fireSprite;
+    fireSprite = nullptr;
+    sprite->stopAllActions();
+    sprite->removeFromParentAndCleanup(true);
+}
+
+namespace {
+
+// A hit that brings the unit to 0 kills it; a player unit's death counts
+// once in the battle's losses.
+void applyDamage(Actor* unit, float damage) {
+    unit->hitPoints -= damage;
+    if (unit->hitPoints > 0 || unit->state == Actor::kStateDead) return;
+    if (unit->type == Actor::kTypeSoldier || unit->type == Actor::kTypeResource) unit->model->killSoldierNum += 1;
+    unit->state = Actor::kStateDead;
+}
+
+}  // namespace
+
+void Actor::addAttrack(Actor* attacker) {
+    if (!attacker) return;
+    float damage = static_cast<float>(attacker->attackDamage);
+    const float r = static_cast<float>(fw::Random::next() % 101) / 100.0f;
+    if (attacker->crit > r) {
+        damage *= kCritFactor;
+        addCrit(getPosition());
+    }
+    applyDamage(this, damage);
+}
+
+void Actor::addSkill(MySkillAttribute* skill) {
+    if (!skill) return;
+    applyDamage(this, static_cast<float>(skill->value));
+}
+
+// [SECTION] Health
+
+void Actor::healthBarLogic(float) {
+    if (healthBar) {
+        const fw::Point at{getPositionX(), getPositionY() + getContentSize().height / 2 + kBarLift};
+        healthBar->setPosition(at);
+        if (healthBarBack) healthBarBack->setPosition(at);
+        const float percent = maxHitPoints > 0 ? hitPoints / static_cast<float>(maxHitPoints) * 100.0f : 0.0f;
+        healthBar->setPercentage(percent);
+        const bool hurt = hitPoints < static_cast<float>(maxHitPoints) - kBarHideMargin;
+        healthBar->setVisible(hurt);
+        if (healthBarBack) healthBarBack->setVisible(hurt);
+        if (percent <= 0) state = kStateDead;
+    }
+    if (state == kStateDead) {
+        died();
+        return;
+    }
+    if (!target) target = getClosestTarget();
+}
+
+void Actor::died() { updateSelfRemoved(); }
+
+void Actor::updateSelfRemoved() {
+    state = kStateDead;
+    if (healthBar) healthBar->removeFromParentAndCleanup(true);
+    if (healthBarBack) healthBarBack->removeFromParentAndCleanup(true);
+    clearFireSprite();
+    target = nullptr;
+    for (fw::Sprite* effect : {repairSprite.get(), shieldBottom.get(), shieldTop.get()})
+        if (effect) effect->removeFromParentAndCleanup(true);
+    effectAnimation = nullptr;
+    fw::RefPtr<Actor> keep(this);  // the parent may hold the last reference
+    removeFromParentAndCleanup(true);
+}
+
+void Actor::cleanup() {
+    target = nullptr;
+    clearFireSprite();
+    fw::Sprite::cleanup();
+}
+
+// [SECTION] Floating pictures
+
+namespace {
+
+// Moves up by `rise`, then fades out, then removes itself.
+fw::FiniteTimeAction* floatAway(const fw::Point& by, float seconds) {
+    return fw::Sequence::create(fw::MoveBy::create(seconds, by), fw::FadeOut::create(seconds),
+                                fw::RemoveSelf::create(true));
+}
+
+}  // namespace
+
+void Actor::addOneGold(int amount, const fw::Point& position) {
+    fw::Node* layer = mapLayer();
+    fw::Sprite* coin = fw::Sprite::createWithSpriteFrameName("game-money.png");
+    if (!layer || !coin) return;
+    const float rise = 50.0f * model->scale.height;
+    coin->setPosition(position);
+    layer->addChild(coin, kZFloating);
+    coin->runAction(floatAway(fw::Point{0, rise}, 0.4f));
+    fw::LabelTTF* label = fw::LabelTTF::create(std::to_string(amount), "Arial", 25 * model->minScale);
+    if (!label) return;
+    const float coinWidth = coin->getContentSize().width;
+    label->setColor(fw::Color3B{100, 0, 100});
+    label->setPosition(fw::Point{position.x + coinWidth, position.y});
+    layer->addChild(label, kZFloating);
+    label->runAction(fw::Sequence::create(fw::MoveTo::create(0.4f, fw::Point{position.x + coinWidth, position.y + rise}),
+                                          fw::FadeOut::create(0.4f), fw::RemoveSelf::create(true)));
+}
+
+void Actor::addCrit(const fw::Point& position) {
+    fw::Node* layer = mapLayer();
+    fw::Sprite* picture = fw::Sprite::createWithSpriteFrameName(Util::getInternationalName("game-crit.png"));
+    if (!layer || !picture) return;
+    picture->setPosition(fw::Point{position.x, position.y + 50});
+    layer->addChild(picture, kZFloating);
+    picture->runAction(floatAway(fw::Point{0, 80.0f * model->scale.height}, 0.3f));
+    picture->runAction(fw::Sequence::create(fw::ScaleTo::create(0.0001f, 0.5f), fw::ScaleTo::create(0.3f, 1.5f)));
+}

@@ -1,0 +1,364 @@
+// The fight's core rules on a small map made here: conversions and point
+// lookup, spawn timing, the lane walk, targeting, damage, removal, the
+// camera, placement prices and the unit services.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/battle/map/PathNodes.h"
+#include "game/battle/units/Enemy.h"
+#include "game/battle/units/MyUnits.h"
+#include "game/data/MySkillAttribute.h"
+#include "support/BattleFixture.h"
+
+namespace {
+
+// 40 x 20 tiles of 32 pixels. Lord at tile (36, 10); soldier points at
+// (10, 9), (14, 9), (20, 9); money points at (12, 13) and (12, 19) (on the
+// bottom edge); one lane from (2, 10) via (30, 10) to the lord.
+std::string object(int col, int row) {
+    return "<object x=\"" + std::to_string(col * 32) + "\" y=\"" + std::to_string(row * 32) +
+           "\" width=\"32\" height=\"32\"/>";
+}
+
+std::string fixtureMap() {
+    std::string csv;
+    for (int i = 0; i < 40 * 20; ++i) csv += (i ? ",1" : "1");
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.0" orientation="orthogonal" width="40" height="20" tilewidth="32" tileheight="32">
+ <tileset firstgid="1" name="ground" tilewidth="32" tileheight="32"><image source="tiles.png" width="160" height="64"/></tileset>
+ <layer name="ground" width="40" height="20"><data encoding="csv">)" +
+           csv + R"(</data></layer>
+ <objectgroup name="lord">)" + object(36, 10) + R"(</objectgroup>
+ <objectgroup name="point">)" + object(10, 9) + object(14, 9) + object(20, 9) + R"(</objectgroup>
+ <objectgroup name="resources">)" + object(12, 13) + object(12, 19) + R"(</objectgroup>
+ <objectgroup name="path1_1">)" + object(2, 10) + object(30, 10) + R"(</objectgroup>
+</map>
+)";
+}
+
+// One wave: two enemies of type 1, 2 s apart, 5 s after the wave starts.
+constexpr const char* kLevel = R"(<?xml version="1.0" encoding="UTF-8"?>
+<level initMoney="500" moneyRegen="0" moneyRegenRate="0" resourseMax="2" useShield="1" mapName="fixture.tmx"
+       exprience="100" diamond="10">
+  <wave spacetime="30"><troops><troop id="1" count="2" spawnRate="2" waitTime="5" path="1" rate="1"/></troops></wave>
+</level>
+)";
+
+fw::Point tileCentre(int col, int row) { return fw::Point{col * 32.0f + 16, 640.0f - row * 32.0f - 16}; }
+
+class BattleCore : public swtest::BattleFixture {
+protected:
+    void SetUp() override {
+        swtest::BattleFixture::SetUp();
+        if (IsSkipped()) return;
+        writeMap("fixture.tmx", fixtureMap());
+        writeConfig("config/level1.xml", kLevel);
+        ASSERT_TRUE(startBattle(1));
+    }
+
+    MySolider* placeSoldier(int col, int row) {
+        MySoliderAttribute* type = model->selectSoldiers.front();
+        model->gold = type->coinMax;
+        util->addMySolider(tileCentre(col, row), type->id, map());
+        return static_cast<MySolider*>(model->myActors.back());
+    }
+};
+
+TEST_F(BattleCore, ReadsTheMapsPointsAndLanes) {
+    EXPECT_EQ(model->generalPoint, fw::Point(36, 10));
+    ASSERT_EQ(model->pointNodes.size(), 5u);
+    const auto* bottom = static_cast<PointNode*>(model->pointNodes.at(4));
+    EXPECT_EQ(bottom->tile, fw::Point(12, 19)) << "an object on the bottom edge lies in the last row";
+    EXPECT_EQ(bottom->kind, PointNode::kResourceFree);
+    auto* route = static_cast<BigPathNode*>(model->bigPaths.get(1));
+    ASSERT_NE(route, nullptr);
+    SmallPathNode* lane = route->lanes.get(1);
+    ASSERT_NE(lane, nullptr);
+    ASSERT_EQ(lane->wayPoints.size(), 3u) << "the lane ends at the general";
+    EXPECT_EQ(lane->wayPoints.back()->getPosition(), fw::Point(36, 10));
+    EXPECT_EQ(util->tileCoordForPosition(tileCentre(7, 3)), fw::Point(7, 3));
+    EXPECT_EQ(util->PostionFromTile(fw::Point(7, 3)), tileCentre(7, 3));
+    EXPECT_EQ(general()->getPosition(), tileCentre(36, 10));
+}
+
+TEST_F(BattleCore, PointLookupReachesUnderEightyPixelsAndPrefersTheEarlierPoint) {
+    const fw::Point centre = tileCentre(20, 9);
+    EXPECT_NE(util->getPointNode(centre + fw::Point(0, 79), 1), nullptr);
+    EXPECT_EQ(util->getPointNode(centre + fw::Point(0, 80), 1), nullptr);
+    EXPECT_EQ(util->getPointNode(centre, 7), nullptr) << "only kinds 1 and 2 are looked up";
+    const fw::Point between = (tileCentre(10, 9) + tileCentre(14, 9)) * 0.5f;
+    EXPECT_EQ(util->getPointNode(between, 2), model->pointNodes.at(0)) << "equal distance: the earlier point";
+    EXPECT_FALSE(util->canBuildSoliderOnTilePosition(tileCentre(12, 13))) << "a money point takes no soldier";
+    EXPECT_TRUE(util->canBuildResourceOnTilePosition(tileCentre(12, 13)));
+}
+
+TEST_F(BattleCore, FirstEnemyEntersAfterTheDelayPlusWaitPlusRateAndOneEveryRate) {
+    // 7 s before the first wave, then 5 s of wait and one 2 s rhythm.
+    EXPECT_FALSE(runUntil([&] { return !model->enemies.empty(); }, 13.7f));
+    EXPECT_TRUE(runUntil([&] { return !model->enemies.empty(); }, 0.6f));
+    EXPECT_EQ(model->enemies.size(), 1u);
+    EXPECT_FALSE(runUntil([&] { return model->enemies.size() == 2; }, 1.7f));
+    EXPECT_TRUE(runUntil([&] { return model->enemies.size() == 2; }, 0.6f));
+    const Actor* first = enemy(0);
+    EXPECT_EQ(first->maxHitPoints, model->getEnemyAttribute(1)->hpRun) << "difficulty 1, rate 1";
+}
+
+TEST_F(BattleCore, AnEnemyWalksItsLaneAtItsSecondsPerPixel) {
+    ASSERT_TRUE(runUntil([&] { return !model->enemies.empty(); }, 15));
+    Actor* walker = enemy(0);
+    const fw::Point start = walker->getPosition();
+    EXPECT_NEAR(start.x, tileCentre(2, 10).x, 8);
+    frames(120);  // 2 s
+    const float walked = walker->getPosition().x - start.x;
+    EXPECT_NEAR(walked, 2.0f / walker->moveSpeed, 2.0f / walker->moveSpeed * 0.05f);
+    EXPECT_EQ(walker->getZOrder(), MainGameLayer::kZUnitBase + 10) << "z-order follows the tile row";
+}
+
+TEST_F(BattleCore, PlacementCostsThePriceAndNeedsAFreeSoldierPoint) {
+    MySoliderAttribute* type = model->selectSoldiers.front();
+    const std::size_t units = model->myActors.size();
+    model->gold = type->coinMax - 1;
+    util->addMySolider(tileCentre(10, 9), type->id, map());
+    EXPECT_EQ(model->myActors.size(), units) << "one short";
+    model->gold = type->coinMax;
+    util->addMySolider(tileCentre(12, 13), type->id, map());
+    util->addMySolider(tileCentre(10, 9) + fw::Point(0, 85), type->id, map());
+    EXPECT_EQ(model->myActors.size(), units) << "a money point, or too far from any point";
+    util->addMySolider(tileCentre(10, 9), type->id, map());
+    ASSERT_EQ(model->myActors.size(), units + 1) << "exactly enough";
+    EXPECT_EQ(model->gold, 0);
+    EXPECT_EQ(static_cast<PointNode*>(model->pointNodes.at(0))->kind, PointNode::kSoldierTaken);
+    model->gold = type->coinMax;
+    util->addMySolider(tileCentre(10, 9), type->id, map());
+    EXPECT_EQ(model->myActors.size(), units + 1) << "a taken point";
+}
+
+TEST_F(BattleCore, ChoosingATargetIsStrictKeepingItIsInclusive) {
+    MySolider* soldier = placeSoldier(20, 9);
+    ASSERT_TRUE(runUntil([&] { return !model->enemies.empty(); }, 15));
+    Actor* foe = enemy(0);
+    foe->unscheduleAllSelectors();
+    foe->stopAllActions();
+    soldier->unscheduleAllSelectors();
+    const fw::Point at = soldier->getPosition() + fw::Point(static_cast<float>(soldier->attackRange), 0);
+    foe->setPosition(at);
+    EXPECT_EQ(soldier->getClosestTarget(), nullptr) << "exactly at range is not chosen";
+    soldier->target = foe;
+    soldier->checkTarget(0);
+    EXPECT_EQ(soldier->target.get(), foe) << "but kept";
+    foe->setPosition(at + fw::Point(1, 0));
+    soldier->checkTarget(0);
+    EXPECT_EQ(soldier->target.get(), nullptr);
+}
+
+TEST_F(BattleCore, CriticalHitsFollowTheCritChance) {
+    MySolider* soldier = placeSoldier(20, 9);
+    soldier->unscheduleAllSelectors();
+    Actor* general = this->general();
+    general->unscheduleAllSelectors();
+    soldier->attackDamage = 10;
+    struct Case {
+        float crit;
+        int minTriples;
+        int maxTriples;
+    };
+    for (const Case c : {Case{0.0f, 0, 0}, Case{1.0f, 190, 200}}) {
+        soldier->crit = c.crit;
+        int triples = 0;
+        for (int i = 0; i < 200; ++i) {
+            general->hitPoints = 1000;
+            general->addAttrack(soldier);
+            const float damage = 1000 - general->hitPoints;
+            ASSERT_TRUE(damage == 10 || damage == 30) << damage;
+            triples += damage == 30;
+        }
+        EXPECT_GE(triples, c.minTriples) << c.crit;
+        EXPECT_LE(triples, c.maxTriples) << c.crit;
+    }
+}
+
+TEST_F(BattleCore, AKillCountsOnceAndTheUnitLeavesItsListTwoFramesLater) {
+    MySolider* soldier = placeSoldier(10, 9);
+    fw::RefPtr<MySolider> keep(soldier);
+    MySkillAttribute blow;
+    blow.value = static_cast<float>(soldier->maxHitPoints);
+    soldier->addSkill(&blow);
+    soldier->addSkill(&blow);
+    EXPECT_EQ(soldier->state, Actor::kStateDead);
+    EXPECT_EQ(model->killSoldierNum, 1);
+    frames(1);
+    EXPECT_TRUE(model->myActors.contains(soldier)) << "marked in the first frame";
+    EXPECT_EQ(soldier->getParent(), nullptr) << "off the map at once";
+    EXPECT_EQ(static_cast<PointNode*>(model->pointNodes.at(0))->kind, PointNode::kSoldierFree);
+    frames(1);
+    EXPECT_FALSE(model->myActors.contains(soldier));
+}
+
+TEST_F(BattleCore, AnEnemyPaysOnRemovalButNotWhenClearedByTheRevive) {
+    ASSERT_TRUE(runUntil([&] { return model->enemies.size() == 2; }, 17));
+    const int reward = enemy(0)->attribute->coinMax;
+    const int gold = model->gold;
+    enemy(0)->state = Actor::kStateDead;
+    static_cast<Enemy*>(enemy(1))->rewardOnRemoval = false;
+    enemy(1)->state = Actor::kStateDead;
+    frames(1);
+    EXPECT_TRUE(model->enemies.empty());
+    EXPECT_EQ(model->gold, gold + reward);
+}
+
+TEST_F(BattleCore, AnEnemyAttacksOneIntervalAfterItStopsAndOnceForALongFrame) {
+    MySolider* soldier = placeSoldier(20, 9);
+    ASSERT_TRUE(runUntil([&] { return !model->enemies.empty(); }, 15));
+    auto* foe = static_cast<Enemy*>(enemy(0));
+    foe->unscheduleAllSelectors();
+    soldier->unscheduleAllSelectors();
+    foe->target = soldier;
+    foe->enemyLogic(0.05f);
+    EXPECT_EQ(foe->state, Actor::kStateFighting);
+    foe->enemyLogic(foe->attackSpeed - 0.01f);
+    EXPECT_EQ(foe->fireSprite.get(), nullptr) << "not yet";
+    foe->enemyLogic(0.02f);
+    EXPECT_NE(foe->fireSprite.get(), nullptr) << "one interval after stopping";
+    EXPECT_NEAR(foe->attackTimer, 0.01f, 1e-4);
+    foe->enemyLogic(foe->attackSpeed * 3);
+    EXPECT_NEAR(foe->attackTimer, foe->attackSpeed * 2 + 0.01f, 1e-3) << "one attack per call";
+    foe->target = nullptr;
+    foe->enemyLogic(0.01f);
+    EXPECT_EQ(foe->state, Actor::kStateIdle);
+    EXPECT_EQ(foe->fireSprite.get(), nullptr) << "the projectile in flight is dropped";
+}
+
+TEST_F(BattleCore, TheCameraStaysOnTheMapAndCentresClamped) {
+    MainGameLayer* layer = map();
+    const float s = layer->getScale();
+    const float mapWidth = 40 * 32 * s;
+    const float mapHeight = 20 * 32 * s;
+    EXPECT_EQ(layer->boundLayerPos(fw::Point(50, 60)), fw::Point(0, 0));
+    EXPECT_EQ(layer->boundLayerPos(fw::Point(-5000, -5000)), fw::Point(800 - mapWidth, 480 - mapHeight));
+    layer->setViewpointCenter(fw::Point(0, 0));
+    EXPECT_EQ(layer->getPosition(), fw::Point(0, 0)) << "the corner at the screen's corner";
+    layer->setViewpointCenter(fw::Point(100000, 100000));
+    EXPECT_NEAR(layer->getPositionX(), 800 - mapWidth, 1.0f);
+    EXPECT_NEAR(layer->getPositionY(), 480 - mapHeight, 1.0f);
+    EXPECT_NEAR(s, model->zoomScale - 0.2f, 1e-5) << "the battle opens two zoom steps out";
+}
+
+TEST_F(BattleCore, UnitServicesFollowTheWorkedPrices) {
+    MySolider* soldier = placeSoldier(10, 9);
+    PeopleAttribute* type = soldier->attribute;
+    type->coinMax = 50;
+    type->coinLv2 = 30;
+    type->coinLv3 = 45;
+    model->repairAttr->coin = 0.5f;
+    model->sellAttr->rate = 0.5f;
+    soldier->maxHitPoints = 100;
+    soldier->hitPoints = 40;
+    EXPECT_EQ(soldier->needRepair(), 15);
+    model->gold = 15;
+    soldier->doRepair(nullptr);
+    EXPECT_EQ(model->gold, 0);
+    EXPECT_NEAR(soldier->hpLastTime, 6.0f, 1e-4);
+    EXPECT_NEAR(soldier->hpIncrease, 10.0f, 1e-4);
+    soldier->updateStatus(1.0f);
+    EXPECT_NEAR(soldier->hitPoints, 50.0f, 1e-3);
+    EXPECT_EQ(soldier->canUpdate(), 30);
+    model->gold = 29;
+    soldier->doUpdate(nullptr);
+    EXPECT_EQ(soldier->level, 1) << "one short";
+    model->gold = 30;
+    soldier->doUpdate(nullptr);
+    EXPECT_EQ(soldier->level, 2);
+    EXPECT_EQ(model->gold, 0);
+    EXPECT_EQ(soldier->canSell(), 40);
+    soldier->level = 3;
+    EXPECT_EQ(soldier->canUpdate(), 0);
+    model->gold = 1000;
+    soldier->doUpdate(nullptr);
+    EXPECT_EQ(soldier->level, 3) << "no level above 3";
+    soldier->level = 2;
+    const std::size_t units = model->myActors.size();
+    soldier->doSell(nullptr);
+    EXPECT_EQ(model->gold, 1040);
+    frames(2);
+    EXPECT_EQ(model->myActors.size(), units - 1);
+    EXPECT_EQ(static_cast<PointNode*>(model->pointNodes.at(0))->kind, PointNode::kSoldierFree);
+}
+
+TEST_F(BattleCore, AMoneyBuildingPaysEveryGenTimeAndUpgradesOnlyUpToTheLevelLimit) {
+    MyResourceAttribute* type = model->resourceAttr.get();
+    model->gold = type->coinMax;
+    util->addMyResource(tileCentre(12, 13), 0, map());
+    auto* mine = static_cast<MyResource*>(model->myActors.back());
+    ASSERT_EQ(mine->type, Actor::kTypeResource);
+    EXPECT_EQ(model->gold, 0);
+    const int pay = mine->attackDamage;
+    ASSERT_GT(mine->attackSpeed, 0.5f);
+    frames(static_cast<int>(mine->attackSpeed * 60) - 40);
+    EXPECT_EQ(model->gold, 0);
+    frames(60);
+    EXPECT_EQ(model->gold, pay);
+    model->currentLevelAttr->resourseMax = 1;
+    EXPECT_EQ(mine->canUpdate(), -1);
+}
+
+TEST_F(BattleCore, TheBattleIsWonWhenTheLastWaveIsOutAndTheFieldIsClear) {
+    ASSERT_TRUE(runUntil([&] { return model->enemies.size() == 2; }, 17));
+    for (fw::Node* n : model->enemies) static_cast<Actor*>(n)->state = Actor::kStateDead;
+    EXPECT_TRUE(runUntil([&] { return model->isLevelOver; }, 1.0f));
+    EXPECT_EQ(model->currentLevelAttr->levelState, 1);
+}
+
+TEST_F(BattleCore, LosingTheGeneralLosesTheBattle) {
+    MySkillAttribute blow;
+    blow.value = 1e6f;
+    general()->addSkill(&blow);
+    frames(1);
+    EXPECT_TRUE(model->isLevelOver);
+    EXPECT_EQ(model->currentLevelAttr->levelState, -1);
+}
+
+}  // namespace
+
+namespace {
+
+class BrokenLevels : public swtest::BattleFixture {};
+
+TEST_F(BrokenLevels, AMapWithoutALordOrRouteOrFileMakesNoBattle) {
+    const std::string noLord = [] {
+        std::string m = fixtureMap();
+        const auto at = m.find("<objectgroup name=\"lord\">");
+        m.erase(at, m.find("</objectgroup>", at) + 14 - at);
+        return m;
+    }();
+    const std::string noRoute = [] {
+        std::string m = fixtureMap();
+        const auto at = m.find("<objectgroup name=\"path1_1\">");
+        m.erase(at, m.find("</objectgroup>", at) + 14 - at);
+        return m;
+    }();
+    for (const auto& [name, tmx] : {std::pair<std::string, std::string>{"nolord.tmx", noLord},
+                                    {"noroute.tmx", noRoute},
+                                    {"missing.tmx", ""}}) {
+        SCOPED_TRACE(name);
+        if (!tmx.empty()) writeMap(name, tmx);
+        std::string level = kLevel;
+        level.replace(level.find("fixture.tmx"), 11, name);
+        writeConfig("config/level1.xml", level);
+        EXPECT_FALSE(startBattle(1));
+        fw::AutoreleasePool::drainCurrent();
+    }
+}
+
+TEST_F(BrokenLevels, ATroopThatCannotSpawnCountsAsSpawnedSoTheBattleEnds) {
+    writeMap("fixture.tmx", fixtureMap());
+    std::string level = kLevel;
+    level.replace(level.find("path=\"1\""), 8, "path=\"9\"");
+    writeConfig("config/level1.xml", level);
+    ASSERT_TRUE(startBattle(1));
+    EXPECT_TRUE(runUntil([&] { return model->isLevelOver; }, 20));
+    EXPECT_EQ(model->currentLevelAttr->levelState, 1);
+    EXPECT_TRUE(model->enemies.empty());
+}
+
+}  // namespace
