@@ -15,12 +15,14 @@
 #include "game/data/DataModel.h"
 #include "game/data/KeyString.h"
 #include "game/persistence/MyDbUtil.h"
+#include "game/security/DataSecurity.h"
 #include "platform/app/Application.h"
 #include "platform/app/Director.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/LayerColor.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/TextureCache.h"
 
 namespace {
 
@@ -64,6 +66,10 @@ public:
     bool applicationDidFinishLaunching() override {
         fw::Director* director = fw::Director::getInstance();
         director->setAnimationInterval(1.0 / 60.0);
+        // The game's pictures are stored scrambled; the quick start's
+        // battle draws them.
+        fw::TextureCache::getInstance()->setDescrambler(DataSecurity::imageDescrambler());
+        fw::TextureCache::getInstance()->setDescrambling(true);
         fw::Scene* scene = fw::Scene::create();
         scene->addChild(PlaceholderLayer::create());
         director->runWithScene(scene);
