@@ -560,6 +560,8 @@ void DataModel::initCurrentLevel() {
             }
         }
     } else {
+        // Losses count per battle (a continued battle brings its own).
+        killSoldierNum = 0;
         gold = level->initMoney;
         level->currentWaveIndex = 0;
         currentWave = level->waveArray->front();

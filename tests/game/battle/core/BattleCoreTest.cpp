@@ -195,6 +195,14 @@ TEST_F(BattleCore, AKillCountsOnceAndTheUnitLeavesItsListTwoFramesLater) {
     EXPECT_FALSE(model->myActors.contains(soldier));
 }
 
+TEST_F(BattleCore, LossesAreCountedPerBattle) {
+    model->killSoldierNum = 5;
+    fw::Director::getInstance()->reset();
+    fw::AutoreleasePool::drainCurrent();
+    ASSERT_TRUE(startBattle(1));
+    EXPECT_EQ(model->killSoldierNum, 0) << "a new battle starts without the last one's losses";
+}
+
 TEST_F(BattleCore, AnEnemyPaysOnRemovalButNotWhenClearedByTheRevive) {
     ASSERT_TRUE(runUntil([&] { return model->enemies.size() == 2; }, 17));
     const int reward = enemy(0)->attribute->coinMax;
