@@ -26,6 +26,7 @@ constexpr const char* kSheets[] = {
 };
 
 constexpr int kLockedValue = 2;
+constexpr int kSceneMenu = 1;
 constexpr int kSceneLoading = 10;
 constexpr int kSceneBattle = 5;
 
@@ -114,6 +115,27 @@ int startBattle(const BattleChoice& choice, std::string& error) {
         return kExitFailure;
     }
     return kExitOk;
+}
+
+int continueBattle(std::string& error) {
+    DataModel* model = loadGameData();
+    // Pressed on the main menu. The saved battle brings its own general
+    // and soldiers; with no saved battle there is no choice to go on with,
+    // and the continue path ends on the choice screens instead.
+    model->sceneType = kSceneMenu;
+    if (!model->runningData) {
+        model->selectGeneral = nullptr;
+        model->selectSoldiers.clear();
+    }
+    Util::getUtil()->doGoContinueGame(nullptr);
+    if (model->sceneType == kSceneBattle) return kExitOk;
+    if (!model->selectGeneral) {
+        error = "no saved battle to continue";
+        return kExitBadScript;
+    }
+    error = "the saved battle of level " + std::to_string(model->currentLevel) +
+            " did not start (run with --log debug for why)";
+    return kExitFailure;
 }
 
 }  // namespace driver

@@ -182,18 +182,29 @@ void troopLines(const Battle& b, std::vector<json>& out) {
     }
 }
 
+// Where a drag from the palette has to end for the unit to land on
+// `screen`: the dragged picture shows `hudOffset` above the finger. Null
+// when that is off the screen (pan the map first).
+json dropPoint(const DataModel& m, const fw::Point& screen) {
+    const fw::Point lift = toDesign(m.hudOffset);
+    const fw::Point finger{screen.x - lift.x, screen.y - lift.y};
+    const bool onScreen = finger.x >= 0 && finger.x <= kDesignWidth && finger.y >= 0 && finger.y <= kDesignHeight;
+    return onScreen ? pair(finger) : json(nullptr);
+}
+
 void pointLines(const Battle& b, std::vector<json>& out) {
     Util* util = Util::getUtil();
     int index = 0;
     for (fw::Ref* ref : b.model->pointNodes) {
         const auto* point = dynamic_cast<const PointNode*>(ref);
         if (!point) continue;
-        const fw::Point centre = util->PostionFromTile(point->tile);
+        const fw::Point screen = toDesign(b.map->convertToWorldSpace(util->PostionFromTile(point->tile)));
         out.push_back({{"line", "point"},
                        {"index", index++},
                        {"tile", pair(point->tile)},
                        {"kind", point->kind},
-                       {"screen", pair(toDesign(b.map->convertToWorldSpace(centre)))}});
+                       {"screen", pair(screen)},
+                       {"drop", dropPoint(*b.model, screen)}});
     }
 }
 
