@@ -51,6 +51,33 @@ std::string scriptFile(const std::string& name) {
     return swtest::readFile(swtest::sourceDir() + "/tests/e2e/scripts/" + name);
 }
 
+// A reward of the level's source file (`exprience`, `diamond`).
+int levelReward(int level, const std::string& name) {
+    const std::string xml = swtest::readFile(swtest::sourceDir() + "/assets-src/config/level" +
+                                             std::to_string(level) + ".xml");
+    const size_t at = xml.find(" " + name + "=\"", xml.find("<level "));
+    return at == std::string::npos ? -1 : std::atoi(xml.c_str() + at + name.size() + 3);
+}
+
+// The diamonds booked for a level's result in `dump db` (-1 when none).
+int bookedWin(const json& db) {
+    for (const json& row : db["addRecords"]) {
+        if (row["content"] == "win level") return row["coin"];
+    }
+    return -1;
+}
+
+// The chosen general's record in `dump model`.
+json chosenGeneral(const json& model) {
+    for (const json& g : model["generals"]) {
+        if (g["id"] == model["selectGeneral"]) return g;
+    }
+    return json();
+}
+
+// The level's result as a later start reads it from the database.
+json storedResult(const swtest::TempDir& dir, int level);
+
 // The `dump battle` outputs of a run, one list of lines per dump.
 std::vector<std::vector<json>> battleDumps(const GameRun& run) {
     std::vector<std::vector<json>> dumps;
@@ -182,17 +209,26 @@ TEST(BattleE2E, LevelOneIsWonByTouchesAndItsResultIsStored) {
     const json* db = findKind(run.lines, "globle");
     ASSERT_NE(db, nullptr);
     EXPECT_EQ((*db)["globle"]["passedHurdle"], 1);
-    bool winBooked = false;
-    for (const json& row : (*db)["addRecords"]) winBooked = winBooked || row["content"] == "win level";
-    EXPECT_TRUE(winBooked);
 
-    // A second start reads the stars back from the stored level results.
+    // A later start reads the stars back from the stored level results; on
+    // the easy difficulty 2 stars raise the rewards by 1.2, 3 by 1.5.
+    const json result = storedResult(dir, 1);
+    const int stars = result["star"];
+    ASSERT_GE(stars, 1);
+    ASSERT_LE(stars, 3);
+    EXPECT_EQ(result["crown"], 0);
+    EXPECT_NEAR(result["time"].get<double>(), end["battleTime"].get<double>(), 0.01);
+    const double factor = stars == 3 ? 1.5 : stars == 2 ? 1.2 : 1.0;
+    EXPECT_EQ(bookedWin(*db), static_cast<int>(levelReward(1, "diamond") * factor));
+    const json* model = findKind(run.lines, "generals");
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(chosenGeneral(*model)["experience"], static_cast<int>(levelReward(1, "exprience") * factor));
+}
+
+json storedResult(const swtest::TempDir& dir, int level) {
     const GameRun again = runGame(dir, "data", "dump model\n");
-    ASSERT_EQ(again.code, 0) << again.err;
-    const json& level1 = again.lines.at(0)["levels"][0]["result"];
-    EXPECT_GE(level1["star"], 1);
-    EXPECT_LE(level1["star"], 3);
-    EXPECT_GT(level1["time"], 60.0);
+    EXPECT_EQ(again.code, 0) << again.err;
+    return again.lines.empty() ? json() : again.lines[0]["levels"][level - 1]["result"];
 }
 
 TEST(BattleE2E, NothingBuiltOnLevelOneLosesAndEarnsOnlyThePartOfTheWavesHeld) {
@@ -210,10 +246,13 @@ TEST(BattleE2E, NothingBuiltOnLevelOneLosesAndEarnsOnlyThePartOfTheWavesHeld) {
     const json* db = findKind(run.lines, "globle");
     ASSERT_NE(db, nullptr);
     EXPECT_EQ((*db)["globle"]["passedHurdle"], 0);
-
-    const GameRun again = runGame(dir, "data", "dump model\n");
-    ASSERT_EQ(again.code, 0) << again.err;
-    EXPECT_EQ(again.lines.at(0)["levels"][0]["result"]["star"], 0);
+    // A defeat earns the share of the waves reached.
+    const double share = end["wave"].get<double>() / end["waves"].get<double>();
+    EXPECT_EQ(bookedWin(*db), static_cast<int>(levelReward(1, "diamond") * share));
+    const json* model = findKind(run.lines, "generals");
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(chosenGeneral(*model)["experience"], static_cast<int>(levelReward(1, "exprience") * share));
+    EXPECT_EQ(storedResult(dir, 1)["star"], 0);
 }
 
 // The units of a dump as comparable rows (restoring may reorder the list:
