@@ -123,6 +123,14 @@ const json* iconAt(const std::vector<json>& dump, double x, double y) {
     return nullptr;
 }
 
+template <class Pred>
+const json* firstLine(const std::vector<json>& dump, Pred pred) {
+    for (const json& line : dump) {
+        if (pred(line)) return &line;
+    }
+    return nullptr;
+}
+
 int countUnits(const std::vector<json>& dump, int type) {
     int n = 0;
     for (const json& unit : linesOf(dump, "unit")) n += unit["type"] == type;
@@ -397,6 +405,44 @@ TEST(BattleE2E, TheQuickStartSetsTheChoiceAsTheChoiceScreensWould) {
     }
     ASSERT_NE(general, nullptr);
     EXPECT_EQ((*general)["typeId"], 2);
+}
+
+// Positions in the dump are what a script taps, on any window: on a
+// 1600x960 device a drag from the icon's "screen" to a point's "drop"
+// places the soldier there, and a tap at the soldier's "screen" opens its
+// unit menu. (The palette sits where it sits on 800x480; the map's zoom
+// depends on the window, so the map's positions do not.)
+TEST(BattleE2E, DumpedPositionsAreWhereScriptsTouchOnALargerWindow) {
+    swtest::TempDir dir;
+    const std::string start = "battle 1 1\nframes 2\nwait 1\ntap 400 240\ntap 400 240\ntap 400 240\n";
+    const std::string window = "--window 1600x960";
+    const GameRun first = runGame(dir, "a", start + "dump battle\n", window);
+    ASSERT_EQ(first.code, 0) << first.err;
+    const std::vector<json> dump = battleDumps(first).at(0);
+    const json* icon = firstLine(dump, [](const json& l) { return l["line"] == "icon" && l["kind"] == "soldier"; });
+    const json* point = firstLine(
+        dump, [](const json& l) { return l["line"] == "point" && l["kind"] == 1 && !l["drop"].is_null(); });
+    ASSERT_TRUE(icon && point);
+    const GameRun design = runGame(dir, "b", start + "dump battle\n");
+    const std::vector<json> designDump = battleDumps(design).at(0);
+    const json* sameIcon =
+        firstLine(designDump, [](const json& l) { return l["line"] == "icon" && l["kind"] == "soldier"; });
+    ASSERT_NE(sameIcon, nullptr);
+    EXPECT_EQ((*icon)["screen"], (*sameIcon)["screen"]) << "the palette is laid out on the design screen";
+    std::ostringstream moves;
+    moves << "drag " << (*icon)["screen"][0] << " " << (*icon)["screen"][1] << " " << (*point)["drop"][0] << " "
+          << (*point)["drop"][1] << "\ndump battle\n";
+    const GameRun placed = runGame(dir, "c", start + moves.str(), window);
+    ASSERT_EQ(placed.code, 0) << placed.err;
+    const std::vector<json> after = battleDumps(placed).at(0);
+    const json* soldier = firstLine(after, [](const json& l) { return l["line"] == "unit" && l["type"] == 1; });
+    ASSERT_NE(soldier, nullptr) << "the drag placed nothing";
+    EXPECT_EQ((*soldier)["tile"], (*point)["tile"]);
+    std::ostringstream tap;
+    tap << "tap " << (*soldier)["screen"][0] << " " << (*soldier)["screen"][1] << "\nframes 1\ndump battle\n";
+    const GameRun tapped = runGame(dir, "d", start + moves.str() + tap.str(), window);
+    ASSERT_EQ(tapped.code, 0) << tapped.err;
+    EXPECT_EQ(battleDumps(tapped).at(1).front()["dialog"], "unitMenu");
 }
 
 }  // namespace
