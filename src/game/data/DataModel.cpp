@@ -1,6 +1,7 @@
 #include "game/data/DataModel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "game/data/InternationalName.h"
 #include "game/data/LevelXmlParse.h"
 #include "game/persistence/MyDbUtil.h"
+#include "platform/app/Application.h"
 #include "platform/app/Director.h"
 #include "platform/base/Log.h"
 #include "platform/scene/SpriteFrameCache.h"
@@ -84,10 +86,19 @@ DataModel::DataModel() {
 DataModel::~DataModel() = default;
 
 AttrXmlParse* DataModel::getAttrParse() {
-    if (!attrParse) {
+    if (!attrParse && !attrParseFailed_) {
         attrParse = AttrXmlParse::parserWithFile(kAttributesFile);
-        if (!attrParse)
-            FW_LOGD(kTag, "attributes file '%s' cannot be read; nothing to seed from", kAttributesFile);
+        if (!attrParse) {
+            // Seeding from nothing would store empty or all-zero tables that
+            // no later start replaces; the tables wait for a start that can
+            // read the file, and the player is told why units are missing.
+            attrParseFailed_ = true;
+            FW_LOGW(kTag, "attributes file '%s' cannot be read; nothing is seeded from it", kAttributesFile);
+            fw::Application::messageBox(
+                "The game data (config/attributes.xml) cannot be read. Units, items and prices that are not "
+                "saved yet are missing; they are set up at the next start that can read it.",
+                "Game data missing");
+        }
     }
     return attrParse.get();
 }
@@ -102,8 +113,35 @@ void DataModel::init() {
     loadGlobleRow();
     std::optional<fw::Vector<LevelResultData>> stored = dbUtil->getEndLevelInfo();
     levelResults = stored ? std::move(*stored) : fw::Vector<LevelResultData>();
+    sanitizeLevelResults();
     buildLevelSlots();
     initAttrs();
+}
+
+// Stored level results come from a file the player can reach: a row for a
+// level outside 1..15 is dropped, stars, crowns and times out of range are
+// clamped, each with a log line.
+void DataModel::sanitizeLevelResults() {
+    if (!levelResults) return;
+    fw::Vector<LevelResultData> kept;
+    for (LevelResultData* result : *levelResults) {
+        if (result->level < 1 || result->level > kLevelCount) {
+            FW_LOGW(kTag, "stored result for level %d is outside 1..%d; ignored", result->level, kLevelCount);
+            continue;
+        }
+        const int star = std::clamp(result->star, 0, 3);
+        const int crown = std::clamp(result->crown, 0, 1);
+        const float time = std::isfinite(result->time) && result->time > 0 ? result->time : 0.0f;
+        if (star != result->star || crown != result->crown || time != result->time) {
+            FW_LOGW(kTag, "stored result for level %d out of range (star %d, crown %d); clamped", result->level,
+                    result->star, result->crown);
+            result->star = star;
+            result->crown = crown;
+            result->time = time;
+        }
+        kept.pushBack(result);
+    }
+    *levelResults = std::move(kept);
 }
 
 void DataModel::loadGlobleRow() {
@@ -116,7 +154,9 @@ void DataModel::loadGlobleRow() {
     }
     globleData = row;
     diamond = row->diamond;
-    passedHurdle = row->passedHurdle;
+    passedHurdle = std::clamp(row->passedHurdle, 0, kLevelCount);
+    if (passedHurdle != row->passedHurdle)
+        FW_LOGW(kTag, "stored highest level passed %d is outside 0..%d; clamped", row->passedHurdle, kLevelCount);
     musicSwitch = row->music;
     soundSwitch = row->sound;
 }
@@ -185,6 +225,7 @@ void DataModel::readAllBaseData() {
     repairAttr = file ? file->getRepair() : nullptr;
     sellAttr = file ? file->getSell() : nullptr;
     protectionAttr = file ? file->getProtection() : nullptr;
+    if (!file) return;
     OtherData row;
     row.repairRate = repairAttr ? repairAttr->coin : 0;
     row.sellRate = sellAttr ? sellAttr->rate : 0;
