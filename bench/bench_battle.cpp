@@ -1,8 +1,11 @@
 // The battle under load, on the generated assets: the largest map (level 3,
 // 39 x 24 tiles), 200 enemies walking its lanes and fighting, 20 soldiers,
-// 2 money buildings and the general. Every unit is made too tough to die, so
-// the load stays the same from frame to frame (the steady state of a fight);
-// the level's own waves are switched off so that no enemy comes or goes.
+// 2 money buildings and the general. The player's units are made too tough
+// to die; enemies die as usual, and every frame the bench sends as many new
+// ones from the pool as have left, so 200 are always on the field (the
+// steady state of a long fight: the newcomers walk, the others queue at the
+// defenders and fight; counters enemies_walking, enemies_fighting). The
+// level's own waves are switched off.
 //
 //   BM_BattleStep/200  one 1/60 s Director step; goal: median <= 0.1 ms on
 //                      one core, no allocation per frame (counter
@@ -72,6 +75,7 @@ constexpr int kEnemies = 200;
 constexpr int kSoldiers = 20;
 constexpr int kResources = 2;
 constexpr int kTough = 1'000'000'000;
+constexpr int kEnemyTypes = 7;
 constexpr float kFrame = 1.0f / 60.0f;
 
 // [SECTION] The battle
@@ -115,14 +119,16 @@ bool hasPointAt(const DataModel& model, const fw::Point& tile) {
     return false;
 }
 
-// Soldier points beside the lanes until the map holds `wanted` of them.
+// Soldier points beside the lanes, from the general's end on, until the map
+// holds `wanted` of them (the first part of every lane stays a walk).
 void addSoldierPoints(DataModel& model, int wanted) {
     int free = 0;
     for (fw::Ref* ref : model.pointNodes) free += static_cast<PointNode*>(ref)->kind == PointNode::kSoldierFree;
     for (const auto& [route, big] : model.bigPaths) {
         for (const auto& [laneId, lane] : static_cast<BigPathNode*>(big)->lanes) {
-            for (WayPoint* wp : lane->wayPoints) {
-                const fw::Point tile = wp->getPosition() + fw::Point{0, -2};
+            const std::vector<WayPoint*> wayPoints = lane->wayPoints.snapshot();
+            for (auto it = wayPoints.rbegin(); it != wayPoints.rend(); ++it) {
+                const fw::Point tile = (*it)->getPosition() + fw::Point{0, -2};
                 if (free >= wanted || tile.y < 0 || hasPointAt(model, tile)) continue;
                 model.pointNodes.pushBack(PointNode::create(tile, PointNode::kSoldierFree));
                 ++free;
@@ -150,20 +156,39 @@ void placeUnits(DataModel& model, Util& util, MainGameLayer* map) {
     for (fw::Node* unit : model.myActors) makeTough(unit);
 }
 
+// Sends enemies of the first seven types in turn, from the pool, onto the
+// lanes of the map's first route.
+class Spawner {
+public:
+    Spawner() {
+        troop_->rate = 1;
+        troop_->count = 1 << 30;
+    }
+    void spawn(DataModel& model, Util& util) {
+        troop_->id = 1 + next_++ % kEnemyTypes;
+        util.addEnemy(model.gameLayer, model.bigPaths.begin()->first, troop_.get());
+    }
+    // Back to `count` enemies on the field.
+    void topUp(DataModel& model, Util& util, std::size_t count) {
+        while (model.enemies.size() < count) spawn(model, util);
+    }
+
+private:
+    fw::RefPtr<TroopNode> troop_ = TroopNode::create();
+    int next_ = 0;
+};
+
 // Enemies enter in groups of ten, 0.5 s apart, so that they spread along
 // the lanes; then the fight settles for 30 s.
-void spawnEnemies(DataModel& model, Util& util, MainGameLayer* map) {
-    fw::RefPtr<TroopNode> troop = TroopNode::create();
-    troop->rate = 1;
-    troop->count = kEnemies;
-    const int route = model.bigPaths.begin()->first;
+void spawnEnemies(DataModel& model, Util& util, Spawner& spawner) {
     for (int i = 0; i < kEnemies; ++i) {
-        troop->id = 1 + i % 7;
-        util.addEnemy(map, route, troop.get());
-        makeTough(model.enemies.back());
+        spawner.spawn(model, util);
         if (i % 10 == 9) frames(30);
     }
-    frames(30 * 60);
+    for (int i = 0; i < 30 * 60; ++i) {
+        spawner.topUp(model, util, kEnemies);
+        frames(1);
+    }
 }
 
 // The whole battle, built once for both benchmarks; null with the reason.
@@ -175,6 +200,11 @@ public:
     }
     const std::string& error() const { return error_; }
     fw::Scene* scene() const { return scene_.get(); }
+    // One frame of the steady state: the field topped up, one step.
+    void step() {
+        spawner_.topUp(*DataModel::getModel(), *Util::getUtil(), kEnemies);
+        fw::Director::getInstance()->step(kFrame);
+    }
 
 private:
     Battle() {
@@ -214,11 +244,13 @@ private:
         frames(1);
         addSoldierPoints(model, kSoldiers);
         placeUnits(model, util, model.gameLayer);
-        spawnEnemies(model, util, model.gameLayer);
+        spawnEnemies(model, util, spawner_);
+        spawner_.topUp(model, util, kEnemies);
         if (static_cast<int>(model.enemies.size()) != kEnemies) error_ = "not all enemies are on the field";
     }
 
     ScratchDir dir_;
+    Spawner spawner_;
     fw::RefPtr<fw::Scene> scene_;
     std::string error_;
 };
@@ -229,9 +261,9 @@ void BM_BattleStep(benchmark::State& state) {
         state.SkipWithError(battle.error().c_str());
         return;
     }
-    frames(60);  // warm: whatever grows on the first frames has grown
+    for (int i = 0; i < 60; ++i) battle.step();  // whatever grows on the first frames has grown
     const std::uint64_t before = g_allocations.load();
-    for (auto _ : state) fw::Director::getInstance()->step(kFrame);
+    for (auto _ : state) battle.step();
     const auto allocations = static_cast<double>(g_allocations.load() - before);
     state.counters["allocs_per_frame"] = allocations / static_cast<double>(state.iterations());
     DataModel* model = DataModel::getModel();
@@ -240,6 +272,7 @@ void BM_BattleStep(benchmark::State& state) {
     int fighting = 0;
     for (fw::Node* node : model->enemies) fighting += static_cast<Actor*>(node)->state == Actor::kStateFighting;
     state.counters["enemies_fighting"] = fighting;
+    state.counters["enemies_walking"] = static_cast<double>(model->enemies.size()) - fighting;
 }
 BENCHMARK(BM_BattleStep)
     ->Arg(kEnemies)
