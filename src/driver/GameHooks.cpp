@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "driver/DumpRegistry.h"
+#include "game/battle/BattleDump.h"
 #include "game/data/ModelDump.h"
 #include "game/online/HttpRequestLog.h"
 #include "game/online/ServiceEndpoints.h"
@@ -28,10 +29,12 @@ void registerGameSettings() {
 
 void registerGameDumps() {
     DumpRegistry& registry = DumpRegistry::instance();
-    registerModelDumps(
-        [&registry](const std::string& name, const std::string& description, ModelDumpProvider provider) {
-            if (!registry.has(name)) registry.add(name, description, std::move(provider));
-        });
+    const ModelDumpAdder add = [&registry](const std::string& name, const std::string& description,
+                                           ModelDumpProvider provider) {
+        if (!registry.has(name)) registry.add(name, description, std::move(provider));
+    };
+    registerModelDumps(add);
+    registerBattleDumps(add);
     if (!registry.has("screen"))
         registry.add("screen", "the screen shown, its open dialog and the navigation state",
                      [] { return std::vector<nlohmann::json>{dumpScreen()}; });
