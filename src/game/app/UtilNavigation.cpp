@@ -12,6 +12,11 @@
 #include "game/battle/scene/MainGameScene.h"
 #include "game/data/DataModel.h"
 #include "game/persistence/MyDbUtil.h"
+#include "game/screens/help/AboutLayer.h"
+#include "game/screens/help/HelpLayer.h"
+#include "game/screens/level/LevelLayer.h"
+#include "game/screens/loading/LoadingLayer.h"
+#include "game/screens/menu/MenuLayer.h"
 #include "platform/app/Application.h"
 #include "platform/app/Director.h"
 #include "platform/base/Log.h"
@@ -65,7 +70,7 @@ bool takeOpener(DataModel* model, fw::Ref* node) {
 void Util::doGoMenu(fw::Ref*) {
     playNormalButtonEffect();
     if (model->sceneType == kBattle && model->hudLayer) model->hudLayer->destroyDialog();
-    showScreen("Main menu", kMenu);
+    SceneUtil::replaceSceneWithLayer(MenuLayer::create());
 }
 
 void Util::doGoLevel(fw::Ref*) {
@@ -74,7 +79,7 @@ void Util::doGoLevel(fw::Ref*) {
     model->runningData = nullptr;
     model->selectGeneral = nullptr;
     model->selectSoldiers.clear();
-    showScreen("Level select", kLevel);
+    SceneUtil::replaceSceneWithLayer(LevelLayer::create());
 }
 
 void Util::doGoChooseGeneral(fw::Ref*) {
@@ -108,12 +113,12 @@ void Util::doGoRank(fw::Ref*) {
 
 void Util::doGoAbout(fw::Ref*) {
     playNormalButtonEffect();
-    showScreen("About", kAbout);
+    SceneUtil::replaceSceneWithLayer(AboutLayer::create());
 }
 
 void Util::doGoHelp(fw::Ref*) {
     playNormalButtonEffect();
-    showScreen("Help", kHelp);
+    SceneUtil::replaceSceneWithLayer(HelpLayer::create());
 }
 
 // [SECTION] Battle
@@ -125,9 +130,7 @@ void Util::doGoLoading(fw::Ref* node) {
     }
     if (model->selectSoldiers.size() < kSoldiersNeeded) return;
     playNormalButtonEffect();
-    // The loading screen's preparation, at once.
-    prepareBattle();
-    doGoGame(node);
+    SceneUtil::replaceSceneWithLayer(LoadingLayer::create());
 }
 
 void Util::prepareBattle() {

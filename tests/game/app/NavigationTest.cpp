@@ -40,7 +40,7 @@ TEST_F(Navigation, NextLevelOnlyAfterAPassedLevelAndNeverBeyondFifteen) {
         model->passedHurdle = c.passed;
         model->updateGlob();
         util->doGoNextLevel(nullptr);
-        frames(1);
+        ASSERT_TRUE(waitForBattle());
         EXPECT_EQ(model->currentLevel, c.next);
         EXPECT_EQ(model->selectGeneral->currentHp, 0);
         EXPECT_EQ(model->sceneType, 5);
@@ -136,9 +136,7 @@ TEST_F(Navigation, LevelSelectForgetsTheChoiceAndTheSavedBattle) {
     fw::Scene* running = fw::Director::getInstance()->getRunningScene();
     ASSERT_NE(running, nullptr);
     ASSERT_EQ(running->getChildrenCount(), 1u);
-    auto* screen = dynamic_cast<PendingScreenLayer*>(running->getChildren().at(0));
-    ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->getScreenType(), 2);
+    EXPECT_STREQ(running->getChildren().at(0)->kind(), "LevelLayer");
 }
 
 }  // namespace

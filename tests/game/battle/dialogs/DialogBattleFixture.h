@@ -59,9 +59,18 @@ protected:
         model->difficulty = difficulty;
         chooseUnits();
         util->doGoLoading(nullptr);
-        frames(1);
+        waitForBattle();
         if (!model->gameLayer || !model->hudLayer) return ::testing::AssertionFailure() << "no battle scene";
         return ::testing::AssertionSuccess();
+    }
+
+    // Runs frames through the loading screen until a battle runs (and one
+    // frame of it); false when none came within three seconds.
+    bool waitForBattle() {
+        const bool started =
+            runUntil([this] { return model->sceneType == 5 && model->gameLayer && model->hudLayer; }, 3.0f);
+        frames(1);
+        return started;
     }
 
     // The general on the field, or null.

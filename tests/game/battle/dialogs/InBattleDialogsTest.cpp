@@ -96,7 +96,7 @@ TEST_F(InBattleDialogs, LeavingThroughThePauseMenuSavesABattleStillGoing) {
     EXPECT_EQ(model->sceneType, 1);
 
     util->doGoContinueGame(nullptr);
-    frames(1);
+    ASSERT_TRUE(waitForBattle());
     EXPECT_EQ(model->sceneType, 5);
     EXPECT_EQ(model->currentLevel, 1);
     EXPECT_EQ(model->gold, gold);

@@ -141,7 +141,7 @@ TEST_F(LevelEnd, NextLevelButtonEntersTheLevelJustOpened) {
     winBattle();
     ASSERT_NE(shownResult(), nullptr);
     ASSERT_TRUE(tapButton(shownResult(), localised("game-nextlevel.png")));
-    frames(1);
+    ASSERT_TRUE(waitForBattle());
     EXPECT_EQ(model->currentLevel, 2);
     ASSERT_NE(model->hudLayer, nullptr);
     EXPECT_EQ(model->hudLayer->levelEndDialog, nullptr);
