@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "driver/Driver.h"
+#include "game/app/SaveOrReadRunUtil.h"
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
 #include "game/data/InternationalName.h"
@@ -29,6 +30,7 @@ constexpr int kLockedValue = 2;
 constexpr int kSceneMenu = 1;
 constexpr int kSceneLoading = 10;
 constexpr int kSceneBattle = 5;
+constexpr std::size_t kSoldiersNeeded = 4;
 
 // What the welcome screen loads before the first battle, once.
 DataModel* loadGameData() {
@@ -127,7 +129,15 @@ int continueBattle(std::string& error) {
         model->selectGeneral = nullptr;
         model->selectSoldiers.clear();
     }
-    Util::getUtil()->doGoContinueGame(nullptr);
+    // The continue button's reading of the snapshot, then the loading
+    // screen's preparation and its last step at once.
+    if (!model->runningData) SaveOrReadRunUtil::getUtil()->readRunning();
+    if (model->selectGeneral && model->selectSoldiers.size() >= kSoldiersNeeded) {
+        Util* util = Util::getUtil();
+        model->sceneType = kSceneLoading;
+        util->prepareBattle();
+        util->doGoGame(nullptr);
+    }
     if (model->sceneType == kSceneBattle) return kExitOk;
     if (!model->selectGeneral) {
         error = "no saved battle to continue";
