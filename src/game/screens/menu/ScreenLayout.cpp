@@ -16,31 +16,6 @@ Factors factorsOf(const DataModel* model) {
     return f;
 }
 
-namespace {
-
-std::string frameName(const std::string& frame, Naming naming) {
-    return naming == Naming::Localised ? Util::getInternationalName(frame) : frame;
-}
-
-}  // namespace
-
-fw::Sprite* frameSprite(const std::string& frame, Naming naming) {
-    const std::string name = frameName(frame, naming);
-    if (!fw::SpriteFrameCache::getInstance()->hasSpriteFrame(name)) {
-        FW_LOGW("Screens", "sprite frame '%s' is not loaded", name.c_str());
-        return nullptr;
-    }
-    return fw::Sprite::createWithSpriteFrameName(name);
-}
-
-fw::MenuItemSprite* frameButton(const std::string& normal, const std::string& pressed,
-                                fw::MenuCallback callback, Naming naming) {
-    fw::Sprite* up = frameSprite(normal, naming);
-    fw::Sprite* down = frameSprite(pressed, naming);
-    if (!up || !down) return nullptr;
-    return fw::MenuItemSprite::create(up, down, nullptr, std::move(callback));
-}
-
 void placeAt(fw::Node* node, const Factors& f, float x, float y) {
     if (!node) return;
     const fw::Size& size = node->getContentSize();

@@ -5,14 +5,13 @@
 // Pictures named as sprite frames come from the sheets the screen loaded;
 // a "localised" name goes through Util::getInternationalName first.
 //
-// A frame missing from the frame cache gives null and one tagged log line;
-// callers skip what could not be built, so a screen with one missing picture
-// still opens.
+// Callers skip what could not be built, so a screen with one missing
+// picture still opens.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
+#include "game/battle/dialogs/DialogParts.h"
 #include "platform/base/Geometry.h"
 #include "platform/scene/Sprite.h"
 #include "platform/ui/Menu.h"
@@ -22,7 +21,15 @@ class DataModel;
 
 namespace screenlayout {
 
-enum class Naming { Plain, Localised };
+// Pictures and buttons from sprite frames are the battle dialogs' makers:
+// frameSprite(frame, naming) is null for a missing frame (with a log
+// line); frameButton(normal, pressed, callback, naming) is null when the
+// normal frame is missing.
+using dialogparts::frameButton;
+using dialogparts::frameSprite;
+// An int in a node's user data (the toggles' 1 on / 0 off).
+using dialogparts::intUserData;
+using dialogparts::Naming;
 
 // The three layout factors: per axis and the smaller one.
 struct Factors {
@@ -30,13 +37,6 @@ struct Factors {
     float minScale = 1;
 };
 [[nodiscard]] Factors factorsOf(const DataModel* model);
-
-// A sprite of the named frame, or null.
-[[nodiscard]] fw::Sprite* frameSprite(const std::string& frame, Naming naming = Naming::Plain);
-
-// A button of a normal and a pressed frame, or null when either is missing.
-[[nodiscard]] fw::MenuItemSprite* frameButton(const std::string& normal, const std::string& pressed,
-                                              fw::MenuCallback callback, Naming naming = Naming::Plain);
 
 // Centres `node` for the design position (x, y) of its bottom-left corner,
 // using its unscaled content size, and scales it by minScale.
@@ -54,11 +54,6 @@ fw::Menu* addItemMenu(fw::Node* parent, fw::MenuItem* item, int z);
 fw::MenuItemSprite* addButton(fw::Node* parent, const Factors& f, const std::string& normal,
                               const std::string& pressed, fw::MenuCallback callback, fw::Point at, int z,
                               Naming naming = Naming::Plain);
-
-// An int in a node's user data (the toggles' 1 on / 0 off, icon indices).
-inline void* intUserData(int value) {
-    return reinterpret_cast<void*>(static_cast<std::intptr_t>(value));
-}
 
 // Removes the sheet's frames and unloads the texture they were read from
 // (found through `anyFrame`, one of the sheet's frames).
