@@ -1,0 +1,143 @@
+// EquipListViewDelegate: the equipment screen's item list.
+#include "game/screens/equipment/EquipListViewDelegate.h"
+
+#include "game/data/DataModel.h"
+#include "game/screens/describe/ScreenKit.h"
+#include "game/screens/equipment/EquipmentLayer.h"
+#include "game/screens/shop/ListCellParameter.h"
+#include "platform/base/Log.h"
+
+namespace {
+
+constexpr const char* kTag = "Equipment";
+constexpr float kCellHeight = 80;
+constexpr float kOriginX = 80;
+constexpr float kStepX = 84;
+constexpr int kColumns = 3;
+constexpr int kLocked = 2;
+constexpr int kListKind = 1;
+constexpr int kPicturePart = 1;
+constexpr int kMenuPart = 2;
+
+// The pieces of type 1..4, or none.
+template <class F>
+auto withPieces(int type, F&& use) {
+    DataModel* model = DataModel::getModel();
+    switch (type) {
+        case 1: return use(model->helmets);
+        case 2: return use(model->cloths);
+        case 3: return use(model->arms);
+        case 4: return use(model->accessories);
+        default: return use(std::optional<fw::Vector<EquipmentHelmetAttribute>>{});
+    }
+}
+
+EquipmentBaseAttribute* pieceAt(int type, std::size_t index) {
+    return withPieces(type, [index](const auto& list) -> EquipmentBaseAttribute* {
+        return list && index < list->size() ? list->at(index) : nullptr;
+    });
+}
+
+}  // namespace
+
+EquipListViewDelegate::EquipListViewDelegate(EquipmentLayer* screen) : screen_(screen) {
+    DataModel* model = DataModel::getModel();
+    marker_ = screenkit::frameSprite("common-equipmentboxpress.png");
+    if (marker_) {
+        marker_->setScale(model->minScale);
+        marker_->setPosition(-1000 * model->minScale, -1000 * model->minScale);
+    }
+}
+
+std::size_t EquipListViewDelegate::entryCount() const {
+    if (type_ == kGenerals) return DataModel::getModel()->generals.size();
+    return withPieces(type_, [](const auto& list) -> std::size_t { return list ? list->size() : 0; });
+}
+
+unsigned EquipListViewDelegate::getNumberofRows() const {
+    return screenkit::rowsOfThree(entryCount());
+}
+
+fw::Size EquipListViewDelegate::sizeForRow(fw::ListView* list, unsigned) {
+    return fw::Size{list ? list->getViewSize().width : 0, kCellHeight * DataModel::getModel()->scale.height};
+}
+
+fw::Node* EquipListViewDelegate::cellForRow(fw::ListView* list, unsigned row) {
+    fw::Node* cell = screenkit::makeListCell(list, kCellHeight);
+    for (int column = 0; column < kColumns; ++column) {
+        fw::MenuItemSprite* item = addEntry(cell, column, static_cast<std::size_t>(row) * kColumns + column);
+        if (row == 0 && column == 0 && item) {
+            if (type_ == kGenerals) {
+                doShowGeneral(item);
+            } else {
+                doShowEquipment(item);
+            }
+        }
+    }
+    return cell;
+}
+
+fw::MenuItemSprite* EquipListViewDelegate::addEntry(fw::Node* cell, int column, std::size_t index) {
+    DataModel* model = DataModel::getModel();
+    ListCellParameter* parameter = ListCellParameter::create(column, cell);
+    screenkit::ListItemSpec spec;
+    spec.column = column;
+    spec.originX = kOriginX;
+    spec.stepX = kStepX;
+    fw::Sprite* picture = nullptr;
+    fw::MenuCallback callback;
+    int id = 0;
+    if (type_ == kGenerals) {
+        MyGeneralAttribute* general = model->generals.at(index);
+        if (!general) return nullptr;
+        parameter->general = general;
+        id = general->id;
+        spec.locked = general->lock == kLocked;
+        picture = screenkit::frameSprite(general->photo);
+        callback = fw::menuCallback(this, &EquipListViewDelegate::doShowGeneral);
+    } else {
+        EquipmentBaseAttribute* piece = pieceAt(type_, index);
+        if (!piece) return nullptr;
+        parameter->equipment = piece;
+        id = piece->id;
+        spec.locked = piece->lock == kLocked;
+        picture = screenkit::frameSprite(piece->key);
+        callback = fw::menuCallback(this, &EquipListViewDelegate::doShowEquipment);
+    }
+    if (!picture) {
+        FW_LOGD(kTag, "entry %d of list %d has no picture; not shown", id, type_);
+        return nullptr;
+    }
+    spec.pictureTag = EquipmentLayer::getTagByTypeAndId(kListKind, kPicturePart, id);
+    spec.menuTag = EquipmentLayer::getTagByTypeAndId(kListKind, kMenuPart, id);
+    fw::MenuItemSprite* item = screenkit::addListItem(cell, picture, spec, parameter, std::move(callback));
+    if (item && type_ == kGenerals) {
+        // A general's portrait fills the frame's width.
+        const float width = picture->getContentSize().width;
+        if (width > 0) picture->setScale(model->minScale * item->getContentSize().width / width);
+    } else if (item) {
+        picture->setScale(model->minScale);
+    }
+    return item;
+}
+
+void EquipListViewDelegate::doShowEquipment(fw::Ref* sender) {
+    auto* item = dynamic_cast<fw::MenuItem*>(sender);
+    auto* parameter = item ? dynamic_cast<ListCellParameter*>(item->getUserObject()) : nullptr;
+    if (!parameter || !parameter->equipment) return;
+    // The item sits in a menu at the cell's origin.
+    screenkit::moveMarkerTo(marker_.get(), parameter->cell, item);
+    screen_->showEquipButton(parameter->equipment.get());
+    screen_->describePiece(parameter->equipment.get());
+}
+
+void EquipListViewDelegate::doShowGeneral(fw::Ref* sender) {
+    auto* item = dynamic_cast<fw::MenuItem*>(sender);
+    auto* parameter = item ? dynamic_cast<ListCellParameter*>(item->getUserObject()) : nullptr;
+    if (!parameter || !parameter->general) return;
+    MyGeneralAttribute* general = parameter->general.get();
+    screenkit::moveMarkerTo(marker_.get(), parameter->cell, item);
+    screen_->showEquipGeneralButton(general);
+    if (general->lock != kLocked) screen_->setCurrentGeneral(general);
+    screen_->describeGeneral(general);
+}
