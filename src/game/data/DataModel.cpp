@@ -1,6 +1,7 @@
 #include "game/data/DataModel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <utility>
@@ -102,8 +103,35 @@ void DataModel::init() {
     loadGlobleRow();
     std::optional<fw::Vector<LevelResultData>> stored = dbUtil->getEndLevelInfo();
     levelResults = stored ? std::move(*stored) : fw::Vector<LevelResultData>();
+    sanitizeLevelResults();
     buildLevelSlots();
     initAttrs();
+}
+
+// Stored level results come from a file the player can reach: a row for a
+// level outside 1..15 is dropped, stars, crowns and times out of range are
+// clamped, each with a log line.
+void DataModel::sanitizeLevelResults() {
+    if (!levelResults) return;
+    fw::Vector<LevelResultData> kept;
+    for (LevelResultData* result : *levelResults) {
+        if (result->level < 1 || result->level > kLevelCount) {
+            FW_LOGW(kTag, "stored result for level %d is outside 1..%d; ignored", result->level, kLevelCount);
+            continue;
+        }
+        const int star = std::clamp(result->star, 0, 3);
+        const int crown = std::clamp(result->crown, 0, 1);
+        const float time = std::isfinite(result->time) && result->time > 0 ? result->time : 0.0f;
+        if (star != result->star || crown != result->crown || time != result->time) {
+            FW_LOGW(kTag, "stored result for level %d out of range (star %d, crown %d); clamped", result->level,
+                    result->star, result->crown);
+            result->star = star;
+            result->crown = crown;
+            result->time = time;
+        }
+        kept.pushBack(result);
+    }
+    *levelResults = std::move(kept);
 }
 
 void DataModel::loadGlobleRow() {
@@ -116,7 +144,9 @@ void DataModel::loadGlobleRow() {
     }
     globleData = row;
     diamond = row->diamond;
-    passedHurdle = row->passedHurdle;
+    passedHurdle = std::clamp(row->passedHurdle, 0, kLevelCount);
+    if (passedHurdle != row->passedHurdle)
+        FW_LOGW(kTag, "stored highest level passed %d is outside 0..%d; clamped", row->passedHurdle, kLevelCount);
     musicSwitch = row->music;
     soundSwitch = row->sound;
 }

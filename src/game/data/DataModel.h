@@ -298,6 +298,7 @@ public:
 private:
     DataModel();
     void loadGlobleRow();
+    void sanitizeLevelResults();
     void buildLevelSlots();
     void upgradeStoredData(int storedVersion);
     void addSoldierBonus(EquipsAddition* row, int attributId, float value);
