@@ -142,6 +142,32 @@ void fly(fw::Node* node, const fw::Point& target) {
     node->runAction(move);
 }
 
+namespace {
+
+template <class F>
+auto withPieces(int type, F&& use) {
+    DataModel* model = DataModel::getModel();
+    switch (type) {
+        case 1: return use(model->helmets);
+        case 2: return use(model->cloths);
+        case 3: return use(model->arms);
+        case 4: return use(model->accessories);
+        default: return use(std::optional<fw::Vector<EquipmentHelmetAttribute>>{});
+    }
+}
+
+}  // namespace
+
+std::size_t pieceCount(int type) {
+    return withPieces(type, [](const auto& list) -> std::size_t { return list ? list->size() : 0; });
+}
+
+EquipmentBaseAttribute* pieceAt(int type, std::size_t index) {
+    return withPieces(type, [index](const auto& list) -> EquipmentBaseAttribute* {
+        return list && index < list->size() ? list->at(index) : nullptr;
+    });
+}
+
 unsigned rowsOfThree(std::size_t count) {
     return static_cast<unsigned>((count + 2) / 3);
 }

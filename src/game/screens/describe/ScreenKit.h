@@ -12,6 +12,8 @@
 #include "platform/base/Geometry.h"
 #include "platform/ui/MenuItem.h"
 
+class EquipmentBaseAttribute;
+
 namespace fw {
 class Node;
 class Sprite;
@@ -72,6 +74,11 @@ void showHint(const Hint& hint, const std::string& text);
 
 // A 0.2 s flight to `target` (any flight in progress stops first).
 void fly(fw::Node* node, const fw::Point& target);
+
+// DataModel's pieces of type 1..4 (helmets, cloths, arms, accessories):
+// how many, and the one at `index` (null past the end or for another type).
+[[nodiscard]] std::size_t pieceCount(int type);
+[[nodiscard]] EquipmentBaseAttribute* pieceAt(int type, std::size_t index);
 
 // Rows of three items for `count` entries.
 [[nodiscard]] unsigned rowsOfThree(std::size_t count);

@@ -19,25 +19,6 @@ constexpr int kListKind = 1;
 constexpr int kPicturePart = 1;
 constexpr int kMenuPart = 2;
 
-// The pieces of type 1..4, or none.
-template <class F>
-auto withPieces(int type, F&& use) {
-    DataModel* model = DataModel::getModel();
-    switch (type) {
-        case 1: return use(model->helmets);
-        case 2: return use(model->cloths);
-        case 3: return use(model->arms);
-        case 4: return use(model->accessories);
-        default: return use(std::optional<fw::Vector<EquipmentHelmetAttribute>>{});
-    }
-}
-
-EquipmentBaseAttribute* pieceAt(int type, std::size_t index) {
-    return withPieces(type, [index](const auto& list) -> EquipmentBaseAttribute* {
-        return list && index < list->size() ? list->at(index) : nullptr;
-    });
-}
-
 }  // namespace
 
 EquipListViewDelegate::EquipListViewDelegate(EquipmentLayer* screen) : screen_(screen) {
@@ -51,7 +32,7 @@ EquipListViewDelegate::EquipListViewDelegate(EquipmentLayer* screen) : screen_(s
 
 std::size_t EquipListViewDelegate::entryCount() const {
     if (type_ == kGenerals) return DataModel::getModel()->generals.size();
-    return withPieces(type_, [](const auto& list) -> std::size_t { return list ? list->size() : 0; });
+    return screenkit::pieceCount(type_);
 }
 
 unsigned EquipListViewDelegate::getNumberofRows() const {
@@ -96,7 +77,7 @@ fw::MenuItemSprite* EquipListViewDelegate::addEntry(fw::Node* cell, int column, 
         picture = screenkit::frameSprite(general->photo);
         callback = fw::menuCallback(this, &EquipListViewDelegate::doShowGeneral);
     } else {
-        EquipmentBaseAttribute* piece = pieceAt(type_, index);
+        EquipmentBaseAttribute* piece = screenkit::pieceAt(type_, index);
         if (!piece) return nullptr;
         parameter->equipment = piece;
         id = piece->id;
