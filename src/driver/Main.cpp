@@ -1,5 +1,7 @@
 #include "driver/Main.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -9,6 +11,7 @@
 #include "driver/CommandLine.h"
 #include "driver/Driver.h"
 #include "driver/GameHooks.h"
+#include "driver/StartChecks.h"
 #include "driver/DumpRegistry.h"
 #include "platform/app/Application.h"
 #include "platform/app/Director.h"
@@ -120,8 +123,28 @@ std::unique_ptr<fw::Backend> makeBackend(bool headless, bool scripted) {
 #endif
 }
 
+// A window needs a display: without one SDL falls back to its offscreen
+// driver and the game would run unseen. "" when there is one (or a video
+// driver was chosen explicitly), else why not.
+std::string whyNoDisplay() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
+        return std::string("SDL_VIDEODRIVER=") + driver + " shows nothing";
+    if (driver && *driver) return {};
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return {};
+    }
+    return "no display: DISPLAY and WAYLAND_DISPLAY are not set";
+}
+
 // Reads the script file now, so a missing file fails before the game starts.
+// Only a regular file or a pipe is a script: a folder would run as an empty
+// script and a device such as /dev/zero would never end.
 bool readScript(const std::string& path, std::string& text) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (ec || (st.type() != fs::file_type::regular && st.type() != fs::file_type::fifo)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::ostringstream s;
@@ -176,17 +199,27 @@ int runMain(int argc, char** argv, const AppFactory& makeApp) {
     }
     std::string scriptText;
     if (!options.script.empty() && options.script != "-" && !readScript(options.script, scriptText)) {
-        return usageError("--script: cannot read '" + options.script + "'");
+        return usageError("--script: cannot read '" + options.script + "' (a regular file or a pipe)");
     }
     if (std::string err = loadSettings(options); !err.empty()) return usageError(err);
+    // Nothing is written before the folders are known to be usable.
+    for (const std::string& err : {checkDataFolder(fw::FileUtils::getInstance().getWritablePath()),
+                                   checkAssetsFolder(fw::Settings::instance().get("assets"))}) {
+        if (err.empty()) continue;
+        std::cerr << "stonewarden: " << err << "\n";
+        return kExitFailure;
+    }
     applySettings(options.headless);
     registerBuiltinDumps();
     registerGameDumps();
 
-    std::unique_ptr<fw::Backend> backend = makeBackend(options.headless, !options.script.empty());
+    const std::string noDisplay = options.headless ? std::string() : whyNoDisplay();
+    std::unique_ptr<fw::Backend> backend =
+        noDisplay.empty() ? makeBackend(options.headless, !options.script.empty()) : nullptr;
     if (!backend) {
-        std::cerr
-            << "stonewarden: cannot open a window (no display?); run with --headless --script FILE instead\n";
+        std::cerr << "stonewarden: cannot open a window (" << (noDisplay.empty() ? "no display?" : noDisplay)
+                  << "); run with --headless --script FILE, or under a virtual display (xvfb-run -a "
+                     "stonewarden ...)\n";
         return kExitFailure;
     }
     std::unique_ptr<fw::Application> app = makeApp ? makeApp() : nullptr;

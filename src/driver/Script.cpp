@@ -80,7 +80,10 @@ bool toCount(std::string_view word, long& out) {
     return ec == std::errc() && ptr == word.data() + word.size();
 }
 
+// Echoed input is cut to kMaxEcho characters so that a huge line does not
+// flood the error output.
 std::string quoted(std::string_view s) {
+    if (s.size() > kMaxEcho) return "'" + std::string(s.substr(0, kMaxEcho)) + "...' (" + std::to_string(s.size()) + " characters)";
     return "'" + std::string(s) + "'";
 }
 
@@ -161,6 +164,10 @@ std::string readArgs(const Syntax& syntax, const std::vector<std::string_view>& 
 ParsedLine parseScriptLine(std::string_view line, int lineNumber,
                            const std::function<bool(const std::string&)>& knownDump) {
     ParsedLine out;
+    if (line.size() > kMaxLineBytes) {
+        out.error = "line longer than " + std::to_string(kMaxLineBytes) + " bytes";
+        return out;
+    }
     size_t hash = line.find('#');
     std::string_view body = trim(line.substr(0, hash));
     if (body.empty()) return out;

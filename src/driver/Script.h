@@ -54,6 +54,10 @@ struct Command {
 // The size of the design screen coordinates refer to.
 inline constexpr float kDesignWidth = 800;
 inline constexpr float kDesignHeight = 480;
+// A script line longer than this is an error (exit 2 with its number);
+// echoed input in a message is cut to kMaxEcho characters.
+inline constexpr std::size_t kMaxLineBytes = 64 * 1024;
+inline constexpr std::size_t kMaxEcho = 100;
 
 // Outcome of parsing one line: a command, nothing (blank or comment), or an
 // error message (without the line number; `formatError` adds it).

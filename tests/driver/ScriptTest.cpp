@@ -101,5 +101,19 @@ TEST(ScriptTest, BlankAndCommentLinesGiveNoCommand) {
     }
 }
 
+// A huge line is refused with its number, and no message echoes more than
+// a hundred characters of the input.
+TEST(ScriptTest, HugeLinesAreRefusedAndEchoesAreCut) {
+    const std::string longWord(1'000'000, 'x');
+    ParsedScript script = parseScript("frames 1\n" + longWord + "\n");
+    EXPECT_EQ(script.errorLine, 2);
+    EXPECT_EQ(script.error, "line longer than 65536 bytes");
+    const std::string word(5000, 'y');
+    ParsedLine line = parseScriptLine(word, 1, {});
+    ASSERT_FALSE(line.ok());
+    EXPECT_LT(line.error.size(), 160u) << line.error.substr(0, 200);
+    EXPECT_NE(line.error.find("(5000 characters)"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace driver

@@ -65,6 +65,8 @@ TEST_F(StonewardenE2E, HelpVersionAndBadCommandLines) {
                           Case{"--headless --window big --script S", "--window: bad window size 'big'"},
                           Case{"--headless", "--headless needs --script"},
                           Case{"--headless --script /no/such/script", "cannot read '/no/such/script'"},
+                          Case{"--headless --script /dev/zero", "cannot read '/dev/zero' (a regular file or a pipe)"},
+                          Case{"--headless --script /tmp", "cannot read '/tmp' (a regular file or a pipe)"},
                           Case{"--headless --script S --config /no/such.ini", "--config: cannot read"}}) {
         std::string args = c.args;
         if (size_t at = args.find(" S"); at != std::string::npos) args.replace(at + 1, 1, script);
@@ -125,6 +127,16 @@ TEST_F(StonewardenE2E, SettingsLayersDecideTheWindowSize) {
     Outcome bad = run("--headless", "quit\n");
     EXPECT_EQ(bad.code, 2);
     EXPECT_NE(bad.err.find("setting 'lang': bad language 'klingon'"), std::string::npos) << bad.err;
+}
+
+TEST_F(StonewardenE2E, WindowModeWithoutADisplayStopsAndSaysWhatToDo) {
+    for (const char* env : {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+                            "env SDL_VIDEODRIVER=offscreen"}) {
+        Outcome r = run("", "quit\n", env);
+        EXPECT_EQ(r.code, 1) << env;
+        EXPECT_NE(r.err.find("--headless"), std::string::npos) << env << "\n" << r.err;
+        EXPECT_NE(r.err.find("virtual display"), std::string::npos) << env << "\n" << r.err;
+    }
 }
 
 TEST_F(StonewardenE2E, WindowModeRunsAScriptUnderADisplay) {

@@ -12,17 +12,31 @@ void answer(httplib::Response& res, const DevReply& reply) {
 }  // namespace
 
 DevServer::DevServer(DevService& service) : service_(service), server_(std::make_unique<httplib::Server>()) {
+    server_->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    server_->set_read_timeout(kReadTimeoutSeconds, 0);
+    server_->set_write_timeout(kReadTimeoutSeconds, 0);
+    server_->set_keep_alive_timeout(kReadTimeoutSeconds);
     // POST bodies are read here rather than by the library, whose own form
     // reading refuses forms above 8 KiB (a ledger batch can be longer).
     server_->Post(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res,
                                    const httplib::ContentReader& reader) {
         std::string body;
-        bool fits = reader([&](const char* data, std::size_t n) {
+        bool tooLarge = false;
+        const bool read = reader([&](const char* data, std::size_t n) {
             body.append(data, n);
-            return body.size() <= kMaxRequestBytes;
+            tooLarge = body.size() > kMaxRequestBytes;
+            return !tooLarge;
         });
-        if (!fits || body.size() > kMaxRequestBytes) {
+        if (tooLarge) {
             answer(res, DevReply{413, "request too large", "text/plain"});
+            return;
+        }
+        if (!read) {
+            // No Content-Length and no chunked body: nothing to read.
+            answer(res, DevReply{400,
+                                 "a POST needs a form body (application/x-www-form-urlencoded) with a "
+                                 "Content-Length header",
+                                 "text/plain"});
             return;
         }
         DevStore::Params form = DevService::decodeForm(body);

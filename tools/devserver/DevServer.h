@@ -16,6 +16,12 @@ class DevServer {
 public:
     // Request bodies above this are refused (413).
     static constexpr std::size_t kMaxRequestBytes = 4 * 1024 * 1024;
+    // Connections are served by this many worker threads at most; a client
+    // that sends nothing for kReadTimeoutSeconds (while its request is
+    // read, or between keep-alive requests) is disconnected, so slow or
+    // stalled clients cannot hold the workers from the others for long.
+    static constexpr std::size_t kWorkers = 32;
+    static constexpr int kReadTimeoutSeconds = 2;
 
     explicit DevServer(DevService& service);
     ~DevServer();

@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -20,6 +21,17 @@ using Row = DevStore::Row;
 std::string get(const Params& p, const std::string& key, const std::string& fallback = "") {
     auto it = p.find(key);
     return it == p.end() ? fallback : it->second;
+}
+
+// A user id as the service hands them out: decimal digits without a sign,
+// a leading zero or blanks, inside the int range ("01", " 1" and "1.0"
+// would otherwise name user 1 and still get a balance of their own).
+bool isCanonicalId(const std::string& text) {
+    if (text.empty() || text.size() > 10 || text[0] == '0') return false;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+    }
+    return std::stoll(text) <= INT_MAX;
 }
 
 long long toInt(const std::string& text, long long fallback = 0) {
@@ -55,7 +67,50 @@ std::string elements(const Row& row, const std::vector<std::string>& names) {
 
 DevReply xml(std::string body) { return DevReply{200, std::move(body), "text/xml; charset=utf-8"}; }
 DevReply text(std::string body) { return DevReply{200, std::move(body), "text/plain; charset=utf-8"}; }
-DevReply json(const nlohmann::json& j) { return DevReply{200, j.dump(), "application/json"}; }
+// Stored values are kept as the bytes they arrived as; in JSON answers a
+// byte that is not part of valid UTF-8 is shown as the text "\xNN".
+std::string escapedUtf8(const std::string& in) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < in.size()) {
+        const auto c = static_cast<unsigned char>(in[i]);
+        const std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        bool ok = len > 0 && i + len <= in.size();
+        for (std::size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(in[i + k]) >> 6) == 2;
+        if (ok && len > 1) {  // overlong forms, surrogates, values above U+10FFFF
+            const auto c1 = static_cast<unsigned char>(in[i + 1]);
+            ok = !(c == 0xC0 || c == 0xC1 || (c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0) ||
+                   (c == 0xF0 && c1 < 0x90) || c > 0xF4 || (c == 0xF4 && c1 >= 0x90));
+        }
+        if (!ok) {
+            char hex[5] = {};
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+            ++i;
+            continue;
+        }
+        out.append(in, i, len);
+        i += len;
+    }
+    return out;
+}
+
+nlohmann::json escapedJson(const nlohmann::json& j) {
+    if (j.is_string()) return escapedUtf8(j.get<std::string>());
+    if (j.is_array()) {
+        nlohmann::json out = nlohmann::json::array();
+        for (const auto& v : j) out.push_back(escapedJson(v));
+        return out;
+    }
+    if (j.is_object()) {
+        nlohmann::json out = nlohmann::json::object();
+        for (const auto& [k, v] : j.items()) out[escapedUtf8(k)] = escapedJson(v);
+        return out;
+    }
+    return j;
+}
+
+DevReply json(const nlohmann::json& j) { return DevReply{200, escapedJson(j).dump(), "application/json"}; }
 DevReply error(int status, std::string message) { return DevReply{status, std::move(message), "text/plain"}; }
 
 std::vector<std::string> splitComma(const std::string& text) {
@@ -197,7 +252,7 @@ bool DevService::appAccepted(const Params& p) {
 }
 
 bool DevService::userExists(const std::string& appId, const std::string& userId) {
-    if (toInt(userId) <= 0) return false;
+    if (!isCanonicalId(userId)) return false;
     return !store_.query("select id from users where id = ? and app_id = ?", {userId, appId}).empty();
 }
 
@@ -223,7 +278,7 @@ DevReply DevService::login(const Params& p) {
         return xml("<root><user>" + elements(blocked, {"id", "imei", "model", "mac"}) + "</user></root>");
     }
     std::vector<Row> users;
-    if (toInt(get(p, "user_id")) > 0) {
+    if (isCanonicalId(get(p, "user_id"))) {
         users = store_.query("select * from users where id = ? and app_id = ?", {get(p, "user_id"), appId});
     }
     if (users.empty() && (!imei.empty() || !mac.empty())) {
@@ -431,26 +486,42 @@ DevReply DevService::coinBatch(const Params& p, bool gain) {
         return error(400, "malformed batch");
     }
     sign = batch["sign"].get<std::string>();
+    // Amounts are the game's ints: a record, the total and the balance all
+    // stay within 0..INT_MAX (a wider sum would wrap or be refused by the
+    // game when it reads the balance back).
     long long total = 0;
     for (const auto& record : batch[listName]) {
         if (!record.is_object() || !record.contains("coin") || !record["coin"].is_number_integer()) {
             return error(400, "malformed record");
         }
-        total += record["coin"].get<long long>();
+        const auto& coin = record["coin"];
+        const bool inRange = coin.is_number_unsigned() ? coin.get<unsigned long long>() <= INT_MAX
+                                                       : coin.get<long long>() >= 0 && coin.get<long long>() <= INT_MAX;
+        if (!inRange) return error(400, "a record's coin is outside 0.." + std::to_string(INT_MAX));
+        total += coin.get<long long>();
+        if (total > INT_MAX) return error(400, "the batch's total is above " + std::to_string(INT_MAX));
     }
-    if (total < 0) return error(400, "negative total");
     if (sha256Hex(signKey_ + appId + userId + std::to_string(total) + time) != sign) return error(403, "bad sign");
     if (!userExists(appId, userId)) return error(404, "no such user");
+    // The balance and the batch that moves it are one transaction: a crash
+    // leaves both or neither, so the balance is always the start plus the
+    // recorded batches.
+    DevStore::Transaction tx(store_);
+    if (!tx.ok()) return error(503, "the ledger is busy");
     auto rows = store_.query("select coin from coins where app_id = ? and user_id = ?", {appId, userId});
     long long balance = rows.empty() ? 0 : toInt(rows[0]["coin"]);
     long long next = gain ? balance + total : balance - total;
     if (next < 0) return xml("<root><error>not enough coin</error></root>");
+    if (next > INT_MAX) return error(400, "the balance would rise above " + std::to_string(INT_MAX));
+    bool stored = false, recorded = false;
     store_.query("insert or replace into coins (app_id, user_id, coin) values (?, ?, ?)",
-                 {appId, userId, std::to_string(next)});
+                 {appId, userId, std::to_string(next)}, &stored);
     store_.query("insert into coin_batches (app_id, user_id, kind, total, time, records, created) values "
                  "(?, ?, ?, ?, ?, ?, ?)",
                  {appId, userId, listName, std::to_string(total), time, batch[listName].dump(),
-                  DevStore::formatTime(store_.now())});
+                  DevStore::formatTime(store_.now())},
+                 &recorded);
+    if (!stored || !recorded || !tx.commit()) return error(500, "the batch could not be stored");
     return xml("<root><coin>" + std::to_string(next) + "</coin></root>");
 }
 

@@ -102,3 +102,20 @@ std::string DevStore::formatTime(std::int64_t seconds) {
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
     return text;
 }
+
+DevStore::Transaction::Transaction(DevStore& store) : store_(store) {
+    store_.query("begin immediate", {}, &open_);
+}
+
+DevStore::Transaction::~Transaction() {
+    if (open_) store_.query("rollback", {});
+}
+
+bool DevStore::Transaction::commit() {
+    if (!open_) return false;
+    bool ok = false;
+    store_.query("commit", {}, &ok);
+    if (!ok) store_.query("rollback", {});
+    open_ = false;
+    return ok;
+}

@@ -43,6 +43,22 @@ public:
 
     std::mutex& mutex() { return mutex_; }
 
+    // One write transaction ("begin immediate" ... "commit") for callers
+    // holding mutex(); rolled back when it dies uncommitted.
+    class Transaction {
+    public:
+        explicit Transaction(DevStore& store);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        [[nodiscard]] bool ok() const { return open_; }
+        [[nodiscard]] bool commit();
+
+    private:
+        DevStore& store_;
+        bool open_ = false;
+    };
+
 private:
     sqlite3* db_ = nullptr;
     std::mutex mutex_;

@@ -51,7 +51,9 @@ bool parse(int argc, char** argv, Options& o) {
         };
         std::string v;
         if (a == "--port" && value(v)) {
-            o.port = std::atoi(v.c_str());
+            // Digits only: atoi would take "abc" for 0, a random port.
+            if (v.empty() || v.size() > 5 || v.find_first_not_of("0123456789") != std::string::npos) return false;
+            o.port = std::stoi(v);
         } else if (a == "--bind" && value(v)) {
             o.bind = v;
         } else if (a == "--data" && value(v)) {

@@ -9,6 +9,7 @@
 #include "game/data/InternationalName.h"
 #include "game/data/LevelXmlParse.h"
 #include "game/persistence/MyDbUtil.h"
+#include "platform/app/Application.h"
 #include "platform/app/Director.h"
 #include "platform/base/Log.h"
 #include "platform/scene/SpriteFrameCache.h"
@@ -85,10 +86,19 @@ DataModel::DataModel() {
 DataModel::~DataModel() = default;
 
 AttrXmlParse* DataModel::getAttrParse() {
-    if (!attrParse) {
+    if (!attrParse && !attrParseFailed_) {
         attrParse = AttrXmlParse::parserWithFile(kAttributesFile);
-        if (!attrParse)
-            FW_LOGD(kTag, "attributes file '%s' cannot be read; nothing to seed from", kAttributesFile);
+        if (!attrParse) {
+            // Seeding from nothing would store empty or all-zero tables that
+            // no later start replaces; the tables wait for a start that can
+            // read the file, and the player is told why units are missing.
+            attrParseFailed_ = true;
+            FW_LOGW(kTag, "attributes file '%s' cannot be read; nothing is seeded from it", kAttributesFile);
+            fw::Application::messageBox(
+                "The game data (config/attributes.xml) cannot be read. Units, items and prices that are not "
+                "saved yet are missing; they are set up at the next start that can read it.",
+                "Game data missing");
+        }
     }
     return attrParse.get();
 }
@@ -215,6 +225,7 @@ void DataModel::readAllBaseData() {
     repairAttr = file ? file->getRepair() : nullptr;
     sellAttr = file ? file->getSell() : nullptr;
     protectionAttr = file ? file->getProtection() : nullptr;
+    if (!file) return;
     OtherData row;
     row.repairRate = repairAttr ? repairAttr->coin : 0;
     row.sellRate = sellAttr ? sellAttr->rate : 0;

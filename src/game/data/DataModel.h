@@ -204,12 +204,14 @@ public:
         const std::optional<fw::Vector<EquipsAddition>>& additions);
 
     // [SECTION] Diamond ledger
-    // Adds to the balance, records a gain row (skipped by the database for
-    // amounts not above 0) and stores the global row. Always true.
+    // Adds to the balance, records a gain row and stores the global row.
+    // False, a warn line (tag "LEDGER") and nothing changed for an amount
+    // of 0 or less or one that would carry the balance past INT_MAX.
     bool addSomeDiamond(int amount, const std::string& reason);
     // Spends from the balance: false and nothing changed when the balance
-    // is below `amount`; else the balance drops, a spending row is recorded
-    // and the global row stored.
+    // is below `amount` or the amount is 0 or less (that one with a warn
+    // line); else the balance drops, a spending row is recorded and the
+    // global row stored.
     [[nodiscard]] bool consumption(int amount, const std::string& reason);
     // Copies diamond, musicSwitch, soundSwitch and passedHurdle into
     // `globleData` and stores the global row (which closes the database).
@@ -292,7 +294,8 @@ public:
     static int musicSwitch;  // 1 = background music on
 
     // The parsed attributes file (parsed on the first call); null when it
-    // cannot be read.
+    // cannot be read, which is tried once per model and told to the player
+    // in a message box (nothing is then seeded from it).
     [[nodiscard]] AttrXmlParse* getAttrParse();
 
 private:
@@ -304,6 +307,8 @@ private:
     void addSoldierBonus(EquipsAddition* row, int attributId, float value);
     void recordLedgerRow(bool gain, int amount, const std::string& reason);
     void appendDescriptionRow(fw::Vector<AttrMessage>& lines, const std::string& text, bool nameRow);
+
+    bool attrParseFailed_ = false;  // the attributes file could not be read
 
     static DataModel* s_model;
 };

@@ -8,11 +8,11 @@
 #include "game/data/DataModel.h"
 #include "game/data/InternationalName.h"
 #include "game/data/KeyString.h"
+#include "game/persistence/DbImage.h"
 #include "game/persistence/MyDbUtil.h"
 #include "game/security/Base64.h"
 #include "game/security/DataSecurity.h"
 #include "platform/base/Log.h"
-#include "platform/io/FileUtils.h"
 
 // [SECTION] Index
 //   Text helpers
@@ -226,34 +226,12 @@ DataModel* ensureModel() {
 
 // [SECTION] dump db (a read-only copy of the file in memory)
 
-// The database file's bytes, plain, deserialised into a read-only
-// in-memory connection; null when the file cannot be read.
+// The database file's bytes, plain, in a read-only in-memory connection;
+// null when the file cannot be read.
 sqlite3* openCopy(const std::string& path) {
-    std::optional<std::vector<std::uint8_t>> bytes = fw::FileUtils::readFile(path);
+    std::optional<std::vector<std::uint8_t>> bytes = db_image::readPlain(path);
     if (!bytes || bytes->empty()) return nullptr;
-    if (std::memcmp(bytes->data(), "SQL", std::min<std::size_t>(3, bytes->size())) != 0) {
-        DataSecurity::getDataSecurity()->fileDecryBuf(bytes->data(), bytes->size());
-    }
-    sqlite3* db = nullptr;
-    if (sqlite3_open(":memory:", &db) != SQLITE_OK) {
-        sqlite3_close(db);
-        return nullptr;
-    }
-    auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(bytes->size()));
-    if (!copy) {
-        sqlite3_close(db);
-        return nullptr;
-    }
-    std::memcpy(copy, bytes->data(), bytes->size());
-    const auto size = static_cast<sqlite3_int64>(bytes->size());
-    const int rc = sqlite3_deserialize(db, "main", copy, size, size,
-                                       SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
-    if (rc != SQLITE_OK) {
-        FW_LOGD(kTag, "the database copy of '%s' cannot be read (%d)", path.c_str(), rc);
-        sqlite3_close(db);
-        return nullptr;
-    }
-    return db;
+    return db_image::open(*bytes, true);
 }
 
 std::string columnText(sqlite3_stmt* st, int i) {

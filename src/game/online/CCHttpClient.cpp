@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -193,6 +194,7 @@ CCHttpClient::CCHttpClient() {
 
 CCHttpClient::~CCHttpClient() {
     if (!shared_) return;
+    // Without a worker nothing waits on the semaphore; the post is harmless.
     shared_->quit = true;
     dropQueued();
     shared_->wake.post();
@@ -216,19 +218,53 @@ void CCHttpClient::dropQueued() {
     pending_ -= static_cast<int>(jobs.size() + answers.size());
 }
 
-void CCHttpClient::startWorker() {
+CCHttpClient::WorkerStarter& CCHttpClient::workerStarter() {
+    static WorkerStarter starter;
+    return starter;
+}
+
+void CCHttpClient::setWorkerStarter(WorkerStarter starter) {
+    workerStarter() = std::move(starter);
+}
+
+bool CCHttpClient::startWorker() {
     static std::once_flag curlInit;
     std::call_once(curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    shared_ = std::make_shared<HttpWorkerShared>();
-    std::thread(workerLoop, shared_).detach();
+    if (!shared_) shared_ = std::make_shared<HttpWorkerShared>();
+    std::function<void()> loop = [shared = shared_] { workerLoop(shared); };
+    try {
+        if (workerStarter()) {
+            workerStarter()(std::move(loop));
+        } else {
+            std::thread(std::move(loop)).detach();
+        }
+    } catch (const std::exception& e) {
+        // Out of threads or memory: the game goes on offline; every request
+        // fails like one without a network, and the next send tries again.
+        FW_LOGE("HTTP", "the worker thread cannot be started (%s); the request fails", e.what());
+        return false;
+    }
+    workerRunning_ = true;
+    return true;
 }
 
 void CCHttpClient::send(CCHttpRequest* request) {
-    if (!shared_) startWorker();
     if (!request) return;
+    const bool worker = workerRunning_ || startWorker();
     ++pending_;
     request->retain();  // the queue's hold, released by the dispatcher
     HttpRequestLog::instance().recordSend(request);
+    if (!worker) {
+        Finished failed;
+        failed.request = request;
+        failed.error = "no worker thread to perform the request";
+        {
+            std::lock_guard lock(shared_->responseMutex);
+            shared_->responses.push_back(std::move(failed));
+        }
+        scheduler()->resumeTarget(this);
+        return;
+    }
     Job job;
     job.request = request;
     job.type = request->getRequestType();

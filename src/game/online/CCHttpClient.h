@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 #include "game/online/CCHttpRequest.h"
@@ -64,12 +65,22 @@ public:
     // Whether the dispatcher is paused in the scheduler.
     [[nodiscard]] bool isDispatcherPaused() const;
 
+    // How the worker thread is started: given the worker's loop, runs it on
+    // a new thread or throws (as std::thread does when the system has no
+    // thread to give). Empty (the default) starts a detached std::thread.
+    // A start that throws is logged and the request is answered as failed
+    // on the main thread; the next send tries again. For tests.
+    using WorkerStarter = std::function<void(std::function<void()>)>;
+    static void setWorkerStarter(WorkerStarter starter);
+
 private:
     CCHttpClient();
     ~CCHttpClient() override;
-    void startWorker();
+    [[nodiscard]] bool startWorker();
     void dropQueued();
+    static WorkerStarter& workerStarter();
 
     std::shared_ptr<HttpWorkerShared> shared_;  // null until the first send
     int pending_ = 0;                           // main thread only
+    bool workerRunning_ = false;                // a worker thread was started
 };

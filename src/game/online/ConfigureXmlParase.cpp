@@ -26,6 +26,7 @@ ConfigureXmlParase* ConfigureXmlParase::parseWithFile(const char* path) {
 }
 
 void ConfigureXmlParase::startElement(std::string_view name, const fw::SaxAttributes&) {
+    text_.started();
     if (!rootSeen_) {  // the root is only remembered
         rootSeen_ = true;
         return;
@@ -33,7 +34,15 @@ void ConfigureXmlParase::startElement(std::string_view name, const fw::SaxAttrib
     current_ = name;
 }
 
+void ConfigureXmlParase::endElement(std::string_view) {
+    if (std::optional<std::string> run = text_.ended()) store(*run);
+}
+
 void ConfigureXmlParase::textHandler(std::string_view text) {
+    if (std::optional<std::string> run = text_.onText(text)) store(*run);
+}
+
+void ConfigureXmlParase::store(std::string_view text) {
     std::string* field = recordField(*configure_, current_);
     if (!field) return;
     if (current_.rfind("extension_str", 0) == 0) {

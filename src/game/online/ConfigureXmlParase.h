@@ -4,6 +4,8 @@
 // it appended, every other field is replaced by it; other names are ignored.
 #pragma once
 
+#include "game/online/AnswerText.h"
+
 #include <string>
 
 #include "game/online/ConfigureData.h"
@@ -21,13 +23,16 @@ public:
     [[nodiscard]] ConfigureData* getConfigure() const { return configure_.get(); }
 
     void startElement(std::string_view name, const fw::SaxAttributes& attributes) override;
-    void endElement(std::string_view name) override {}
+    void endElement(std::string_view name) override;
     void textHandler(std::string_view text) override;
 
 private:
     ConfigureXmlParase() : configure_(fw::RefPtr<ConfigureData>::adopt(new ConfigureData())) {}
 
     fw::RefPtr<ConfigureData> configure_;
+    void store(std::string_view text);
+
     bool rootSeen_ = false;
     std::string current_;
+    AnswerText text_;
 };

@@ -26,6 +26,7 @@ LoginXmlParase* LoginXmlParase::parseWithFile(const char* path) {
 }
 
 void LoginXmlParase::startElement(std::string_view name, const fw::SaxAttributes&) {
+    text_.started();
     if (root_.empty()) {  // the root is only remembered
         root_ = name;
         return;
@@ -36,6 +37,7 @@ void LoginXmlParase::startElement(std::string_view name, const fw::SaxAttributes
 }
 
 void LoginXmlParase::endElement(std::string_view name) {
+    if (std::optional<std::string> run = text_.ended()) store(*run);
     if (name == "item" && item_) {
         apps_.pushBack(item_.get());
         item_ = nullptr;
@@ -43,6 +45,10 @@ void LoginXmlParase::endElement(std::string_view name) {
 }
 
 void LoginXmlParase::textHandler(std::string_view text) {
+    if (std::optional<std::string> run = text_.onText(text)) store(*run);
+}
+
+void LoginXmlParase::store(std::string_view text) {
     std::string* field = nullptr;
     if (section_ == "user") field = recordField(*user_, current_);
     if (section_ == "apps" && item_) field = recordField(*item_, current_);

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "game/online/AnswerText.h"
 #include "game/online/AppInfoData.h"
 #include "game/online/UserData.h"
 #include "platform/base/Containers.h"
@@ -33,6 +34,7 @@ public:
 
 private:
     LoginXmlParase() : user_(fw::RefPtr<UserData>::adopt(new UserData())) {}
+    void store(std::string_view text);
 
     fw::RefPtr<UserData> user_;
     fw::Vector<AppInfoData> apps_;
@@ -40,4 +42,5 @@ private:
     std::string root_;
     std::string section_;  // "user", "apps" or ""
     std::string current_;  // the element started last
+    AnswerText text_;
 };

@@ -26,6 +26,7 @@ MessageXmlParase* MessageXmlParase::parseWithStr(const char* text, std::size_t l
 }
 
 void MessageXmlParase::startElement(std::string_view name, const fw::SaxAttributes&) {
+    text_.started();
     if (!rootSeen_) {  // the root is only remembered
         rootSeen_ = true;
         return;
@@ -33,7 +34,15 @@ void MessageXmlParase::startElement(std::string_view name, const fw::SaxAttribut
     current_ = name;
 }
 
+void MessageXmlParase::endElement(std::string_view) {
+    if (std::optional<std::string> run = text_.ended()) store(*run);
+}
+
 void MessageXmlParase::textHandler(std::string_view text) {
+    if (std::optional<std::string> run = text_.onText(text)) store(*run);
+}
+
+void MessageXmlParase::store(std::string_view text) {
     std::string* field = recordField(*message_, current_);
     if (!field) return;
     if (isReplaced(current_)) {

@@ -4,6 +4,8 @@
 // field gets it appended.
 #pragma once
 
+#include "game/online/AnswerText.h"
+
 #include <string>
 
 #include "game/online/MessageData.h"
@@ -22,13 +24,16 @@ public:
     [[nodiscard]] MessageData* getMessage() const { return message_.get(); }
 
     void startElement(std::string_view name, const fw::SaxAttributes& attributes) override;
-    void endElement(std::string_view name) override {}
+    void endElement(std::string_view name) override;
     void textHandler(std::string_view text) override;
 
 private:
     MessageXmlParase() : message_(fw::RefPtr<MessageData>::adopt(new MessageData())) {}
 
     fw::RefPtr<MessageData> message_;
+    void store(std::string_view text);
+
     bool rootSeen_ = false;
     std::string current_;
+    AnswerText text_;
 };

@@ -17,12 +17,24 @@ public:
     enum class Step { OpenTemp, Write, Sync, CloseTemp, Rename, SyncFolder };
     static constexpr int kStepCount = 6;
 
-    // Replaces the content of `path` with `size` bytes of `data`. False and a
-    // debug line (tag "DB") naming the failed step when any step fails.
-    [[nodiscard]] static bool replace(const std::string& path, const void* data, std::size_t size);
+    // Replaces the content of `path` with `size` bytes of `data`. A symbolic
+    // link is written through: the file it finally points at is replaced
+    // (the temporary file and the rename in that file's folder) and the link
+    // stays. False and a debug line (tag "DB") naming the failed step when
+    // any step fails; `why`, when given, then receives "<step>: <reason>".
+    [[nodiscard]] static bool replace(const std::string& path, const void* data, std::size_t size,
+                                      std::string* why = nullptr);
 
     // The temporary file's name for `path` (path + ".tmp").
     [[nodiscard]] static std::string tempPathFor(const std::string& path);
+
+    // The path a chain of symbolic links at `path` ends at (relative link
+    // texts taken from the link's folder); `path` itself when it is not a
+    // link. The end need not exist (a dangling link gives its target). A
+    // chain longer than 40 links gives the last one reached.
+    [[nodiscard]] static std::string resolveLinks(const std::string& path);
+    // The folder part of `path` ("." for a bare name).
+    [[nodiscard]] static std::string folderOf(const std::string& path);
 
     // Failure injection for tests: the hook is asked before each step and
     // makes the step fail when it returns true (a failed Write first writes

@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstring>
@@ -10,8 +13,11 @@
 #include <vector>
 
 #include "game/persistence/AtomicFile.h"
+#include "game/persistence/DbImage.h"
+#include "game/persistence/DbSalvage.h"
 #include "game/persistence/MyDbUtilSchema.h"
 #include "game/security/DataSecurity.h"
+#include "platform/app/Application.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
 #include "platform/io/FileUtils.h"
@@ -408,11 +414,32 @@ int MyDbUtil::openDB(const std::string& name) {
     const std::size_t slash = path_.find_last_of('/');
     const std::string current = slash == std::string::npos ? path_ : path_.substr(slash + 1);
     if (!name.empty() && name != current && name != kFileName) path_ = folder + name;
-    if (!prepareFileForOpen()) return SQLITE_IOERR;
-    return openFile();
+    std::string why = whyNotWritable();
+    if (why.empty() && !prepareFileForOpen(why)) return SQLITE_IOERR;
+    if (!why.empty()) return openUnsaved(why);
+    const int rc = openFile();
+    if (rc == SQLITE_OK && !checked_) {
+        checked_ = true;
+        if (!passesQuickCheck()) return recoverDamaged();
+    }
+    return rc;
 }
 
-bool MyDbUtil::prepareFileForOpen() {
+std::string MyDbUtil::whyNotWritable() const {
+    const std::string target = AtomicFile::resolveLinks(path_);
+    const std::string folder = AtomicFile::folderOf(target);
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return "the folder '" + folder + "' cannot be written (" + std::strerror(errno) + ")";
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0) return {};  // a new file
+    if (S_ISDIR(st.st_mode)) return "'" + target + "' is a folder, not a file";
+    if (!S_ISREG(st.st_mode)) return "'" + target + "' is not a regular file";
+    if (::access(target.c_str(), R_OK | W_OK) != 0)
+        return "'" + target + "' cannot be read and written (" + std::strerror(errno) + ")";
+    return {};
+}
+
+bool MyDbUtil::prepareFileForOpen(std::string& whyUnsaved) {
     if (!fileExists(path_)) return true;  // SQLite creates it
     std::optional<std::vector<std::uint8_t>> bytes = fw::FileUtils::readFile(path_);
     if (!bytes) {
@@ -426,11 +453,32 @@ bool MyDbUtil::prepareFileForOpen() {
         moveAside("it is not a database after descrambling");
         return !fileExists(path_);
     }
-    if (!AtomicFile::replace(path_, bytes->data(), bytes->size())) {
+    std::string why;
+    if (!AtomicFile::replace(path_, bytes->data(), bytes->size(), &why)) {
         lastError_ = "cannot write the descrambled database " + path_;
-        return false;
+        whyUnsaved = "the save could not be written (" + why + ")";
     }
     return true;
+}
+
+int MyDbUtil::openUnsaved(const std::string& why) {
+    std::string unreadable;
+    std::optional<std::vector<std::uint8_t>> bytes;
+    if (fileExists(path_)) bytes = db_image::readPlain(path_, &unreadable);
+    db_ = db_image::open(bytes ? *bytes : std::vector<std::uint8_t>(), true);
+    unsaved_ = true;
+    if (!db_) db_ = db_image::open({}, true);  // not a database either: nothing to show
+    if (!toldUnsaved_) {
+        toldUnsaved_ = true;
+        const std::string read = bytes ? "The game goes on with the progress saved before"
+                                       : "The saved progress cannot be read either (" + unreadable +
+                                             "), so the game starts from the beginning";
+        FW_LOGW(kTag, "'%s' cannot be saved: %s; it is left as it is and read only", path_.c_str(), why.c_str());
+        const std::string text = "Your progress cannot be saved: " + why + ". " + read +
+                                 "; what you win or buy now is lost when the game ends.";
+        fw::Application::messageBox(text.c_str(), "Progress not saved");
+    }
+    return db_ ? SQLITE_OK : SQLITE_CANTOPEN;
 }
 
 int MyDbUtil::probe() {
@@ -439,6 +487,23 @@ int MyDbUtil::probe() {
     if (rc != SQLITE_OK) lastError_ = error ? error : sqlite3_errstr(rc);
     sqlite3_free(error);
     return rc;
+}
+
+bool MyDbUtil::passesQuickCheck() {
+    sqlite3_stmt* st = nullptr;
+    std::string result;
+    if (sqlite3_prepare_v2(db_, "pragma quick_check", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(st, 0);
+        result = text ? reinterpret_cast<const char*>(text) : "";
+    } else {
+        result = sqlite3_errmsg(db_);
+    }
+    sqlite3_finalize(st);
+    if (result == "ok") return true;
+    lastError_ = result;
+    FW_LOGD(kTag, "'%s' fails its check: %.200s", path_.c_str(), result.c_str());
+    return false;
 }
 
 int MyDbUtil::openFile() {
@@ -460,22 +525,57 @@ int MyDbUtil::openFile() {
     return SQLITE_CANTOPEN;
 }
 
-void MyDbUtil::moveAside(const char* why) {
+int MyDbUtil::recoverDamaged() {
+    // The damaged file, plain as it is while open, read before it is moved.
+    std::optional<std::vector<std::uint8_t>> bytes = db_image::readPlain(path_);
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    const std::string keptAs = moveAside("it fails SQLite's check");
+    if (keptAs.empty()) {
+        // It stays in place; the game reads what it can and writes nothing.
+        return openUnsaved("the damaged save cannot be moved aside");
+    }
+    if (bytes) {
+        // Kept scrambled, as the player's file was.
+        std::vector<std::uint8_t> scrambled = *bytes;
+        DataSecurity::getDataSecurity()->fileDecryBuf(scrambled.data(), scrambled.size());
+        (void)AtomicFile::replace(keptAs, scrambled.data(), scrambled.size());
+    }
+    const int rc = openFile();
+    if (rc != SQLITE_OK) return rc;
+    for (const char* sql : game_db_schema::kSettingTables) sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    for (const char* sql : game_db_schema::kSnapshotTables) sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    std::vector<DbSalvage::Table> tables;
+    if (sqlite3* damaged = bytes ? db_image::open(*bytes, true) : nullptr) {
+        tables = DbSalvage::copy(damaged, db_);
+        sqlite3_close(damaged);
+    }
+    const std::size_t slash = keptAs.find_last_of('/');
+    const std::string text = DbSalvage::describe(tables, keptAs.substr(slash == std::string::npos ? 0 : slash + 1));
+    FW_LOGW(kTag, "'%s' was damaged and rebuilt: %s", path_.c_str(), text.c_str());
+    fw::Application::messageBox(text.c_str(), "Saved game repaired");
+    return SQLITE_OK;
+}
+
+std::string MyDbUtil::moveAside(const char* why) {
+    // Through a symbolic link the damaged file is the link's target.
+    const std::string file = AtomicFile::resolveLinks(path_);
     const std::string stamp = fw::Clock::formatLocal(fw::Clock::nowMillis(), "%Y%m%d-%H%M%S");
-    std::string target = path_ + ".damaged-" + stamp;
-    for (int n = 1; fileExists(target); ++n) target = path_ + ".damaged-" + stamp + "-" + std::to_string(n);
-    if (std::rename(path_.c_str(), target.c_str()) != 0) {
-        FW_LOGW(kTag, "'%s' is damaged (%s) and cannot be moved aside (%s); left in place", path_.c_str(),
+    std::string target = file + ".damaged-" + stamp;
+    for (int n = 1; fileExists(target); ++n) target = file + ".damaged-" + stamp + "-" + std::to_string(n);
+    if (std::rename(file.c_str(), target.c_str()) != 0) {
+        FW_LOGW(kTag, "'%s' is damaged (%s) and cannot be moved aside (%s); left in place", file.c_str(),
                 why, std::strerror(errno));
-        return;
+        return {};
     }
     // A journal left by the old file must not be rolled into the new one.
     for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-        const std::string side = path_ + suffix;
+        const std::string side = file + suffix;
         if (fileExists(side)) std::rename(side.c_str(), (target + suffix).c_str());
     }
-    FW_LOGW(kTag, "'%s' is damaged (%s); kept as '%s', starting a new database", path_.c_str(), why,
+    FW_LOGW(kTag, "'%s' is damaged (%s); kept as '%s', starting a new database", file.c_str(), why,
             target.c_str());
+    return target;
 }
 
 void MyDbUtil::closeDb() {
@@ -489,11 +589,18 @@ void MyDbUtil::closeDb() {
         if (rc != SQLITE_OK) FW_LOGD(kTag, "close of '%s' gave %d", path_.c_str(), rc);
         db_ = nullptr;
     }
+    // A save that cannot be written is left exactly as it is.
+    if (unsaved_) {
+        unsaved_ = false;
+        return;
+    }
     scrambleAtRest();
 }
 
 void MyDbUtil::scrambleAtRest() {
-    if (!fileExists(path_)) return;
+    // Only a regular file this process may write is read back here (a fifo
+    // in its place would block the read).
+    if (!fileExists(path_) || !whyNotWritable().empty()) return;
     std::optional<std::vector<std::uint8_t>> bytes = fw::FileUtils::readFile(path_);
     if (!bytes || !beginsWithSql(*bytes)) return;
     DataSecurity::getDataSecurity()->fileDecryBuf(bytes->data(), bytes->size());

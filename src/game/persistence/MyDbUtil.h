@@ -10,7 +10,18 @@
 // rename), so a crash or a full disk leaves the old file or the new one,
 // whole. A file SQLite cannot read as a database (damaged, or scrambled with
 // another key) is moved aside as "game.db.damaged-<timestamp>" (its journal
-// with it) and a new database is started; the player's file is kept.
+// with it) and a new database is started; the player's file is kept. A file
+// that opens but fails SQLite's quick check (run at the first open in the
+// process) is moved aside the same way, and every row that can still be
+// read is copied into the new database (DbSalvage); the player is told in a
+// message box what was recovered.
+//
+// A save that cannot be written (its folder read-only or someone else's,
+// game.db a folder or unreadable, the disk full) is never changed: the
+// connection is a read-only copy in memory of what the file holds, so the
+// player sees the saved progress, every write fails, and the player is told
+// once, in a message box, that progress is not saved and why (a warn line).
+// Through a symbolic link the link's target is read and written.
 //
 // Every value from outside the game's own tables is bound as a statement
 // parameter; only the game's own table and column names are put into SQL
@@ -66,6 +77,9 @@ public:
     // scrambles it. Deferred to the end of a running transaction.
     void closeDb();
     [[nodiscard]] bool isOpen() const { return db_ != nullptr; }
+    // False while the open connection is the read-only copy of a save that
+    // cannot be written.
+    [[nodiscard]] bool isSaving() const { return db_ != nullptr && !unsaved_; }
     // Runs one of the game's own statements (opening the database when
     // closed). The SQLite result code; failures set the last error.
     int exeSql(const std::string& statement);
@@ -163,8 +177,12 @@ private:
     void createTables();
     [[nodiscard]] bool ensureOpen();
     [[nodiscard]] int openFile();
-    [[nodiscard]] bool prepareFileForOpen();
-    void moveAside(const char* why);
+    [[nodiscard]] std::string whyNotWritable() const;
+    [[nodiscard]] bool prepareFileForOpen(std::string& whyUnsaved);
+    [[nodiscard]] int openUnsaved(const std::string& why);
+    [[nodiscard]] bool passesQuickCheck();
+    [[nodiscard]] int recoverDamaged();
+    std::string moveAside(const char* why);
     [[nodiscard]] int probe();
     void scrambleAtRest();
     void closeIfDue(bool closes);
@@ -174,6 +192,9 @@ private:
     std::string lastError_;
     int transactionDepth_ = 0;
     bool closePending_ = false;  // closeDb() asked for inside a transaction
+    bool checked_ = false;       // the file passed SQLite's quick check in this process
+    bool unsaved_ = false;       // db_ is a read-only copy in memory; the file is not touched
+    bool toldUnsaved_ = false;   // the player was told that progress is not saved
 
     friend class DbStatement;
 };

@@ -1,4 +1,5 @@
 // The diamond ledger: balance, rows, stamps, the protected global row.
+#include <climits>
 #include <nlohmann/json.hpp>
 
 #include "ModelFixture.h"
@@ -83,6 +84,41 @@ TEST_F(ModelTest, ReasonWithQuoteAndBackslashStaysValidJson) {
     EXPECT_EQ(parsed["content"], reason);
     EXPECT_EQ(parsed["coin"], 3);
     EXPECT_EQ(parsed["time"], kStartMillis);
+}
+
+// Amounts that would book diamonds out of nothing or wrap the balance are
+// refused whole: no row, no change, the stored balance as it was.
+TEST_F(ModelTest, NonPositiveAndOverflowingChangesAreRefused) {
+    struct Case {
+        const char* what;
+        int balance;
+        bool gain;
+        int amount;
+    };
+    const Case cases[] = {
+        {"negative spending", 100, false, -50},
+        {"zero spending", 100, false, 0},
+        {"most negative spending", 100, false, INT_MIN},
+        {"negative gain", 100, true, -1},
+        {"zero gain", 100, true, 0},
+        {"gain past INT_MAX", INT_MAX - 5, true, 6},
+        {"largest gain on a balance", 1, true, INT_MAX},
+    };
+    DataModel* m = start();
+    for (const Case& c : cases) {
+        m->diamond = c.balance;
+        m->updateGlob();
+        const int gainsBefore = count("tb_add_records");
+        const bool done = c.gain ? m->addSomeDiamond(c.amount, c.what) : m->consumption(c.amount, c.what);
+        EXPECT_FALSE(done) << c.what;
+        EXPECT_EQ(m->diamond, c.balance) << c.what;
+        EXPECT_EQ(count("tb_add_records"), gainsBefore) << c.what;
+        EXPECT_EQ(count("tb_consumer_records"), 0) << c.what;
+        EXPECT_EQ(m->dbUtil->getGloble()->diamond, c.balance) << c.what;
+    }
+    m->diamond = INT_MAX - 5;
+    EXPECT_TRUE(m->addSomeDiamond(5, "up to the edge"));
+    EXPECT_EQ(m->diamond, INT_MAX);
 }
 
 }  // namespace

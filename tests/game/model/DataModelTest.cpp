@@ -2,6 +2,7 @@
 // preparation of the game state hub.
 #include "ModelFixture.h"
 #include "game/security/Base64.h"
+#include "platform/app/Application.h"
 
 namespace {
 
@@ -250,6 +251,54 @@ TEST_F(ModelTest, EmptiedTablesAreSeededAgainOnAVersionThreeStart) {
     EXPECT_EQ(count("tb_setting_general"), 2);
     EXPECT_EQ(count("tb_setting_solider"), 3);
     EXPECT_EQ(count("tb_setting_mensskill"), 3);
+}
+
+}  // namespace
+
+namespace {
+
+using modeltest::destroyGameSingletons;
+using modeltest::kAttributes;
+
+// A first start that cannot read the attributes file (missing, or not an
+// attributes file) stores none of the factory tables, so that the next start
+// with a readable file seeds them all, the prices row included.
+TEST_F(ModelTest, FirstStartWithoutTheAttributesFileSeedsNothingAndSaysSo) {
+    const char* factoryTables[] = {"tb_setting_general", "tb_setting_solider", "tb_setting_enemy",
+                                   "tb_setting_resource", "tb_setting_equip", "tb_setting_skill",
+                                   "tb_setting_mensskill", "tb_settting_equipsaddition", "tb_setting_other",
+                                   "tb_sql_version"};
+    for (const char* content : {"", "<not-attributes"}) {
+        SCOPED_TRACE(content[0] ? "unparsable file" : "missing file");
+        swtest::TempDir fresh;
+        fw::FileUtils::getInstance().setWritablePath(fresh.path());
+        std::filesystem::remove(assets.file("config/attributes.xml"));
+        if (content[0]) writeAsset("config/attributes.xml", content);
+        fw::Application::clearMessageBoxLog();
+
+        DataModel* m = restart();
+        EXPECT_TRUE(m->soldiers.empty());
+        EXPECT_FALSE(m->repairAttr);
+        EXPECT_EQ(m->diamond, 100) << "the player's own rows do not need the file";
+        const auto& boxes = fw::Application::messageBoxLog();
+        ASSERT_EQ(boxes.size(), 1u) << "told once";
+        EXPECT_NE(boxes[0].text.find("config/attributes.xml"), std::string::npos) << boxes[0].text;
+        destroyGameSingletons();
+        const std::string path = fresh.file("game.db");
+        for (const char* table : factoryTables) {
+            EXPECT_EQ(dbtest::query(path, std::string("select count(*) from ") + table)[0][0], "0") << table;
+        }
+
+        writeAsset("config/attributes.xml", kAttributes);
+        m = restart();
+        EXPECT_EQ(m->soldiers.size(), 3u);
+        ASSERT_TRUE(m->repairAttr);
+        EXPECT_FLOAT_EQ(m->repairAttr->coin, 0.75f);
+        destroyGameSingletons();
+        EXPECT_EQ(dbtest::query(path, "select repairRate, round(sellRate, 3) from tb_setting_other"),
+                  (std::vector<std::vector<std::string>>{{"0.75", "0.6"}}));
+        EXPECT_EQ(dbtest::query(path, "select version from tb_sql_version")[0][0], "3");
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "OnlineFixture.h"
@@ -12,6 +13,7 @@
 #include "game/online/CCHttpResponse.h"
 #include "game/online/HttpRequestLog.h"
 #include "platform/app/Director.h"
+#include "platform/base/Log.h"
 
 namespace onlinetest {
 namespace {
@@ -168,6 +170,34 @@ TEST_F(CCHttpClientTest, TheRequestLogKeepsEveryRequestWithCredentialsMasked) {
     EXPECT_EQ(json.find(kAppKey), std::string::npos);
     EXPECT_NE(json.find("\"path\":\"/admin/echo\""), std::string::npos);
     EXPECT_NE(json.find("\"handler\":true"), std::string::npos);
+}
+
+// No thread to be had: each request is answered as failed on the main
+// thread (no exception leaves send()), and a later send that can start the
+// worker performs its request.
+TEST_F(CCHttpClientTest, AWorkerThatCannotStartFailsEachRequestInstead) {
+    CCHttpClient::destroyInstance();
+    int attempts = 0;
+    CCHttpClient::setWorkerStarter([&attempts](std::function<void()>) {
+        ++attempts;
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    });
+    fw::LogCapture log;
+    send("/admin/echo", "body=first");
+    send("/admin/echo", "body=second");
+    ASSERT_TRUE(runUntil([&] { return recorder_->calls.size() == 2; }));
+    EXPECT_EQ(attempts, 2) << "each send tries again";
+    for (const Recorder::Call& call : recorder_->calls) {
+        EXPECT_FALSE(call.succeed);
+        EXPECT_NE(call.error.find("no worker thread"), std::string::npos) << call.error;
+    }
+    EXPECT_TRUE(log.has("HTTP", "worker thread cannot be started"));
+
+    CCHttpClient::setWorkerStarter({});
+    send("/admin/echo", "body=third");
+    ASSERT_TRUE(runUntil([&] { return recorder_->calls.size() == 3; }));
+    EXPECT_TRUE(recorder_->calls[2].succeed);
+    EXPECT_EQ(recorder_->calls[2].body, "third");
 }
 
 }  // namespace

@@ -76,4 +76,52 @@ TEST_F(XmlParaseTest, MessageReplacesTheIdFieldsAndAppendsTheRest) {
     EXPECT_NE(MessageXmlParase::parseWithFile("<root><id>1</id></root>"), nullptr);  // takes the text itself
 }
 
+// Every field of a record, as "name=value" lines, to compare two parses.
+template <class T>
+std::string fieldsOf(T& record) {
+    std::string out;
+    for (const auto& f : T::fields()) out += std::string(f.name) + "=" + record.*(f.member) + "\n";
+    return out;
+}
+
+// The same answers compact and pretty-printed (line breaks, indentation,
+// tabs between elements) give the same records; white space that is an
+// element's whole text stays its text.
+TEST_F(XmlParaseTest, PrettyPrintedAnswersParseAsCompactOnes) {
+    auto pretty = [](std::string text) {
+        std::string out;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '<' && i > 0 && (text[i + 1] == '/' ? text[i - 1] == '>' : true)) out += "\n\t  ";
+            out += text[i];
+        }
+        return out + "\r\n";
+    };
+    const std::string login =
+        "<root><user><id>5</id><nickname>Ann</nickname></user>"
+        "<apps><item><id>3</id><name>Stone</name></item></apps></root>";
+    const std::string configure = "<root><id>12</id><extension_str1>a b</extension_str1><extension1>5</extension1></root>";
+    const std::string message = "<root><id>4</id><title> </title><content>two  words</content><type>2</type></root>";
+
+    LoginXmlParase* compactLogin = LoginXmlParase::parseWithStr(login.c_str());
+    LoginXmlParase* prettyLogin = LoginXmlParase::parseWithStr(pretty(login).c_str());
+    ASSERT_TRUE(compactLogin && prettyLogin) << pretty(login);
+    EXPECT_EQ(prettyLogin->getUser()->id, "5") << "the id is not replaced by the line break after it";
+    EXPECT_EQ(fieldsOf(*prettyLogin->getUser()), fieldsOf(*compactLogin->getUser()));
+    ASSERT_EQ(prettyLogin->getApps().size(), 1u);
+    EXPECT_EQ(fieldsOf(*prettyLogin->getApps().at(0)), fieldsOf(*compactLogin->getApps().at(0)));
+
+    ConfigureXmlParase* compactConfigure = ConfigureXmlParase::parseWithStr(configure.c_str());
+    ConfigureXmlParase* prettyConfigure = ConfigureXmlParase::parseWithStr(pretty(configure).c_str());
+    ASSERT_TRUE(compactConfigure && prettyConfigure);
+    EXPECT_EQ(prettyConfigure->getConfigure()->extension_str1, "a b");
+    EXPECT_EQ(fieldsOf(*prettyConfigure->getConfigure()), fieldsOf(*compactConfigure->getConfigure()));
+
+    MessageXmlParase* compactMessage = MessageXmlParase::parseWithStr(message.c_str());
+    MessageXmlParase* prettyMessage = MessageXmlParase::parseWithStr(pretty(message).c_str());
+    ASSERT_TRUE(compactMessage && prettyMessage);
+    EXPECT_EQ(prettyMessage->getMessage()->content, "two  words");
+    EXPECT_EQ(prettyMessage->getMessage()->title, " ");
+    EXPECT_EQ(fieldsOf(*prettyMessage->getMessage()), fieldsOf(*compactMessage->getMessage()));
+}
+
 }  // namespace

@@ -174,18 +174,23 @@ TEST_F(MyDbUtilAtRestTest, InterruptedWriteBackAlwaysLeavesAReadableDatabase) {
                 const int opened = db.openDB();
                 AtomicFile::setFailureHook({});
                 // Before the rename the old file stays: still scrambled when
-                // opening failed, still plain when the close's scrambling did.
+                // the descrambling failed (the save is then read from a copy
+                // and not written), still plain when the close's scrambling
+                // did.
                 const bool oldFileKept = step < static_cast<int>(AtomicFile::Step::SyncFolder);
-                if (!atClose) {
-                    EXPECT_EQ(opened == SQLITE_OK, !oldFileKept) << where;
-                }
-                if (opened == SQLITE_OK) {
+                ASSERT_EQ(opened, SQLITE_OK) << where;
+                const bool saving = atClose || !oldFileKept;
+                EXPECT_EQ(db.isSaving(), saving) << where;
+                EXPECT_EQ(db.getSqlVersion(), 3) << where << ": the saved rows are seen either way";
+                if (saving) {
                     ASSERT_TRUE(db.insertMensSkill(1, 2, 3)) << where;
                     if (atClose) AtomicFile::setFailureHook(failAt);
                     db.closeDb();
                     AtomicFile::setFailureHook({});
                     EXPECT_EQ(dbtest::beginsWithSql(p), oldFileKept) << where;
                 } else {
+                    EXPECT_FALSE(db.insertMensSkill(1, 2, 3)) << where;
+                    db.closeDb();
                     EXPECT_FALSE(dbtest::beginsWithSql(p)) << where;
                 }
             }

@@ -36,7 +36,7 @@ protected:
     }
     std::string batch(const std::string& userId, const std::vector<int>& coins, const char* list,
                       const std::string& key = ServiceEndpoints::kDefaultSigningKey) {
-        int total = 0;
+        long long total = 0;
         std::string records;
         for (int c : coins) {
             total += c;
@@ -173,6 +173,66 @@ TEST_F(DevServiceTest, FormsDecodeTheStandardWay) {
     EXPECT_EQ(form["n"], "x&y=z%");
     EXPECT_EQ(form["empty"], "");
     EXPECT_TRUE(form.count("flag"));
+}
+
+// Amounts outside the game's int range and user ids that are not written
+// the one canonical way are refused, and the balance is left as it was.
+TEST_F(DevServiceTest, BatchesOutsideTheIntRangeOrForOddIdsAreRefused) {
+    std::string ann = login("a");
+    ASSERT_EQ(ann, "1");
+    const char* add = "/zone/index.php/clientGame/addCoinMulity";
+    auto post = [&](const std::string& json) { return service_.handle(add, {{"add_param", json}}); };
+    ASSERT_EQ(post(batch(ann, {7}, "add")).status, 200);
+    // A record past 2^63 that a 64-bit sum would wrap into a small total.
+    std::string wrapping = batch(ann, {1}, "add");
+    wrapping.replace(wrapping.find("\"coin\":1"), 9, "\"coin\":18446744073709551615");
+    const std::string cases[] = {
+        batch(ann, {2147483647, 1}, "add"),
+        batch(ann, {-5}, "add"),
+        wrapping,
+    };
+    for (const std::string& json : cases) {
+        DevReply r = post(json);
+        EXPECT_EQ(r.status, 400) << json;
+    }
+    service_.handle("/admin/coin", {{"app_id", "1001"}, {"user_id", ann}, {"coin", "2147483640"}});
+    EXPECT_EQ(post(batch(ann, {8}, "add")).status, 400) << "the balance would leave the int range";
+    for (const std::string id : {"01", " 1", "1.0", "+1"}) {
+        // Signed over the id as sent, which goes as a JSON string.
+        std::string json = batch(id, {3}, "add");
+        json.replace(json.find("\"user_id\":" + id), 10 + id.size(), "\"user_id\":\"" + id + "\"");
+        EXPECT_EQ(post(json).status, 404) << json;
+    }
+    DevReply balance =
+        service_.handle("/zone/index.php/clientGame/getGameData", {{"app_id", "1001"}, {"user_id", "01"}});
+    EXPECT_EQ(balance.status, 404);
+    auto coins = nlohmann::json::parse(service_.handle("/admin/dump", {{"table", "coins"}}).body);
+    ASSERT_EQ(coins.size(), 1u) << coins.dump();
+    EXPECT_EQ(coins[0]["coin"], "2147483640");
+    auto batches = nlohmann::json::parse(service_.handle("/admin/dump", {{"table", "coin_batches"}}).body);
+    EXPECT_EQ(batches.size(), 1u);
+}
+
+// A value that is not UTF-8 is kept as its bytes and dumped with the bad
+// bytes escaped, through the service and through the command line.
+TEST_F(DevServiceTest, NonUtf8ValuesAreKeptAndDumpedEscaped) {
+    const std::string bytes = "caf\xC3\xA9 \xFF\xC3(";
+    service_.handle("/admin/start_answer", {{"text", bytes}});
+    EXPECT_EQ(store_.query("select value from settings where key = 'start_answer'", {})[0]["value"], bytes);
+    DevReply dump = service_.handle("/admin/dump", {{"table", "apps"}});
+    EXPECT_EQ(dump.status, 200);
+    service_.handle("/admin/user", {{"app_id", "1001"}, {"imei", bytes}});
+    DevReply users = service_.handle("/admin/dump", {{"table", "users"}});
+    ASSERT_EQ(users.status, 200);
+    const auto rows = nlohmann::json::parse(users.body);
+    EXPECT_EQ(rows[0]["imei"], "caf\u00e9 \\xFF\\xC3(");
+
+    const std::string cli = "'" + swtest::binaryDir() + "/tools/devserver/stonewarden-devserver' --data '" +
+                            dir_.file("service.db") + "' admin dump table=users >'" + dir_.file("out.txt") + "'";
+    store_.setNow(std::nullopt);
+    EXPECT_EQ(std::system(cli.c_str()), 0);
+    EXPECT_NE(swtest::readFile(dir_.file("out.txt")).find("\\\\xFF"), std::string::npos)
+        << swtest::readFile(dir_.file("out.txt"));
 }
 
 }  // namespace

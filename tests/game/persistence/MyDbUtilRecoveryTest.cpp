@@ -1,0 +1,256 @@
+// Saves that are damaged inside, saves that cannot be written, and saves
+// reached through symbolic links.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "DbTestSupport.h"
+#include "game/persistence/AtomicFile.h"
+#include "game/persistence/MyDbUtil.h"
+#include "platform/app/Application.h"
+#include "platform/base/Log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kDiamonds = 555;
+constexpr int kLevelRows = 2000; // enough for the level results to fill several pages
+
+// A save with a balance, many level results, ledger rows and a general,
+// closed (so scrambled at rest).
+void writeSave(const std::string& path) {
+    MyDbUtil db(path);
+    ASSERT_TRUE(db.beginTransaction());
+    ASSERT_TRUE(db.insertGloble(GlobleData{1, 0, kDiamonds, 7}));
+    for (int id = 1; id <= kLevelRows; ++id) {
+        fw::RefPtr<LevelResultData> r = fw::RefPtr<LevelResultData>::adopt(new LevelResultData());
+        r->id = r->level = id;
+        r->star = 3;
+        ASSERT_TRUE(db.insertEndLevelInfo(r));
+    }
+    for (int coin : {100, 40, 15}) {
+        fw::RefPtr<ConsumerRecords> row = ConsumerRecords::create();
+        row->coin = coin;
+        row->content = "win level";
+        ASSERT_TRUE(db.insertAddRecords(row));
+    }
+    fw::RefPtr<MyGeneralAttribute> g = MyGeneralAttribute::create();
+    g->id = 1;
+    g->key = "lord";
+    ASSERT_TRUE(db.insertGeneral(g));
+    ASSERT_TRUE(db.commitTransaction());
+    db.closeDb();
+}
+
+// Zeroes, in the scrambled file, one page that holds rows of `table`: a
+// leaf in the middle of it when it has several, else its only page.
+int damagePageOf(const std::string& path, const std::string& table) {
+    const auto pages = dbtest::query(path, "select pageno from dbstat where name = '" + table +
+                                               "' and pagetype = 'leaf' order by pageno");
+    const auto root = dbtest::query(path, "select rootpage from sqlite_master where name = '" + table + "'");
+    const auto size = dbtest::query(path, "pragma page_size");
+    EXPECT_FALSE(root.empty());
+    const int page = std::stoi(pages.size() >= 3 ? pages[pages.size() / 2][0] : root[0][0]);
+    const std::size_t pageSize = std::stoul(size[0][0]);
+    std::string plain = dbtest::toggled(swtest::readFile(path));
+    plain.replace((page - 1) * pageSize, pageSize, std::string(pageSize, '\0'));
+    swtest::writeFile(path, dbtest::toggled(plain));
+    return page;
+}
+
+std::vector<std::string> damagedCopies(const std::string& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string n = e.path().filename().string();
+        if (n.rfind("game.db.damaged-", 0) == 0) out.push_back(e.path().string());
+    }
+    return out;
+}
+
+class MyDbUtilRecoveryTest : public ::testing::Test {
+protected:
+    void SetUp() override { fw::Application::clearMessageBoxLog(); }
+    void TearDown() override {
+        AtomicFile::setFailureHook({});
+        fw::AutoreleasePool::drainCurrent();
+    }
+    [[nodiscard]] static std::vector<std::string> boxes() {
+        std::vector<std::string> texts;
+        for (const auto& box : fw::Application::messageBoxLog()) texts.push_back(box.text);
+        return texts;
+    }
+    swtest::TempDir dir;
+    std::string path = dir.file("game.db");
+};
+
+// A page of level results zeroed: the rows on it are lost, every other row
+// is copied into a new database, and the player is told what came back.
+// A page of a factory table zeroed: that table is left to be seeded again.
+TEST_F(MyDbUtilRecoveryTest, DamagedSaveIsRebuiltFromEveryReadableRow) {
+    struct Case {
+        const char* table;
+        bool someLevelsLost;
+        bool generalKept;
+    };
+    for (const Case c : {Case{"tb_setting_endlevelinfo", true, true}, Case{"tb_setting_general", false, false}}) {
+        SCOPED_TRACE(c.table);
+        swtest::TempDir d;
+        const std::string p = d.file("game.db");
+        writeSave(p);
+        damagePageOf(p, c.table);
+        const std::string damagedBytes = swtest::readFile(p);
+        fw::Application::clearMessageBoxLog();
+
+        MyDbUtil db(p);
+        const std::optional<GlobleData> globle = db.getGloble();
+        ASSERT_TRUE(globle);
+        EXPECT_EQ(globle->diamond, kDiamonds);
+        EXPECT_EQ(globle->passedHurdle, 7);
+        const auto gains = db.getAddRecords();
+        ASSERT_TRUE(gains);
+        EXPECT_EQ(gains->size(), 3u);
+        const auto levels = db.getEndLevelInfo();
+        ASSERT_TRUE(levels);
+        const int kept = static_cast<int>(levels->size());
+        if (c.someLevelsLost) {
+            EXPECT_LT(kept, kLevelRows);
+            EXPECT_GT(kept, kLevelRows / 2) << "rows after the damaged page are read too";
+            EXPECT_EQ(levels->back()->id, kLevelRows);
+        } else {
+            EXPECT_EQ(kept, kLevelRows);
+        }
+        EXPECT_EQ(db.getGeneral().has_value(), c.generalKept);
+        EXPECT_TRUE(db.insertSqlVersion(3)) << "the new database takes writes";
+        db.closeDb();
+
+        EXPECT_EQ(dbtest::query(p, "pragma quick_check"), (std::vector<std::vector<std::string>>{{"ok"}}));
+        const auto copies = damagedCopies(d.path());
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(swtest::readFile(copies[0]), damagedBytes) << "the damaged file is kept as it was";
+        const auto texts = boxes();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_NE(texts[0].find("damaged"), std::string::npos) << texts[0];
+        EXPECT_NE(texts[0].find("diamonds and sound settings (1 entry)"), std::string::npos) << texts[0];
+        EXPECT_NE(texts[0].find("level results (" + std::to_string(kept) + " entries"), std::string::npos)
+            << texts[0];
+        EXPECT_EQ(texts[0].find("Units, items and prices") != std::string::npos, !c.generalKept) << texts[0];
+        EXPECT_NE(texts[0].find(fs::path(copies[0]).filename().string()), std::string::npos) << texts[0];
+
+        MyDbUtil again(p);
+        EXPECT_EQ(again.getGloble()->diamond, kDiamonds);
+        EXPECT_EQ(boxes().size(), 1u) << "a sound file is not reported";
+    }
+}
+
+// Saves that cannot be written back: read as they are, never changed, and
+// the player told once why progress is not kept.
+TEST_F(MyDbUtilRecoveryTest, UnwritableSaveIsReadOnlyAndToldOnce) {
+    struct Case {
+        const char* what;
+        bool readable;
+        const char* reason;
+        std::function<void(const std::string&)> arrange;
+    };
+    const Case cases[] = {
+        {"disk full", true, "write",
+         [](const std::string&) {
+             AtomicFile::setFailureHook([](AtomicFile::Step s) { return s == AtomicFile::Step::Write; });
+         }},
+        {"game.db a folder", false, "is a folder",
+         [](const std::string& p) {
+             fs::remove(p);
+             fs::create_directory(p);
+         }},
+        {"game.db a fifo", false, "not a regular file",
+         [](const std::string& p) {
+             fs::remove(p);
+             ::mkfifo(p.c_str(), 0644);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        swtest::TempDir d;
+        const std::string p = d.file("game.db");
+        writeSave(p);
+        c.arrange(p);
+        const std::string before = fs::is_regular_file(p) ? swtest::readFile(p) : std::string();
+        fw::Application::clearMessageBoxLog();
+        fw::LogCapture log;
+        {
+            MyDbUtil db(p);
+            const std::optional<GlobleData> globle = db.getGloble();
+            EXPECT_EQ(globle.has_value(), c.readable);
+            if (globle) {
+                EXPECT_EQ(globle->diamond, kDiamonds) << "the saved progress, not defaults";
+            }
+            EXPECT_FALSE(db.insertMensSkill(1, 2, 3));
+            EXPECT_FALSE(db.updateGloble(GlobleData{1, 1, 1, 1}));
+            EXPECT_EQ(db.openDB(), SQLITE_OK);
+            EXPECT_FALSE(db.isSaving());
+            db.closeDb();
+        }
+        AtomicFile::setFailureHook({});
+        if (!before.empty()) {
+            EXPECT_EQ(swtest::readFile(p), before) << "the file is left untouched";
+        }
+        EXPECT_FALSE(fs::exists(AtomicFile::tempPathFor(p)));
+        const auto texts = boxes();
+        ASSERT_EQ(texts.size(), 1u) << "told once over many opens";
+        EXPECT_NE(texts[0].find("cannot be saved"), std::string::npos) << texts[0];
+        EXPECT_NE(texts[0].find(c.reason), std::string::npos) << texts[0];
+        EXPECT_TRUE(log.has("DB", "cannot be saved"));
+        EXPECT_TRUE(damagedCopies(d.path()).empty()) << "an unwritable save is not taken for a damaged one";
+    }
+}
+
+// A read-only data folder, for a user the permission applies to.
+TEST_F(MyDbUtilRecoveryTest, ReadOnlyFolderIsReadOnly) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root; the end-to-end test runs this as nobody";
+    writeSave(path);
+    const std::string before = swtest::readFile(path);
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    {
+        MyDbUtil db(path);
+        EXPECT_EQ(db.getGloble()->diamond, kDiamonds);
+        EXPECT_FALSE(db.insertSqlVersion(3));
+    }
+    fs::permissions(dir.path(), fs::perms::owner_all);
+    EXPECT_EQ(swtest::readFile(path), before);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_NE(boxes()[0].find("cannot be written"), std::string::npos);
+}
+
+// game.db as a symbolic link (relative, into another folder; or dangling):
+// the link stays a link, its target is written and scrambled at rest.
+TEST_F(MyDbUtilRecoveryTest, SaveThroughASymbolicLinkWritesTheTarget) {
+    for (bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "dangling link" : "link to a save");
+        swtest::TempDir d;
+        fs::create_directory(d.file("real"));
+        fs::create_directory(d.file("data"));
+        const std::string target = d.file("real/saved.db");
+        const std::string link = d.file("data/game.db");
+        if (!dangling) writeSave(target);
+        fs::create_symlink("../real/saved.db", link);
+        {
+            MyDbUtil db(link);
+            if (!dangling) {
+                EXPECT_EQ(db.getGloble()->diamond, kDiamonds);
+            }
+            EXPECT_TRUE(db.insertSqlVersion(3));
+            db.closeDb();
+            EXPECT_TRUE(db.updateSqlVersion(4));
+        }
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link), "../real/saved.db");
+        ASSERT_TRUE(fs::is_regular_file(target));
+        EXPECT_FALSE(dbtest::beginsWithSql(target)) << "scrambled at rest";
+        EXPECT_EQ(dbtest::query(target, "select version from tb_sql_version")[0][0], "4");
+        for (const auto& e : fs::directory_iterator(d.file("data")))
+            EXPECT_EQ(e.path().filename(), "game.db") << "nothing is written beside the link";
+    }
+}
+
+}  // namespace
