@@ -9,7 +9,7 @@
 #include "game/screens/choose/ChooseSoliderLayer.h"
 #include "game/screens/shop/ShopLayer.h"
 #include "platform/scene/Label.h"
-#include "screens/ScreenFixture.h"
+#include "game/screens/ScreenFixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "game/persistence/MyDbUtil.h"
 #include "game/screens/equipment/EquipmentLayer.h"
-#include "screens/ScreenFixture.h"
+#include "game/screens/ScreenFixture.h"
 
 namespace {
 

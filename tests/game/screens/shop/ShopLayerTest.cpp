@@ -8,7 +8,7 @@
 #include "game/persistence/MyDbUtil.h"
 #include "game/screens/shop/ShopLayer.h"
 #include "platform/scene/SpriteFrameCache.h"
-#include "screens/ScreenFixture.h"
+#include "game/screens/ScreenFixture.h"
 
 namespace {
 
