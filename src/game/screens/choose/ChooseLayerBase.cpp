@@ -9,12 +9,14 @@
 
 namespace {
 
+// The frame pictures are opaque: portraits are drawn over their frames and
+// over the highlight marker.
 constexpr int kZBack = 1;
 constexpr int kZText = 2;
-constexpr int kZDimmed = 2;
-constexpr int kZMovable = 3;
-constexpr int kZMenu = 4;
-constexpr int kZMarker = 5;
+constexpr int kZMenu = 2;
+constexpr int kZMarker = 3;
+constexpr int kZDimmed = 4;
+constexpr int kZMovable = 5;
 constexpr int kZHint = 13;
 constexpr unsigned char kDimmed = 100;
 constexpr int kColumns = 3;
@@ -28,6 +30,10 @@ struct Plate {
 };
 constexpr Plate kTitlePlate{122, 416};
 constexpr Plate kFeaturePlate{495, 402};
+// The boxes, on the design frame: the portrait frame holds the grid, the
+// description panel ends under the feature plate.
+constexpr fw::Rect kPersonFrame{48, 82, 310, 330};
+constexpr fw::Rect kExplainPanel{395, 221, 300, 190};
 
 void addPlate(fw::Node* parent, const Plate& at, const std::string& title) {
     const float minScale = DataModel::getModel()->minScale;
@@ -48,23 +54,14 @@ ChooseLayerBase::~ChooseLayerBase() {
 }
 
 void ChooseLayerBase::buildFrame(const std::string& title, fw::ListViewDelegate* delegate) {
-    const fw::Size& s = model->scale;
     if (fw::Sprite* back = screenkit::frameSprite("common-background.png")) {
         back->setScaleX(model->winSize.width / std::max(1.0f, back->getContentSize().width));
         back->setScaleY(model->winSize.height / std::max(1.0f, back->getContentSize().height));
         screenkit::addCentred(this, back, fw::Point{model->winSize.width / 2, model->winSize.height / 2}, kZBack);
     }
-    if (fw::Sprite* frame = screenkit::frameSprite("choose-personframe.png")) {
-        frame->setScaleX(s.width);
-        frame->setScaleY(s.height);
-        screenkit::addAtCorner(this, frame, 48, 82, kZBack);
-    }
+    screenkit::addInRect(this, screenkit::frameSprite("choose-personframe.png"), kPersonFrame, kZBack);
     fw::Sprite* panel = screenkit::frameSprite("choose-explain.png");
-    if (panel) {
-        panel->setScaleX(s.width);
-        panel->setScaleY(s.height);
-        screenkit::addAtCorner(this, panel, 395, 221, kZBack);
-    }
+    screenkit::addInRect(this, panel, kExplainPanel, kZBack);
     addPlate(this, kTitlePlate, title);
     addPlate(this, kFeaturePlate, "choose-title-feature.png");
     list_ = screenkit::addListOn(this, panel, fw::Size{20, 20}, delegate, kZText);

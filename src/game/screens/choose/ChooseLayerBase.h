@@ -3,10 +3,12 @@
 // the hint, the back / equipment / continue buttons, the portrait grid and
 // the slot row. The screens add their own selection rules.
 //
-// Portrait cells: per unit a background (z 1), a dimmed portrait that stays
-// home (z 2), a movable portrait (z 3, tag = the unit's id, user object =
-// its dimmed portrait) and a frame button in a menu of its own (z 4, tag =
-// the unit's id, user object = the movable portrait). Main thread only.
+// Portrait cells: per unit a background (z 1), a frame button in a menu of
+// its own (z 2, tag = the unit's id, user object = the movable portrait), a
+// dimmed portrait that stays home (z 4) and a movable portrait (z 5, tag =
+// the unit's id, user object = its dimmed portrait); the highlight marker
+// (z 3) lies between frame and portraits, as the frames are opaque. Main
+// thread only.
 #pragma once
 
 #include <string>

@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kTag = "Choose";
 constexpr int kLocked = 2;
-constexpr int kZGeneralPhoto = 2;
+constexpr int kZGeneralPhoto = 4;  // over the opaque slot frame
 constexpr std::size_t kSoldiersNeeded = 4;
 constexpr const char* kSheets[] = {"image/choosepage.plist", "image/player.plist", "image/common.plist",
                                    "image/menu.plist"};

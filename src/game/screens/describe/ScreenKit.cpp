@@ -51,6 +51,15 @@ void addAtCorner(fw::Node* parent, fw::Node* node, float x, float y, int z) {
     parent->addChild(node, z);
 }
 
+void addInRect(fw::Node* parent, fw::Node* node, const fw::Rect& design, int z) {
+    if (!parent || !node) return;
+    const fw::Size size = node->getContentSize();
+    const fw::Size& s = DataModel::getModel()->scale;
+    node->setScaleX(size.width > 0 ? design.size.width * s.width / size.width : 1);
+    node->setScaleY(size.height > 0 ? design.size.height * s.height / size.height : 1);
+    addAtCorner(parent, node, design.origin.x, design.origin.y, z);
+}
+
 void addCentred(fw::Node* parent, fw::Node* node, const fw::Point& centre, int z) {
     if (!parent || !node) return;
     node->setAnchorPoint(fw::Point{0.5f, 0.5f});
@@ -95,7 +104,9 @@ fw::ListView* addListOn(fw::Node* parent, const fw::Node* picture, const fw::Siz
                         fw::ListViewDelegate* delegate, int z) {
     if (!parent || !picture) return nullptr;
     const fw::Size& s = DataModel::getModel()->scale;
-    const fw::Size size = picture->getContentSize();
+    // The picture's size on the design frame, as it is drawn.
+    const fw::Size size{picture->getContentSize().width * picture->getScaleX() / s.width,
+                        picture->getContentSize().height * picture->getScaleY() / s.height};
     const fw::Size view{(size.width - inset.width) * s.width, (size.height - inset.height) * s.height};
     fw::ListView* list = fw::ListView::create(delegate, view, fw::ScrollViewDirection::Vertical);
     if (!list) return nullptr;
@@ -178,9 +189,10 @@ namespace screenkit {
 
 namespace {
 
-constexpr int kZListPicture = 2;
-constexpr int kZListMenu = 4;
-constexpr int kZListMarker = 5;
+// The frames are opaque: the marker covers the frame, the picture both.
+constexpr int kZListMenu = 2;
+constexpr int kZListMarker = 3;
+constexpr int kZListPicture = 4;
 
 }  // namespace
 

@@ -37,6 +37,10 @@ namespace screenkit {
 void placeAtCorner(fw::Node* node, float x, float y);
 // The same, and adds it to `parent`.
 void addAtCorner(fw::Node* parent, fw::Node* node, float x, float y, int z);
+// Stretches `node` over the design rectangle (corner x, y; width, height)
+// and adds it to `parent`. The boxes of the screens are given as such
+// rectangles, so the layout holds whatever size their pictures have.
+void addInRect(fw::Node* parent, fw::Node* node, const fw::Rect& design, int z);
 // Adds `node` centred on a point already in window space.
 void addCentred(fw::Node* parent, fw::Node* node, const fw::Point& centre, int z);
 
@@ -57,9 +61,9 @@ fw::Menu* addMenu(fw::Node* parent, fw::MenuItem* item, int z, int tag = -1);
 // an empty inner size.
 [[nodiscard]] float fitScale(const fw::Size& inner, const fw::Size& outer);
 
-// A vertical list without separators whose view is the picture's size
-// (content size x its scale) less `inset` (design points, per axis)
-// scaled, centred on the picture.
+// A vertical list without separators whose view is the picture's size as
+// drawn less `inset` (design points, per axis, scaled), centred on the
+// picture.
 fw::ListView* addListOn(fw::Node* parent, const fw::Node* picture, const fw::Size& inset,
                         fw::ListViewDelegate* delegate, int z);
 
@@ -88,9 +92,9 @@ void fly(fw::Node* node, const fw::Point& target);
 namespace screenkit {
 
 // One item of a three-column goods list: the frame (the lock variants for a
-// locked entry) at minScale in a menu of its own (z 4, `menuTag`) centred
+// locked entry) at minScale in a menu of its own (z 2, `menuTag`) centred
 // at ((originX + stepX x column + frame width / 2) x scale.width, cell
-// height / 2), and `picture` at the same point (z 2, `pictureTag`). The
+// height / 2), and `picture` over it at the same point (z 4, `pictureTag`). The
 // item carries `parameter` as user object. Null (nothing added) when the
 // frame or the picture is missing.
 struct ListItemSpec {
@@ -105,8 +109,8 @@ fw::MenuItemSprite* addListItem(fw::Node* cell, fw::Sprite* picture, const ListI
                                 fw::Ref* parameter, fw::MenuCallback callback);
 // A transparent cell of the list's width and `height` design points x scale.
 [[nodiscard]] fw::Node* makeListCell(const fw::Node* list, float height);
-// Moves `marker` out of its parent into `item`'s cell (z 5) at the item's
-// position.
+// Moves `marker` out of its parent into `item`'s cell (z 3, between the
+// frame and the picture) at the item's position.
 void moveMarkerTo(fw::Node* marker, fw::Node* cell, const fw::Node* item);
 
 }  // namespace screenkit

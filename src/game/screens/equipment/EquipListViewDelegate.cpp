@@ -11,8 +11,9 @@ namespace {
 
 constexpr const char* kTag = "Equipment";
 constexpr float kCellHeight = 80;
-constexpr float kOriginX = 80;
-constexpr float kStepX = 84;
+// Three 76-point frames fit the list's 280 points.
+constexpr float kOriginX = 14;
+constexpr float kStepX = 88;
 constexpr int kColumns = 3;
 constexpr int kLocked = 2;
 constexpr int kListKind = 1;

@@ -24,10 +24,13 @@ constexpr const char* kTag = "Equipment";
 constexpr int kLocked = 2;
 constexpr int kOwned = 1;
 constexpr int kWorn = 3;
+// The frame pictures are opaque: markers cover the frames, pictures both.
 constexpr int kZBack = 1;
-constexpr int kZPicture = 2;
-constexpr int kZMenu = 3;
-constexpr int kZMarker = 5;
+constexpr int kZMenu = 2;
+constexpr int kZList = 2;
+constexpr int kZMarker = 3;
+constexpr int kZPicture = 4;
+constexpr int kZWorn = 5;
 constexpr int kGeneralKind = 5;
 constexpr int kBigPhotoPart = 4;
 constexpr int kWornPart = 3;
@@ -49,6 +52,15 @@ const SlotSpec kSlots[] = {
     {3, 348, 347, "equip-arms.png", "equip-armsear.png", 1000, &EquipmentLayer::doSelectArm},
     {4, 348, 253, "equip-accessories.png", "equip-accessoriesear.png", 4000, &EquipmentLayer::doSelectAccessory},
 };
+// The boxes on the design frame: the item list under the general's box,
+// the two description panels on the right, one above the other.
+constexpr fw::Rect kListBox{130, 25, 300, 195};
+constexpr fw::Rect kGeneralExplainBox{445, 215, 340, 215};
+constexpr fw::Rect kPieceExplainBox{445, 75, 340, 135};
+constexpr fw::Point kBannerCorner{8, 160};
+constexpr fw::Point kActionCorner{445, 17};
+constexpr fw::Point kShopCorner{635, 17};
+
 // The order worn pieces are put on their slots.
 constexpr int kWornOrder[] = {1, 3, 2, 4};
 
@@ -100,30 +112,21 @@ bool EquipmentLayer::init() {
 }
 
 void EquipmentLayer::buildBoxes() {
-    const fw::Size& s = model->scale;
     const fw::Point middle{model->winSize.width / 2, model->winSize.height / 2};
     if (fw::Sprite* back = screenkit::frameSprite("common-background.png")) {
         back->setScaleX(model->winSize.width / std::max(1.0f, back->getContentSize().width));
         back->setScaleY(model->winSize.height / std::max(1.0f, back->getContentSize().height));
         screenkit::addCentred(this, back, middle, kZBack);
     }
-    auto stretched = [&](const char* frame) {
-        fw::Sprite* box = screenkit::frameSprite(frame);
-        if (box) {
-            box->setScaleX(s.width);
-            box->setScaleY(s.height);
-        }
-        return box;
-    };
-    fw::Sprite* generalBox = stretched("equip-lordexplainbox.png");
-    screenkit::addCentred(this, generalBox, screenkit::scaled(445, 230), kZBack);
-    fw::Sprite* listBox = stretched("equip-armsbox.png");
-    screenkit::addAtCorner(this, listBox, 54, 25, kZBack);
-    fw::Sprite* pieceBox = stretched("equip-armsexplainbox.png");
-    screenkit::addCentred(this, pieceBox, screenkit::scaled(426, 90), kZBack);
-    itemList_ = screenkit::addListOn(this, listBox, fw::Size{20, 26}, itemDelegate_.get(), kZPicture);
-    generalList_ = screenkit::addListOn(this, generalBox, fw::Size{25, 30}, generalDelegate_.get(), kZPicture);
-    pieceList_ = screenkit::addListOn(this, pieceBox, fw::Size{20, 25}, pieceDelegate_.get(), kZPicture);
+    fw::Sprite* generalBox = screenkit::frameSprite("equip-lordexplainbox.png");
+    screenkit::addInRect(this, generalBox, kGeneralExplainBox, kZBack);
+    fw::Sprite* listBox = screenkit::frameSprite("equip-armsbox.png");
+    screenkit::addInRect(this, listBox, kListBox, kZBack);
+    fw::Sprite* pieceBox = screenkit::frameSprite("equip-armsexplainbox.png");
+    screenkit::addInRect(this, pieceBox, kPieceExplainBox, kZBack);
+    itemList_ = screenkit::addListOn(this, listBox, fw::Size{20, 26}, itemDelegate_.get(), kZList);
+    generalList_ = screenkit::addListOn(this, generalBox, fw::Size{25, 30}, generalDelegate_.get(), kZList);
+    pieceList_ = screenkit::addListOn(this, pieceBox, fw::Size{20, 25}, pieceDelegate_.get(), kZList);
 }
 
 void EquipmentLayer::addPhotoButtons() {
@@ -146,7 +149,7 @@ void EquipmentLayer::addPhotoButtons() {
     addSlots();
     screenkit::addButton(this, "common-back.png", "common-backpress.png", false, 24, 14, kSceneType,
                          fw::menuCallback(util, &Util::doGoBack), kZMenu);
-    screenkit::addButton(this, "equip-shop.png", "equip-shoppress.png", true, 582, 29, kSceneType,
+    screenkit::addButton(this, "equip-shop.png", "equip-shoppress.png", true, kShopCorner.x, kShopCorner.y, kSceneType,
                          fw::menuCallback(util, &Util::doGoShop), kZMenu);
 }
 
@@ -170,7 +173,8 @@ void EquipmentLayer::addGeneralBox() {
 fw::MenuItemSprite* EquipmentLayer::addActionButton(const char* normal, const char* pressed,
                                                     void (EquipmentLayer::*fn)(fw::Ref*)) {
     fw::MenuItemSprite* item =
-        screenkit::addButton(this, normal, pressed, true, 419, 29, 0, fw::menuCallback(this, fn), kZMenu);
+        screenkit::addButton(this, normal, pressed, true, kActionCorner.x, kActionCorner.y, 0,
+                             fw::menuCallback(this, fn), kZMenu);
     if (item) item->setVisible(false);
     return item;
 }
@@ -223,7 +227,7 @@ void EquipmentLayer::selectType(int type) {
     if (fw::Sprite* banner = screenkit::frameSprite(spec->banner, true)) {
         banner->setScale(model->minScale);
         banner->setTag(spec->bannerTag);
-        screenkit::addAtCorner(this, banner, 78, 124, kZPicture);
+        screenkit::addAtCorner(this, banner, kBannerCorner.x, kBannerCorner.y, kZPicture);
     }
     shown_ = type;
     itemDelegate_->setType(type);
@@ -276,7 +280,7 @@ void EquipmentLayer::putOnSlot(EquipmentBaseAttribute* piece) {
     if (!picture) return;
     picture->setScale(model->minScale);
     picture->setTag(getTagByTypeAndId(piece->type, kWornPart, piece->id));
-    screenkit::addCentred(this, picture, slot->getPosition(), kZPicture);
+    screenkit::addCentred(this, picture, slot->getPosition(), kZWorn);
 }
 
 void EquipmentLayer::setCurrentGeneral(MyGeneralAttribute* general) {

@@ -33,17 +33,28 @@ constexpr int kZText = 2;
 constexpr int kZMenu = 3;
 constexpr int kZMarker = 5;
 constexpr int kZLabel = 6;
-constexpr int kZPhoto = 12;
+// The frame pictures are opaque: the item marker covers the frame, the
+// portrait both.
+constexpr int kZPersonMenu = 12;
 constexpr int kZItemMarker = 13;
 constexpr int kZHint = 13;
-constexpr int kZPersonMenu = 14;
+constexpr int kZPhoto = 14;
 constexpr int kZGoods = 11;
+constexpr float kDesignWidth = 800;
+constexpr float kDesignHeight = 480;
 constexpr int kPicturePart = 1;
 constexpr int kMenuPart = 2;
 constexpr int kColumns = 3;
 constexpr int kTabGenerals = 1;
 constexpr int kTabSoldiers = 2;
 constexpr int kTabEquipment = 3;
+// The boxes on the design frame: the goods box clears the category row
+// below it, the description panel the title of the background, the price
+// plate the buy button.
+constexpr fw::Rect kGoodsBox{129, 87, 330, 300};
+constexpr fw::Rect kExplainPanel{478, 197, 300, 230};
+constexpr fw::Point kBuyBoxCorner{478, 140};
+constexpr fw::Point kPriceCorner{666, 148};
 constexpr const char* kSheets[] = {"image/shop.plist",   "image/common.plist",        "image/player.plist",
                                    "image/enemy.plist",  "image/equipmentpage.plist", "image/menu.plist"};
 
@@ -98,26 +109,17 @@ bool ShopLayer::init() {
 }
 
 void ShopLayer::buildBoxes() {
-    const fw::Size& s = model->scale;
-    auto stretched = [&](const char* frame, bool localized) {
-        fw::Sprite* box = screenkit::frameSprite(frame, localized);
-        if (box) {
-            box->setScaleX(s.width);
-            box->setScaleY(s.height);
-        }
-        return box;
-    };
-    screenkit::addCentred(this, stretched("shop-background.png", true),
-                          fw::Point{model->winSize.width / 2, model->winSize.height / 2}, kZBack);
-    goodsBox_ = stretched("shop-goodsbox.png", false);
-    screenkit::addAtCorner(this, goodsBox_.get(), 129, 77, kZGoods);
-    explain_ = stretched("shop-explain.png", false);
-    screenkit::addAtCorner(this, explain_.get(), 478, 197, kZBack);
+    screenkit::addInRect(this, screenkit::frameSprite("shop-background.png", true),
+                         fw::Rect{0, 0, kDesignWidth, kDesignHeight}, kZBack);
+    goodsBox_ = screenkit::frameSprite("shop-goodsbox.png");
+    screenkit::addInRect(this, goodsBox_.get(), kGoodsBox, kZGoods);
+    explain_ = screenkit::frameSprite("shop-explain.png");
+    screenkit::addInRect(this, explain_.get(), kExplainPanel, kZBack);
     buyBox_ = screenkit::frameSprite("shop-buybox.png", true);
     if (buyBox_) {
         buyBox_->setScale(model->minScale);
         buyBox_->setVisible(false);
-        screenkit::addAtCorner(this, buyBox_.get(), 510, 43, kZBack);
+        screenkit::addAtCorner(this, buyBox_.get(), kBuyBoxCorner.x, kBuyBoxCorner.y, kZBack);
     }
     goodsList_ = screenkit::addListOn(this, goodsBox_.get(), fw::Size{20, 20}, goodsDelegate_.get(), kZGoods);
     descriptionList_ = screenkit::addListOn(this, explain_.get(), fw::Size{20, 20}, generalDelegate_.get(), kZText);
@@ -131,7 +133,7 @@ void ShopLayer::buildBoxes() {
         addChild(text, kZText);
         return text;
     };
-    priceLabel_ = label(24, 627, 119);
+    priceLabel_ = label(24, kPriceCorner.x, kPriceCorner.y);
     diamondLabel_ = label(20, 237, 423);
     updateDiamondLabel();
 }
