@@ -21,9 +21,10 @@ constexpr int kZHint = 13;
 constexpr unsigned char kDimmed = 100;
 constexpr int kColumns = 3;
 
-// Design bottom-left corners of the slot row: the general, then soldiers 1..4.
+// Design bottom-left corners of the slot row: the general (its wider frame
+// ends before soldier slot 1), then soldiers 1..4.
 constexpr fw::Point kSlotCorners[ChooseLayerBase::kSoldierSlots + 1] = {
-    {361, 101}, {450, 97}, {531, 97}, {613, 97}, {696, 97}};
+    {352, 101}, {450, 97}, {531, 97}, {613, 97}, {696, 97}};
 
 struct Plate {
     float x, y;
@@ -115,7 +116,8 @@ fw::MenuItemSprite* ChooseLayerBase::addCell(int index, const PeopleAttribute& u
     fw::Sprite* dimmed = screenkit::frameSprite(photo);
     fw::Sprite* movable = screenkit::frameSprite(photo);
     if (!dimmed || !movable) return item;
-    const float fitted = screenkit::fitScale(dimmed->getContentSize(), frameSize) * model->minScale;
+    const float fitted =
+        screenkit::fitScale(dimmed->getContentSize(), frameSize) * screenkit::kPortraitFill * model->minScale;
     dimmed->setScale(fitted);
     dimmed->setOpacity(kDimmed);
     screenkit::addCentred(this, dimmed, centre, kZDimmed);

@@ -57,6 +57,10 @@ fw::MenuItemSprite* addButton(fw::Node* parent, const std::string& normal, const
 // positions.
 fw::Menu* addMenu(fw::Node* parent, fw::MenuItem* item, int z, int tag = -1);
 
+// The share of a frame a portrait fills, so that the frame's border (and
+// the lock mark on it) stays in view.
+inline constexpr float kPortraitFill = 0.85f;
+
 // The scale that fits `inner` inside `outer` (the smaller ratio); 1 for
 // an empty inner size.
 [[nodiscard]] float fitScale(const fw::Size& inner, const fw::Size& outer);

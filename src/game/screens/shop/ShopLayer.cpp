@@ -334,7 +334,7 @@ void ShopLayer::showPeople(int kind) {
         screenkit::addMenu(this, item, kZPersonMenu, getTagByTypeAndId(kind, kMenuPart, unit->id));
         if (fw::Sprite* picture = screenkit::frameSprite(photo)) {
             picture->setScale(screenkit::fitScale(picture->getContentSize(), item->getContentSize()) *
-                              model->minScale);
+                              screenkit::kPortraitFill * model->minScale);
             picture->setTag(getTagByTypeAndId(kind, kPicturePart, unit->id));
             screenkit::addCentred(this, picture, item->getPosition(), kZPhoto);
         }
