@@ -82,6 +82,7 @@ void BM_SceneSwitch(benchmark::State& state) {
         return;
     }
     fw::Director* director = fw::Director::getInstance();
+    const int uploadsBefore = renderer->uploadCount();
     for (auto _ : state) {
         if (firstVisit) {
             state.PauseTiming();
@@ -89,7 +90,7 @@ void BM_SceneSwitch(benchmark::State& state) {
             director->step(0);
             fw::AutoreleasePool::drainCurrent();
             fw::SpriteFrameCache::getInstance()->removeSpriteFrames();
-            fw::TextureCache::getInstance()->reset();
+            fw::TextureCache::getInstance()->removeAllTextures();
             state.ResumeTiming();
         }
         SceneUtil::replaceSceneWithLayer(ShopLayer::create());
@@ -98,6 +99,8 @@ void BM_SceneSwitch(benchmark::State& state) {
         director->getRunningScene()->visit(*renderer);
         renderer->flush();
     }
+    // A switch that drew nothing would be fast for the wrong reason.
+    if (renderer->uploadCount() == uploadsBefore) state.SkipWithError("the shop drew no picture");
     renderer.reset();
 }
 BENCHMARK(BM_SceneSwitch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

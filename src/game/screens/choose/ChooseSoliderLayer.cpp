@@ -79,7 +79,8 @@ void ChooseSoliderLayer::addGeneralSlot() {
     if (!item || !general) return;
     fw::Sprite* photo = screenkit::frameSprite(general->photo);
     if (!photo) return;
-    photo->setScale(screenkit::fitScale(photo->getContentSize(), item->getContentSize()) * model->minScale);
+    photo->setScale(screenkit::fitScale(photo->getContentSize(), item->getContentSize()) * screenkit::kPortraitFill *
+                    model->minScale);
     screenkit::addCentred(this, photo, item->getPosition(), kZGeneralPhoto);
 }
 
