@@ -103,7 +103,12 @@ void BM_SceneSwitch(benchmark::State& state) {
     if (renderer->uploadCount() == uploadsBefore) state.SkipWithError("the shop drew no picture");
     renderer.reset();
 }
-BENCHMARK(BM_SceneSwitch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SceneSwitch)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -5,14 +5,11 @@
 #include "game/data/DataModel.h"
 #include "platform/base/Log.h"
 #include "platform/scene/Label.h"
-#include "platform/scene/SpriteFrameCache.h"
 
 namespace {
 
 constexpr const char* kTag = "Choose";
 constexpr int kLocked = 2;
-constexpr const char* kSheets[] = {"image/choosepage.plist", "image/player.plist", "image/common.plist",
-                                   "image/menu.plist"};
 
 const ChooseLayerBase::CellStyle kGeneralCell{"common-lordbackground.png",
                                               "common-lord.png",
@@ -27,12 +24,14 @@ const ChooseLayerBase::CellStyle kGeneralCell{"common-lordbackground.png",
 
 }  // namespace
 
-ChooseGeneralLayer* ChooseGeneralLayer::create() { return fw::createWithInit<ChooseGeneralLayer>(); }
+ChooseGeneralLayer* ChooseGeneralLayer::create() {
+    return fw::createWithInit<ChooseGeneralLayer>();
+}
 
 bool ChooseGeneralLayer::init() {
     if (!MyBaseLayer::init()) return false;
     model->sceneType = kSceneType;
-    for (const char* sheet : kSheets) fw::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+    loadSheets();
     delegate_ = std::make_unique<DescriptionListViewDelegate>(this);
     buildFrame("choose-title-lord.png", delegate_.get());
     addButtons();
@@ -49,17 +48,8 @@ bool ChooseGeneralLayer::init() {
 void ChooseGeneralLayer::addButtons() {
     addHighlight("common-lordpress.png");
     addCommonButtons(fw::menuCallback(this, &ChooseGeneralLayer::goSoliderClick));
-    int index = 0;
-    for (MyGeneralAttribute* general : model->generals) {
-        fw::MenuItemSprite* item = addCell(index, *general, general->photo, kGeneralCell,
-                                           fw::menuCallback(this, &ChooseGeneralLayer::doSelect));
-        if (index == 0 && item) {
-            moveHighlightTo(item);
-            delegate_->setAttr(general);
-            reloadDescription();
-        }
-        ++index;
-    }
+    addUnitCells(model->generals, kGeneralCell, fw::menuCallback(this, &ChooseGeneralLayer::doSelect),
+                 delegate_.get());
     addSlot(0, "common-lordbackground.png", "common-lord.png", "common-lordpress.png", 0,
             fw::menuCallback(this, &ChooseGeneralLayer::doUnSelect));
     for (int slot = 1; slot <= kSoldierSlots; ++slot)

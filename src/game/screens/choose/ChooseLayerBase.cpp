@@ -5,6 +5,7 @@
 #include "game/data/DataModel.h"
 #include "game/data/KeyString.h"
 #include "game/data/PeopleAttribute.h"
+#include "platform/scene/SpriteFrameCache.h"
 #include "platform/ui/Menu.h"
 
 namespace {
@@ -48,7 +49,14 @@ void addPlate(fw::Node* parent, const Plate& at, const std::string& title) {
     }
 }
 
+constexpr const char* kSheets[] = {"image/choosepage.plist", "image/player.plist", "image/common.plist",
+                                   "image/menu.plist"};
+
 }  // namespace
+
+void ChooseLayerBase::loadSheets() {
+    for (const char* sheet : kSheets) fw::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+}
 
 ChooseLayerBase::~ChooseLayerBase() {
     if (list_) list_->setDelegate(nullptr);
@@ -58,7 +66,8 @@ void ChooseLayerBase::buildFrame(const std::string& title, fw::ListViewDelegate*
     if (fw::Sprite* back = screenkit::frameSprite("common-background.png")) {
         back->setScaleX(model->winSize.width / std::max(1.0f, back->getContentSize().width));
         back->setScaleY(model->winSize.height / std::max(1.0f, back->getContentSize().height));
-        screenkit::addCentred(this, back, fw::Point{model->winSize.width / 2, model->winSize.height / 2}, kZBack);
+        screenkit::addCentred(this, back, fw::Point{model->winSize.width / 2, model->winSize.height / 2},
+                              kZBack);
     }
     screenkit::addInRect(this, screenkit::frameSprite("choose-personframe.png"), kPersonFrame, kZBack);
     fw::Sprite* panel = screenkit::frameSprite("choose-explain.png");
@@ -133,7 +142,8 @@ fw::MenuItemSprite* ChooseLayerBase::addCell(int index, const PeopleAttribute& u
 fw::MenuItemSprite* ChooseLayerBase::addSlot(int slot, const char* background, const char* frame,
                                              const char* pressed, int tag, fw::MenuCallback onTap) {
     if (slot < 0 || slot > kSoldierSlots) return nullptr;
-    fw::MenuItemSprite* item = screenkit::makeItem(frame, pressed ? pressed : "", "", false, std::move(onTap));
+    fw::MenuItemSprite* item =
+        screenkit::makeItem(frame, pressed ? pressed : "", "", false, std::move(onTap));
     if (!item) return nullptr;
     item->setScale(model->minScale);
     item->setTag(tag);

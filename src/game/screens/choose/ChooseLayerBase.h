@@ -55,6 +55,8 @@ public:
     [[nodiscard]] fw::ListView* getDescriptionList() const { return list_.get(); }
 
 protected:
+    // Loads the screens' four sprite sheets.
+    static void loadSheets();
     // Background, portrait frame, description panel, title plates (the
     // first titled `title`), the description list fed by `delegate` and
     // the hint.
@@ -68,6 +70,21 @@ protected:
     // Cell `index` for `unit` with portrait `photo`; returns its frame item.
     fw::MenuItemSprite* addCell(int index, const PeopleAttribute& unit, const std::string& photo,
                                 const CellStyle& style, fw::MenuCallback onTap);
+    // One cell per unit, in order; the first is highlighted and described.
+    template <class Unit, class Delegate>
+    void addUnitCells(const fw::Vector<Unit>& units, const CellStyle& style, const fw::MenuCallback& onTap,
+                      Delegate* delegate) {
+        int index = 0;
+        for (Unit* unit : units) {
+            fw::MenuItemSprite* item = addCell(index, *unit, unit->photo, style, onTap);
+            if (index == 0 && item) {
+                moveHighlightTo(item);
+                delegate->setAttr(unit);
+                reloadDescription();
+            }
+            ++index;
+        }
+    }
     // The slot's background and frame item (tag `tag`) in a menu of its own.
     fw::MenuItemSprite* addSlot(int slot, const char* background, const char* frame, const char* pressed,
                                 int tag, fw::MenuCallback onTap);
@@ -80,5 +97,6 @@ protected:
     fw::RefPtr<fw::Sprite> highlight_;
     fw::RefPtr<fw::ListView> list_;
     screenkit::Hint hint_;
-    fw::Point slotCentres_[kSoldierSlots + 1] = {{-100, -100}, {-100, -100}, {-100, -100}, {-100, -100}, {-100, -100}};
+    fw::Point slotCentres_[kSoldierSlots + 1] = {
+        {-100, -100}, {-100, -100}, {-100, -100}, {-100, -100}, {-100, -100}};
 };

@@ -5,7 +5,6 @@
 #include "game/data/DataModel.h"
 #include "game/data/KeyString.h"
 #include "platform/base/Log.h"
-#include "platform/scene/SpriteFrameCache.h"
 
 namespace {
 
@@ -13,8 +12,6 @@ constexpr const char* kTag = "Choose";
 constexpr int kLocked = 2;
 constexpr int kZGeneralPhoto = 4;  // over the opaque slot frame
 constexpr std::size_t kSoldiersNeeded = 4;
-constexpr const char* kSheets[] = {"image/choosepage.plist", "image/player.plist", "image/common.plist",
-                                   "image/menu.plist"};
 
 const ChooseLayerBase::CellStyle kSoldierCell{"common-soldierbackground.png",
                                               "common-soldier.png",
@@ -33,12 +30,14 @@ bool validSlot(int slot) {
 
 }  // namespace
 
-ChooseSoliderLayer* ChooseSoliderLayer::create() { return fw::createWithInit<ChooseSoliderLayer>(); }
+ChooseSoliderLayer* ChooseSoliderLayer::create() {
+    return fw::createWithInit<ChooseSoliderLayer>();
+}
 
 bool ChooseSoliderLayer::init() {
     if (!MyBaseLayer::init()) return false;
     model->sceneType = kSceneType;
-    for (const char* sheet : kSheets) fw::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+    loadSheets();
     delegate_ = std::make_unique<SoliderDescriptionListViewDelegate>(this);
     buildFrame("choose-title-soldier.png", delegate_.get());
     addButtons();
@@ -55,17 +54,8 @@ bool ChooseSoliderLayer::init() {
 void ChooseSoliderLayer::addButtons() {
     addHighlight("common-soldierpress.png");
     addCommonButtons(fw::menuCallback(this, &ChooseSoliderLayer::goLoadingClick));
-    int index = 0;
-    for (MySoliderAttribute* soldier : model->soldiers) {
-        fw::MenuItemSprite* item = addCell(index, *soldier, soldier->photo, kSoldierCell,
-                                           fw::menuCallback(this, &ChooseSoliderLayer::doSelect));
-        if (index == 0 && item) {
-            moveHighlightTo(item);
-            delegate_->setAttr(soldier);
-            reloadDescription();
-        }
-        ++index;
-    }
+    addUnitCells(model->soldiers, kSoldierCell, fw::menuCallback(this, &ChooseSoliderLayer::doSelect),
+                 delegate_.get());
     addGeneralSlot();
     for (int slot = 1; slot <= kSoldierSlots; ++slot)
         addSlot(slot, "common-soldierbackground.png", "common-soldier.png", "common-soldierpress.png", slot,
@@ -79,8 +69,8 @@ void ChooseSoliderLayer::addGeneralSlot() {
     if (!item || !general) return;
     fw::Sprite* photo = screenkit::frameSprite(general->photo);
     if (!photo) return;
-    photo->setScale(screenkit::fitScale(photo->getContentSize(), item->getContentSize()) * screenkit::kPortraitFill *
-                    model->minScale);
+    photo->setScale(screenkit::fitScale(photo->getContentSize(), item->getContentSize()) *
+                    screenkit::kPortraitFill * model->minScale);
     screenkit::addCentred(this, photo, item->getPosition(), kZGeneralPhoto);
 }
 

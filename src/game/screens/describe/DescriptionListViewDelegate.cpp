@@ -30,7 +30,8 @@ fw::Node* DescriptionLines::cellForRow(fw::ListView* list, unsigned row) {
     fw::Node* cell = fw::Node::create();
     cell->setAnchorPoint(fw::Point{0, 0});
     cell->setContentSize(size);
-    fw::LabelTTF* label = fw::LabelTTF::create("", kFont, line->fontSize * scaleY, size, fw::TextAlignment::Left);
+    fw::LabelTTF* label =
+        fw::LabelTTF::create("", kFont, line->fontSize * scaleY, size, fw::TextAlignment::Left);
     label->setAnchorPoint(fw::Point{0.5f, 0.5f});
     label->setPosition(size.width / 2, size.height / 2);
     label->setString(line->text);

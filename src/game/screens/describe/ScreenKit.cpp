@@ -67,8 +67,8 @@ void addCentred(fw::Node* parent, fw::Node* node, const fw::Point& centre, int z
     parent->addChild(node, z);
 }
 
-fw::MenuItemSprite* makeItem(const std::string& normal, const std::string& pressed, const std::string& disabled,
-                             bool localized, fw::MenuCallback callback) {
+fw::MenuItemSprite* makeItem(const std::string& normal, const std::string& pressed,
+                             const std::string& disabled, bool localized, fw::MenuCallback callback) {
     fw::Sprite* normalImage = frameSprite(normal, localized);
     if (!normalImage) return nullptr;
     fw::Sprite* pressedImage = pressed.empty() ? nullptr : frameSprite(pressed, localized);
@@ -159,11 +159,16 @@ template <class F>
 auto withPieces(int type, F&& use) {
     DataModel* model = DataModel::getModel();
     switch (type) {
-        case 1: return use(model->helmets);
-        case 2: return use(model->cloths);
-        case 3: return use(model->arms);
-        case 4: return use(model->accessories);
-        default: return use(std::optional<fw::Vector<EquipmentHelmetAttribute>>{});
+        case 1:
+            return use(model->helmets);
+        case 2:
+            return use(model->cloths);
+        case 3:
+            return use(model->arms);
+        case 4:
+            return use(model->accessories);
+        default:
+            return use(std::optional<fw::Vector<EquipmentHelmetAttribute>>{});
     }
 }
 

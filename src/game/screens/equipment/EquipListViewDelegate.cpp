@@ -14,22 +14,11 @@ constexpr float kCellHeight = 80;
 // Three 76-point frames fit the list's 280 points.
 constexpr float kOriginX = 14;
 constexpr float kStepX = 88;
-constexpr int kColumns = 3;
-constexpr int kLocked = 2;
-constexpr int kListKind = 1;
-constexpr int kPicturePart = 1;
-constexpr int kMenuPart = 2;
 
 }  // namespace
 
-EquipListViewDelegate::EquipListViewDelegate(EquipmentLayer* screen) : screen_(screen) {
-    DataModel* model = DataModel::getModel();
-    marker_ = screenkit::frameSprite("common-equipmentboxpress.png");
-    if (marker_) {
-        marker_->setScale(model->minScale);
-        marker_->setPosition(-1000 * model->minScale, -1000 * model->minScale);
-    }
-}
+EquipListViewDelegate::EquipListViewDelegate(EquipmentLayer* screen)
+    : ItemGridDelegate(kCellHeight), screen_(screen) {}
 
 std::size_t EquipListViewDelegate::entryCount() const {
     if (type_ == kGenerals) return DataModel::getModel()->generals.size();
@@ -40,12 +29,8 @@ unsigned EquipListViewDelegate::getNumberofRows() const {
     return screenkit::rowsOfThree(entryCount());
 }
 
-fw::Size EquipListViewDelegate::sizeForRow(fw::ListView* list, unsigned) {
-    return fw::Size{list ? list->getViewSize().width : 0, kCellHeight * DataModel::getModel()->scale.height};
-}
-
 fw::Node* EquipListViewDelegate::cellForRow(fw::ListView* list, unsigned row) {
-    fw::Node* cell = screenkit::makeListCell(list, kCellHeight);
+    fw::Node* cell = makeCell(list);
     for (int column = 0; column < kColumns; ++column) {
         fw::MenuItemSprite* item = addEntry(cell, column, static_cast<std::size_t>(row) * kColumns + column);
         if (row == 0 && column == 0 && item) {
@@ -104,21 +89,16 @@ fw::MenuItemSprite* EquipListViewDelegate::addEntry(fw::Node* cell, int column, 
 }
 
 void EquipListViewDelegate::doShowEquipment(fw::Ref* sender) {
-    auto* item = dynamic_cast<fw::MenuItem*>(sender);
-    auto* parameter = item ? dynamic_cast<ListCellParameter*>(item->getUserObject()) : nullptr;
+    ListCellParameter* parameter = markItem(sender);
     if (!parameter || !parameter->equipment) return;
-    // The item sits in a menu at the cell's origin.
-    screenkit::moveMarkerTo(marker_.get(), parameter->cell, item);
     screen_->showEquipButton(parameter->equipment.get());
     screen_->describePiece(parameter->equipment.get());
 }
 
 void EquipListViewDelegate::doShowGeneral(fw::Ref* sender) {
-    auto* item = dynamic_cast<fw::MenuItem*>(sender);
-    auto* parameter = item ? dynamic_cast<ListCellParameter*>(item->getUserObject()) : nullptr;
+    ListCellParameter* parameter = markItem(sender);
     if (!parameter || !parameter->general) return;
     MyGeneralAttribute* general = parameter->general.get();
-    screenkit::moveMarkerTo(marker_.get(), parameter->cell, item);
     screen_->showEquipGeneralButton(general);
     if (general->lock != kLocked) screen_->setCurrentGeneral(general);
     screen_->describeGeneral(general);

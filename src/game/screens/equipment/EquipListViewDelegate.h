@@ -5,14 +5,11 @@
 // screen (`screen`, borrowed). Main thread only.
 #pragma once
 
-#include "platform/base/RefPtr.h"
-#include "platform/scene/Sprite.h"
-#include "platform/ui/ListView.h"
-#include "platform/ui/MenuItem.h"
+#include "game/screens/describe/ItemGridDelegate.h"
 
 class EquipmentLayer;
 
-class EquipListViewDelegate : public fw::ListViewDelegate {
+class EquipListViewDelegate : public ItemGridDelegate {
 public:
     static constexpr int kGenerals = 5;
 
@@ -26,19 +23,16 @@ public:
 
     [[nodiscard]] unsigned numberOfCellsInListView(fw::ListView*) override { return getNumberofRows(); }
     fw::Node* cellForRow(fw::ListView* list, unsigned row) override;
-    [[nodiscard]] fw::Size sizeForRow(fw::ListView* list, unsigned row) override;
 
     // A general's item: marks it and shows or dresses that general.
     void doShowGeneral(fw::Ref* item);
     // A piece's item: marks it, shows its action and describes it.
     void doShowEquipment(fw::Ref* item);
-    [[nodiscard]] fw::Sprite* getMarker() const { return marker_.get(); }
 
 private:
     [[nodiscard]] std::size_t entryCount() const;
     fw::MenuItemSprite* addEntry(fw::Node* cell, int column, std::size_t index);
 
     EquipmentLayer* screen_ = nullptr;  // borrowed: the owner
-    fw::RefPtr<fw::Sprite> marker_;     // the selected item's marker
     int type_ = 0;
 };

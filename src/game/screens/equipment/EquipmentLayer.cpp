@@ -50,7 +50,8 @@ const SlotSpec kSlots[] = {
     {1, 63, 347, "equip-helmet.png", "equip-helmetear.png", 3000, &EquipmentLayer::doSelectHelmet},
     {2, 63, 253, "equip-clothes.png", "equip-clothesear.png", 2000, &EquipmentLayer::doSelectCloth},
     {3, 348, 347, "equip-arms.png", "equip-armsear.png", 1000, &EquipmentLayer::doSelectArm},
-    {4, 348, 253, "equip-accessories.png", "equip-accessoriesear.png", 4000, &EquipmentLayer::doSelectAccessory},
+    {4, 348, 253, "equip-accessories.png", "equip-accessoriesear.png", 4000,
+     &EquipmentLayer::doSelectAccessory},
 };
 // The boxes on the design frame: the item list under the general's box,
 // the two description panels on the right, one above the other.
@@ -72,7 +73,9 @@ const SlotSpec* slotSpec(int type) {
 
 }  // namespace
 
-EquipmentLayer* EquipmentLayer::create() { return fw::createWithInit<EquipmentLayer>(); }
+EquipmentLayer* EquipmentLayer::create() {
+    return fw::createWithInit<EquipmentLayer>();
+}
 
 EquipmentLayer::~EquipmentLayer() {
     for (fw::ListView* list : {itemList_.get(), generalList_.get(), pieceList_.get()})
@@ -88,11 +91,16 @@ int EquipmentLayer::getTagByTypeAndId(int kind, int part, int id) {
 fw::RefPtr<EquipmentBaseAttribute>* EquipmentLayer::wornSlot(MyGeneralAttribute* general, int type) {
     if (!general) return nullptr;
     switch (type) {
-        case 1: return &general->helmet;
-        case 2: return &general->cloth;
-        case 3: return &general->arm;
-        case 4: return &general->accessory;
-        default: return nullptr;
+        case 1:
+            return &general->helmet;
+        case 2:
+            return &general->cloth;
+        case 3:
+            return &general->arm;
+        case 4:
+            return &general->accessory;
+        default:
+            return nullptr;
     }
 }
 
@@ -149,13 +157,13 @@ void EquipmentLayer::addPhotoButtons() {
     addSlots();
     screenkit::addButton(this, "common-back.png", "common-backpress.png", false, 24, 14, kSceneType,
                          fw::menuCallback(util, &Util::doGoBack), kZMenu);
-    screenkit::addButton(this, "equip-shop.png", "equip-shoppress.png", true, kShopCorner.x, kShopCorner.y, kSceneType,
-                         fw::menuCallback(util, &Util::doGoShop), kZMenu);
+    screenkit::addButton(this, "equip-shop.png", "equip-shoppress.png", true, kShopCorner.x, kShopCorner.y,
+                         kSceneType, fw::menuCallback(util, &Util::doGoShop), kZMenu);
 }
 
 void EquipmentLayer::addGeneralBox() {
-    generalBox_ = screenkit::addButton(this, "equip-showbox.png", "equip-showboxpress.png", false, 151, 227, 0,
-                                       fw::menuCallback(this, &EquipmentLayer::doSelectGeneral), kZMenu);
+    generalBox_ = screenkit::addButton(this, "equip-showbox.png", "equip-showboxpress.png", false, 151, 227,
+                                       0, fw::menuCallback(this, &EquipmentLayer::doSelectGeneral), kZMenu);
     if (!generalBox_) return;
     const fw::Point centre = generalBox_->getPosition();
     if (fw::Sprite* back = screenkit::frameSprite("equip-showbackground.png")) {
@@ -172,18 +180,17 @@ void EquipmentLayer::addGeneralBox() {
 
 fw::MenuItemSprite* EquipmentLayer::addActionButton(const char* normal, const char* pressed,
                                                     void (EquipmentLayer::*fn)(fw::Ref*)) {
-    fw::MenuItemSprite* item =
-        screenkit::addButton(this, normal, pressed, true, kActionCorner.x, kActionCorner.y, 0,
-                             fw::menuCallback(this, fn), kZMenu);
+    fw::MenuItemSprite* item = screenkit::addButton(this, normal, pressed, true, kActionCorner.x,
+                                                    kActionCorner.y, 0, fw::menuCallback(this, fn), kZMenu);
     if (item) item->setVisible(false);
     return item;
 }
 
 void EquipmentLayer::addSlots() {
     for (const SlotSpec& spec : kSlots) {
-        fw::MenuItemSprite* item = screenkit::addButton(this, "common-equipmentbox.png",
-                                                        "common-equipmentboxpress.png", false, spec.x, spec.y,
-                                                        spec.type, fw::menuCallback(this, spec.select), kZMenu);
+        fw::MenuItemSprite* item =
+            screenkit::addButton(this, "common-equipmentbox.png", "common-equipmentboxpress.png", false,
+                                 spec.x, spec.y, spec.type, fw::menuCallback(this, spec.select), kZMenu);
         if (!item) continue;
         slotItems_[spec.type] = item;
         if (fw::Sprite* icon = screenkit::frameSprite(spec.icon)) {
@@ -210,10 +217,18 @@ void EquipmentLayer::describePiece(EquipmentBaseAttribute* piece) {
 
 // [SECTION] What the list shows
 
-void EquipmentLayer::doSelectHelmet(fw::Ref*) { selectType(1); }
-void EquipmentLayer::doSelectCloth(fw::Ref*) { selectType(2); }
-void EquipmentLayer::doSelectArm(fw::Ref*) { selectType(3); }
-void EquipmentLayer::doSelectAccessory(fw::Ref*) { selectType(4); }
+void EquipmentLayer::doSelectHelmet(fw::Ref*) {
+    selectType(1);
+}
+void EquipmentLayer::doSelectCloth(fw::Ref*) {
+    selectType(2);
+}
+void EquipmentLayer::doSelectArm(fw::Ref*) {
+    selectType(3);
+}
+void EquipmentLayer::doSelectAccessory(fw::Ref*) {
+    selectType(4);
+}
 
 void EquipmentLayer::selectType(int type) {
     const SlotSpec* spec = slotSpec(type);
@@ -303,8 +318,9 @@ void EquipmentLayer::setCurrentGeneral(MyGeneralAttribute* general) {
 // [SECTION] Action buttons
 
 void EquipmentLayer::showOnly(fw::MenuItem* visible, fw::Ref* entry, int tag) {
-    for (fw::MenuItem* button : {static_cast<fw::MenuItem*>(equip_.get()), static_cast<fw::MenuItem*>(unload_.get()),
-                                 static_cast<fw::MenuItem*>(unlock_.get())}) {
+    for (fw::MenuItem* button :
+         {static_cast<fw::MenuItem*>(equip_.get()), static_cast<fw::MenuItem*>(unload_.get()),
+          static_cast<fw::MenuItem*>(unlock_.get())}) {
         if (!button) continue;
         button->setVisible(button == visible);
         if (button == visible) {
@@ -317,10 +333,17 @@ void EquipmentLayer::showOnly(fw::MenuItem* visible, fw::Ref* entry, int tag) {
 void EquipmentLayer::showEquipButton(EquipmentBaseAttribute* piece) {
     if (!piece) return;
     switch (piece->lock) {
-        case kOwned: showOnly(equip_.get(), piece, piece->type); break;
-        case kLocked: showOnly(unlock_.get(), piece, piece->type); break;
-        case kWorn: showOnly(unload_.get(), piece, piece->type); break;
-        default: break;
+        case kOwned:
+            showOnly(equip_.get(), piece, piece->type);
+            break;
+        case kLocked:
+            showOnly(unlock_.get(), piece, piece->type);
+            break;
+        case kWorn:
+            showOnly(unload_.get(), piece, piece->type);
+            break;
+        default:
+            break;
     }
 }
 
@@ -335,58 +358,59 @@ void EquipmentLayer::showEquipGeneralButton(MyGeneralAttribute* general) {
 
 // [SECTION] Equip, unload, unlock
 
-void EquipmentLayer::doSetEquip(fw::Ref* sender) {
+fw::RefPtr<EquipmentBaseAttribute>* EquipmentLayer::actionSlot(fw::Ref* sender, const char* action,
+                                                               EquipmentBaseAttribute*& piece) {
     auto* button = dynamic_cast<fw::MenuItem*>(sender);
-    if (!button) return;
+    if (!button) return nullptr;
     const int type = button->getTag();
-    auto* piece = dynamic_cast<EquipmentBaseAttribute*>(button->getUserObject());
+    piece = dynamic_cast<EquipmentBaseAttribute*>(button->getUserObject());
     fw::RefPtr<EquipmentBaseAttribute>* slot = wornSlot(current_.get(), type);
     if (!slot || !piece) {
-        FW_LOGD(kTag, "equip: %s (tag %d)", piece ? "no such slot" : "no piece", type);
-        return;
+        FW_LOGD(kTag, "%s: %s (tag %d)", action, piece ? "no such slot" : "no piece", type);
+        return nullptr;
     }
+    return slot;
+}
+
+void EquipmentLayer::storeChange(EquipmentBaseAttribute* takenOff, EquipmentBaseAttribute* putOn) {
+    MyDbUtil* db = model->dbUtil;
+    db->beginTransaction();
+    db->updateGeneral(current_.get());
+    if (takenOff) db->deleteGeneralsEquip(current_.get(), takenOff);
+    if (putOn) db->insertGeneralsEquip(current_.get(), putOn);
+    db->commitTransaction();
+    model->calcuGeneral(current_.get());
+    describeGeneral(current_.get());
+}
+
+void EquipmentLayer::doSetEquip(fw::Ref* sender) {
+    EquipmentBaseAttribute* piece = nullptr;
+    fw::RefPtr<EquipmentBaseAttribute>* slot = actionSlot(sender, "equip", piece);
+    if (!slot) return;
     fw::RefPtr<EquipmentBaseAttribute> old = *slot;
     if (old) {
-        removeChildByTag(getTagByTypeAndId(type, kWornPart, old->id));
+        removeChildByTag(getTagByTypeAndId(old->type, kWornPart, old->id));
         old->lock = kOwned;
     }
     *slot = piece;
     piece->lock = kWorn;
     putOnSlot(piece);
     showEquipButton(piece);
-    MyDbUtil* db = model->dbUtil;
-    db->beginTransaction();
-    db->updateGeneral(current_.get());
-    if (old) db->deleteGeneralsEquip(current_.get(), old.get());
-    db->insertGeneralsEquip(current_.get(), piece);
-    db->commitTransaction();
-    model->calcuGeneral(current_.get());
-    describeGeneral(current_.get());
+    storeChange(old.get(), piece);
 }
 
 void EquipmentLayer::doSetUnEquip(fw::Ref* sender) {
-    auto* button = dynamic_cast<fw::MenuItem*>(sender);
-    if (!button) return;
-    const int type = button->getTag();
-    auto* piece = dynamic_cast<EquipmentBaseAttribute*>(button->getUserObject());
-    fw::RefPtr<EquipmentBaseAttribute>* slot = wornSlot(current_.get(), type);
-    if (!slot || !piece) {
-        FW_LOGD(kTag, "unload: %s (tag %d)", piece ? "no such slot" : "no piece", type);
-        return;
-    }
+    EquipmentBaseAttribute* piece = nullptr;
+    fw::RefPtr<EquipmentBaseAttribute>* slot = actionSlot(sender, "unload", piece);
+    if (!slot) return;
     piece->lock = kOwned;
     showEquipButton(piece);
+    // The slot emptied is the current general's, whichever piece it holds.
     fw::RefPtr<EquipmentBaseAttribute> old = *slot;
     if (!old) return;
-    removeChildByTag(getTagByTypeAndId(type, kWornPart, old->id));
+    removeChildByTag(getTagByTypeAndId(old->type, kWornPart, old->id));
     *slot = nullptr;
-    MyDbUtil* db = model->dbUtil;
-    db->beginTransaction();
-    db->updateGeneral(current_.get());
-    db->deleteGeneralsEquip(current_.get(), old.get());
-    db->commitTransaction();
-    model->calcuGeneral(current_.get());
-    describeGeneral(current_.get());
+    storeChange(old.get(), nullptr);
 }
 
 void EquipmentLayer::doSetUnLock(fw::Ref* sender) {

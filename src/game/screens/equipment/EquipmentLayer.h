@@ -62,8 +62,12 @@ public:
     [[nodiscard]] fw::MenuItem* getUnloadButton() const { return unload_.get(); }
     [[nodiscard]] fw::MenuItem* getUnlockButton() const { return unlock_.get(); }
     [[nodiscard]] fw::ListView* getItemList() const { return itemList_.get(); }
-    [[nodiscard]] GeneralDescriptionListViewDelegate* getGeneralDelegate() const { return generalDelegate_.get(); }
-    [[nodiscard]] EquipmentDescriptionListViewDelegate* getPieceDelegate() const { return pieceDelegate_.get(); }
+    [[nodiscard]] GeneralDescriptionListViewDelegate* getGeneralDelegate() const {
+        return generalDelegate_.get();
+    }
+    [[nodiscard]] EquipmentDescriptionListViewDelegate* getPieceDelegate() const {
+        return pieceDelegate_.get();
+    }
     // The slot item of type 1..4, or null.
     [[nodiscard]] fw::MenuItem* getSlotItem(int type) const;
 
@@ -73,11 +77,18 @@ public:
 private:
     void buildBoxes();
     void addGeneralBox();
-    fw::MenuItemSprite* addActionButton(const char* normal, const char* pressed, void (EquipmentLayer::*fn)(fw::Ref*));
+    fw::MenuItemSprite* addActionButton(const char* normal, const char* pressed,
+                                        void (EquipmentLayer::*fn)(fw::Ref*));
     void addSlots();
     void selectType(int type);
     void putOnSlot(EquipmentBaseAttribute* piece);
     void showOnly(fw::MenuItem* visible, fw::Ref* entry, int tag);
+    // The current general's slot named by an action button's tag, and the
+    // button's piece; null (and a debug line) when either is missing.
+    fw::RefPtr<EquipmentBaseAttribute>* actionSlot(fw::Ref* sender, const char* action,
+                                                   EquipmentBaseAttribute*& piece);
+    // Stores the general's row and links, recomputes and redescribes it.
+    void storeChange(EquipmentBaseAttribute* takenOff, EquipmentBaseAttribute* putOn);
 
     fw::RefPtr<MyGeneralAttribute> current_;  // the general being dressed
     int shown_ = 0;

@@ -19,8 +19,8 @@ public:
         return parameter;
     }
 
-    int column = 0;                                   // 0..2
-    fw::Node* cell = nullptr;                         // borrowed: the cell holds the item that holds this
-    fw::RefPtr<EquipmentBaseAttribute> equipment;     // the piece shown, or none
-    fw::RefPtr<MyGeneralAttribute> general;           // the general shown, or none
+    int column = 0;                                // 0..2
+    fw::Node* cell = nullptr;                      // borrowed: the cell holds the item that holds this
+    fw::RefPtr<EquipmentBaseAttribute> equipment;  // the piece shown, or none
+    fw::RefPtr<MyGeneralAttribute> general;        // the general shown, or none
 };

@@ -55,8 +55,8 @@ constexpr fw::Rect kGoodsBox{129, 87, 330, 300};
 constexpr fw::Rect kExplainPanel{478, 197, 300, 230};
 constexpr fw::Point kBuyBoxCorner{478, 140};
 constexpr fw::Point kPriceCorner{666, 148};
-constexpr const char* kSheets[] = {"image/shop.plist",   "image/common.plist",        "image/player.plist",
-                                   "image/enemy.plist",  "image/equipmentpage.plist", "image/menu.plist"};
+constexpr const char* kSheets[] = {"image/shop.plist",  "image/common.plist",        "image/player.plist",
+                                   "image/enemy.plist", "image/equipmentpage.plist", "image/menu.plist"};
 
 }  // namespace
 
@@ -75,7 +75,9 @@ struct ShopLayer::Category {
     void (ShopLayer::*select)(fw::Ref*);
 };
 
-ShopLayer* ShopLayer::create() { return fw::createWithInit<ShopLayer>(); }
+ShopLayer* ShopLayer::create() {
+    return fw::createWithInit<ShopLayer>();
+}
 
 ShopLayer::~ShopLayer() {
     for (fw::ListView* list : {goodsList_.get(), descriptionList_.get()})
@@ -122,7 +124,8 @@ void ShopLayer::buildBoxes() {
         screenkit::addAtCorner(this, buyBox_.get(), kBuyBoxCorner.x, kBuyBoxCorner.y, kZBack);
     }
     goodsList_ = screenkit::addListOn(this, goodsBox_.get(), fw::Size{20, 20}, goodsDelegate_.get(), kZGoods);
-    descriptionList_ = screenkit::addListOn(this, explain_.get(), fw::Size{20, 20}, generalDelegate_.get(), kZText);
+    descriptionList_ =
+        screenkit::addListOn(this, explain_.get(), fw::Size{20, 20}, generalDelegate_.get(), kZText);
 
     auto label = [&](float size, float x, float y) {
         fw::LabelTTF* text = fw::LabelTTF::create("", "Arial", size);
@@ -182,8 +185,9 @@ void ShopLayer::addPhotoButtons() {
 }
 
 void ShopLayer::addTab(const Tab& tab) {
-    fw::MenuItemSprite* item = screenkit::addButton(this, "shop-choosebox.png", "shop-chooseboxpress.png", false,
-                                                    36, tab.y, tab.index, fw::menuCallback(this, tab.select), kZMenu);
+    fw::MenuItemSprite* item =
+        screenkit::addButton(this, "shop-choosebox.png", "shop-chooseboxpress.png", false, 36, tab.y,
+                             tab.index, fw::menuCallback(this, tab.select), kZMenu);
     if (!item) return;
     tabItems_[tab.index] = item;
     if (fw::Sprite* back = screenkit::frameSprite("shop-chooseboxbackground.png")) {
@@ -197,8 +201,9 @@ void ShopLayer::addTab(const Tab& tab) {
 }
 
 void ShopLayer::addCategory(const Category& category) {
-    fw::MenuItemSprite* item = screenkit::makeItem("shop-secondarymenubox.png", "shop-secondarymenuboxpress.png",
-                                                   "", false, fw::menuCallback(this, category.select));
+    fw::MenuItemSprite* item =
+        screenkit::makeItem("shop-secondarymenubox.png", "shop-secondarymenuboxpress.png", "", false,
+                            fw::menuCallback(this, category.select));
     if (!item) return;
     item->setScale(model->minScale);
     item->setTag(category.type);
@@ -220,25 +225,25 @@ void ShopLayer::addCategory(const Category& category) {
 // [SECTION] Tabs and categories
 
 void ShopLayer::doSelectGeneral(fw::Ref* sender) {
-    if (tab_ == kTabGenerals) return;
-    showGeneralList();
-    if (auto* tab = dynamic_cast<fw::Node*>(sender); tab && tabMarker_) {
-        tabMarker_->setPosition(tab->getPosition());
-        tabMarker_->setVisible(true);
-    }
+    selectPeopleTab(kTabGenerals, sender);
+}
+void ShopLayer::doSelectSolider(fw::Ref* sender) {
+    selectPeopleTab(kTabSoldiers, sender);
+}
+
+void ShopLayer::selectPeopleTab(int tab, fw::Ref* sender) {
+    if (tab_ == tab) return;
+    showPeople(tab == kTabGenerals ? kBuyGeneral : kBuySolider);
+    markTab(sender);
     if (categoryMarker_) categoryMarker_->setVisible(false);
     showSecondMenu(false);
 }
 
-void ShopLayer::doSelectSolider(fw::Ref* sender) {
-    if (tab_ == kTabSoldiers) return;
-    showSoliderList();
-    if (auto* tab = dynamic_cast<fw::Node*>(sender); tab && tabMarker_) {
-        tabMarker_->setPosition(tab->getPosition());
-        tabMarker_->setVisible(true);
-    }
-    if (categoryMarker_) categoryMarker_->setVisible(false);
-    showSecondMenu(false);
+void ShopLayer::markTab(fw::Ref* sender) {
+    auto* tab = dynamic_cast<fw::Node*>(sender);
+    if (!tab || !tabMarker_) return;
+    tabMarker_->setPosition(tab->getPosition());
+    tabMarker_->setVisible(true);
 }
 
 void ShopLayer::doSelectEquipment(fw::Ref* sender) {
@@ -247,19 +252,24 @@ void ShopLayer::doSelectEquipment(fw::Ref* sender) {
     showForNormal();
     if (goodsList_) goodsList_->setVisible(true);
     doSelectHelmet(categoryItems_[1].get());
-    if (auto* tab = dynamic_cast<fw::Node*>(sender); tab && tabMarker_) {
-        tabMarker_->setPosition(tab->getPosition());
-        tabMarker_->setVisible(true);
-    }
+    markTab(sender);
     if (categoryMarker_) categoryMarker_->setVisible(true);
     showSecondMenu(true);
     tab_ = kTabEquipment;
 }
 
-void ShopLayer::doSelectHelmet(fw::Ref* sender) { selectCategory(1, sender); }
-void ShopLayer::doSelectCloth(fw::Ref* sender) { selectCategory(2, sender); }
-void ShopLayer::doSelectArm(fw::Ref* sender) { selectCategory(3, sender); }
-void ShopLayer::doSelectAccessory(fw::Ref* sender) { selectCategory(4, sender); }
+void ShopLayer::doSelectHelmet(fw::Ref* sender) {
+    selectCategory(1, sender);
+}
+void ShopLayer::doSelectCloth(fw::Ref* sender) {
+    selectCategory(2, sender);
+}
+void ShopLayer::doSelectArm(fw::Ref* sender) {
+    selectCategory(3, sender);
+}
+void ShopLayer::doSelectAccessory(fw::Ref* sender) {
+    selectCategory(4, sender);
+}
 
 void ShopLayer::selectCategory(int type, fw::Ref* sender) {
     if (category_ == type) return;
@@ -280,18 +290,20 @@ void ShopLayer::showSecondMenu(bool visible) {
 }
 
 void ShopLayer::showForNormal() {
-    for (fw::Node* node : {static_cast<fw::Node*>(goodsBox_.get()), static_cast<fw::Node*>(explain_.get()),
-                           static_cast<fw::Node*>(buyBox_.get()), static_cast<fw::Node*>(priceLabel_.get()),
-                           static_cast<fw::Node*>(descriptionList_.get()), static_cast<fw::Node*>(buyMenu_.get())})
+    for (fw::Node* node :
+         {static_cast<fw::Node*>(goodsBox_.get()), static_cast<fw::Node*>(explain_.get()),
+          static_cast<fw::Node*>(buyBox_.get()), static_cast<fw::Node*>(priceLabel_.get()),
+          static_cast<fw::Node*>(descriptionList_.get()), static_cast<fw::Node*>(buyMenu_.get())})
         if (node) node->setVisible(true);
     setMenuEnable(buyMenu_.get(), true);
 }
 
 void ShopLayer::clearFirstSelect() {
-    for (fw::Node* node : {static_cast<fw::Node*>(goodsBox_.get()), static_cast<fw::Node*>(buyBox_.get()),
-                           static_cast<fw::Node*>(explain_.get()), static_cast<fw::Node*>(priceLabel_.get()),
-                           static_cast<fw::Node*>(goodsList_.get()), static_cast<fw::Node*>(descriptionList_.get()),
-                           static_cast<fw::Node*>(buyMenu_.get())})
+    for (fw::Node* node :
+         {static_cast<fw::Node*>(goodsBox_.get()), static_cast<fw::Node*>(buyBox_.get()),
+          static_cast<fw::Node*>(explain_.get()), static_cast<fw::Node*>(priceLabel_.get()),
+          static_cast<fw::Node*>(goodsList_.get()), static_cast<fw::Node*>(descriptionList_.get()),
+          static_cast<fw::Node*>(buyMenu_.get())})
         if (node) node->setVisible(false);
     if (tab_ == kTabGenerals) removePeople(kBuyGeneral);
     if (tab_ == kTabSoldiers) removePeople(kBuySolider);
@@ -307,8 +319,12 @@ void ShopLayer::clearSecondSelect() {
 
 // [SECTION] People lists
 
-void ShopLayer::showGeneralList() { showPeople(kBuyGeneral); }
-void ShopLayer::showSoliderList() { showPeople(kBuySolider); }
+void ShopLayer::showGeneralList() {
+    showPeople(kBuyGeneral);
+}
+void ShopLayer::showSoliderList() {
+    showPeople(kBuySolider);
+}
 
 void ShopLayer::showPeople(int kind) {
     clearFirstSelect();
@@ -363,32 +379,29 @@ void ShopLayer::doShowGeneral(fw::Ref* sender) {
     auto* item = dynamic_cast<fw::MenuItem*>(sender);
     auto* general = item ? dynamic_cast<MyGeneralAttribute*>(item->getUserObject()) : nullptr;
     if (!general) return;
-    if (itemMarker_) {
-        itemMarker_->setPosition(item->getPosition());
-        itemMarker_->setVisible(true);
-    }
     generalDelegate_->setAttr(general);
-    if (descriptionList_) {
-        descriptionList_->setDelegate(generalDelegate_.get());
-        descriptionList_->reloadData();
-    }
-    showPeopleUpdateButton(general, kBuyGeneral);
+    showPerson(item, general, generalDelegate_.get(), kBuyGeneral);
 }
 
 void ShopLayer::doShowSolider(fw::Ref* sender) {
     auto* item = dynamic_cast<fw::MenuItem*>(sender);
     auto* soldier = item ? dynamic_cast<MySoliderAttribute*>(item->getUserObject()) : nullptr;
     if (!soldier) return;
+    soliderDelegate_->setAttr(soldier);
+    showPerson(item, soldier, soliderDelegate_.get(), kBuySolider);
+}
+
+void ShopLayer::showPerson(fw::MenuItem* item, PeopleAttribute* unit, fw::ListViewDelegate* delegate,
+                           int tag) {
     if (itemMarker_) {
         itemMarker_->setPosition(item->getPosition());
         itemMarker_->setVisible(true);
     }
-    soliderDelegate_->setAttr(soldier);
     if (descriptionList_) {
-        descriptionList_->setDelegate(soliderDelegate_.get());
+        descriptionList_->setDelegate(delegate);
         descriptionList_->reloadData();
     }
-    showPeopleUpdateButton(soldier, kBuySolider);
+    showPeopleUpdateButton(unit, tag);
 }
 
 void ShopLayer::describeEquipment(EquipmentBaseAttribute* equipment) {
@@ -472,8 +485,9 @@ void ShopLayer::doSetBuy(fw::Ref* sender) {
     } else {
         auto* equipment = dynamic_cast<EquipmentBaseAttribute*>(item->getUserObject());
         if (!equipment || equipment->lock != kLocked) return;
-        bought = buyInOneTransaction(equipment->unlockValue, tag == kAccessory ? "buy accessory" : "buy equip",
-                                     equipment->lock, [&] { return db->updateEquip(equipment); });
+        bought =
+            buyInOneTransaction(equipment->unlockValue, tag == kAccessory ? "buy accessory" : "buy equip",
+                                equipment->lock, [&] { return db->updateEquip(equipment); });
         if (bought && goodsList_) goodsList_->reloadData();
     }
     showTip(bought ? tipBuySuccess_ : tipLackMoney_);
@@ -508,7 +522,9 @@ bool ShopLayer::buyInOneTransaction(int price, const std::string& reason, int& l
 
 // [SECTION] Diamonds and hint
 
-void ShopLayer::showTip(const std::string& text) { screenkit::showHint(hint_, text); }
+void ShopLayer::showTip(const std::string& text) {
+    screenkit::showHint(hint_, text);
+}
 
 void ShopLayer::updateDiamondLabel() {
     shownDiamond_ = model->diamond;

@@ -91,6 +91,11 @@ private:
     void showPeople(int kind);
     void removePeople(int kind);
     void selectCategory(int type, fw::Ref* sender);
+    void selectPeopleTab(int tab, fw::Ref* sender);
+    void markTab(fw::Ref* sender);
+    // The item marker on `item`, the description list on `delegate` (which
+    // already describes `unit`) and the price of `unit`.
+    void showPerson(fw::MenuItem* item, PeopleAttribute* unit, fw::ListViewDelegate* delegate, int tag);
     // Spends `price` and runs `unlock` (which writes the item's row) in one
     // transaction; on any failure both are undone.
     bool buyInOneTransaction(int price, const std::string& reason, int& lock,

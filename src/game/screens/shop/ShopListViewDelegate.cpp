@@ -13,36 +13,21 @@ constexpr const char* kTag = "Shop";
 constexpr float kCellHeight = 101;
 constexpr float kOriginX = 17;
 constexpr float kStepX = 101;
-constexpr int kColumns = 3;
-constexpr int kLocked = 2;
-constexpr int kListKind = 1;
-constexpr int kPicturePart = 1;
-constexpr int kMenuPart = 2;
 
 }  // namespace
 
-ShopListViewDelegate::ShopListViewDelegate(ShopLayer* shop) : shop_(shop) {
-    DataModel* model = DataModel::getModel();
-    marker_ = screenkit::frameSprite("common-equipmentboxpress.png");
-    if (marker_) {
-        marker_->setScale(model->minScale);
-        marker_->setPosition(-1000 * model->minScale, -1000 * model->minScale);
-    }
-}
+ShopListViewDelegate::ShopListViewDelegate(ShopLayer* shop) : ItemGridDelegate(kCellHeight), shop_(shop) {}
 
 unsigned ShopListViewDelegate::getNumberofRows() const {
     return screenkit::rowsOfThree(screenkit::pieceCount(type_));
 }
 
-fw::Size ShopListViewDelegate::sizeForRow(fw::ListView* list, unsigned) {
-    return fw::Size{list ? list->getViewSize().width : 0, kCellHeight * DataModel::getModel()->scale.height};
-}
-
 fw::Node* ShopListViewDelegate::cellForRow(fw::ListView* list, unsigned row) {
     DataModel* model = DataModel::getModel();
-    fw::Node* cell = screenkit::makeListCell(list, kCellHeight);
+    fw::Node* cell = makeCell(list);
     for (int column = 0; column < kColumns; ++column) {
-        EquipmentBaseAttribute* piece = screenkit::pieceAt(type_, static_cast<std::size_t>(row) * kColumns + column);
+        EquipmentBaseAttribute* piece =
+            screenkit::pieceAt(type_, static_cast<std::size_t>(row) * kColumns + column);
         if (!piece) continue;
         fw::Sprite* picture = screenkit::frameSprite(piece->key);
         if (!picture) {
@@ -68,10 +53,8 @@ fw::Node* ShopListViewDelegate::cellForRow(fw::ListView* list, unsigned row) {
 }
 
 void ShopListViewDelegate::doShowEquipment(fw::Ref* sender) {
-    auto* item = dynamic_cast<fw::MenuItem*>(sender);
-    auto* parameter = item ? dynamic_cast<ListCellParameter*>(item->getUserObject()) : nullptr;
+    ListCellParameter* parameter = markItem(sender);
     if (!parameter || !parameter->equipment) return;
-    screenkit::moveMarkerTo(marker_.get(), parameter->cell, item);
     shop_->showEquipUpdateButton(parameter->equipment.get());
     shop_->describeEquipment(parameter->equipment.get());
 }

@@ -4,14 +4,11 @@
 // once. Owned by the shop (`shop`, borrowed). Main thread only.
 #pragma once
 
-#include "platform/base/RefPtr.h"
-#include "platform/scene/Sprite.h"
-#include "platform/ui/ListView.h"
-#include "platform/ui/MenuItem.h"
+#include "game/screens/describe/ItemGridDelegate.h"
 
 class ShopLayer;
 
-class ShopListViewDelegate : public fw::ListViewDelegate {
+class ShopListViewDelegate : public ItemGridDelegate {
 public:
     explicit ShopListViewDelegate(ShopLayer* shop);
 
@@ -23,14 +20,11 @@ public:
 
     [[nodiscard]] unsigned numberOfCellsInListView(fw::ListView*) override { return getNumberofRows(); }
     fw::Node* cellForRow(fw::ListView* list, unsigned row) override;
-    [[nodiscard]] fw::Size sizeForRow(fw::ListView* list, unsigned row) override;
 
     // A piece's item: marks it, shows its price and buy button, describes it.
     void doShowEquipment(fw::Ref* sender);
-    [[nodiscard]] fw::Sprite* getMarker() const { return marker_.get(); }
 
 private:
-    ShopLayer* shop_ = nullptr;      // borrowed: the owner
-    fw::RefPtr<fw::Sprite> marker_;  // the selected item's marker
+    ShopLayer* shop_ = nullptr;  // borrowed: the owner
     int type_ = 0;
 };

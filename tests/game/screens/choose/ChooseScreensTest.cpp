@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "game/data/KeyString.h"
+#include "game/screens/ScreenFixture.h"
 #include "game/screens/choose/ChooseGeneralLayer.h"
 #include "game/screens/choose/ChooseSoliderLayer.h"
 #include "game/screens/shop/ShopLayer.h"
 #include "platform/scene/Label.h"
-#include "game/screens/ScreenFixture.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/persistence/MyDbUtil.h"
-#include "game/screens/equipment/EquipmentLayer.h"
 #include "game/screens/ScreenFixture.h"
+#include "game/screens/equipment/EquipmentLayer.h"
 
 namespace {
 
@@ -23,8 +23,10 @@ protected:
         screen->showEquipButton(piece);
         for (fw::MenuItem* button : {screen->getEquipButton(), screen->getUnloadButton()}) {
             if (!button->isVisible()) continue;
-            if (button == screen->getEquipButton()) screen->doSetEquip(button);
-            else screen->doSetUnEquip(button);
+            if (button == screen->getEquipButton())
+                screen->doSetEquip(button);
+            else
+                screen->doSetUnEquip(button);
             return;
         }
         ADD_FAILURE() << "no action for piece " << piece->id;
@@ -113,7 +115,8 @@ TEST_F(EquipmentLayerTest, GeneralListDressesOwnedGeneralsAndOnlyDescribesLocked
     EXPECT_EQ(screen->getShownKind(), 5);
     EXPECT_EQ(screen->getCurrentGeneral(), model->generals.at(0));  // the first entry is selected at once
 
-    EquipListViewDelegate* list = static_cast<EquipListViewDelegate*>(screen->getItemList()->getListDelegate());
+    EquipListViewDelegate* list =
+        static_cast<EquipListViewDelegate*>(screen->getItemList()->getListDelegate());
     MyGeneralAttribute* locked = model->getMyGeneralAttribute(3);
     ASSERT_EQ(locked->lock, 2);
     fw::Node* lockedMenu = nullptr;

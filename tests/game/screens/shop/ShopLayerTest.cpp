@@ -6,9 +6,9 @@
 
 #include "game/data/KeyString.h"
 #include "game/persistence/MyDbUtil.h"
+#include "game/screens/ScreenFixture.h"
 #include "game/screens/shop/ShopLayer.h"
 #include "platform/scene/SpriteFrameCache.h"
-#include "game/screens/ScreenFixture.h"
 
 namespace {
 
@@ -39,7 +39,8 @@ protected:
     static bool showsFrame(fw::MenuItem* item, const char* frame) {
         auto* sprite = static_cast<fw::MenuItemSprite*>(item);
         auto* normal = dynamic_cast<fw::Sprite*>(sprite->getNormalImage());
-        return normal && normal->isFrameDisplayed(fw::SpriteFrameCache::getInstance()->spriteFrameByName(frame));
+        return normal &&
+               normal->isFrameDisplayed(fw::SpriteFrameCache::getInstance()->spriteFrameByName(frame));
     }
 };
 
@@ -120,7 +121,8 @@ TEST_F(ShopLayerTest, OwnedItemsShowPriceZeroAndADisabledButton) {
 
     shop->doSelectSolider(nullptr);
     shop->doShowSolider(shop->personItem(ShopLayer::kBuySolider, 5));  // locked
-    EXPECT_EQ(shop->getPriceLabel()->getString(), std::to_string(model->getMySoliderAttribute(5)->unlockValue));
+    EXPECT_EQ(shop->getPriceLabel()->getString(),
+              std::to_string(model->getMySoliderAttribute(5)->unlockValue));
     EXPECT_TRUE(shop->getBuyItem()->isEnabled());
     shop->doShowSolider(shop->personItem(ShopLayer::kBuySolider, 1));  // free from the start
     EXPECT_EQ(shop->getPriceLabel()->getString(), "0");
