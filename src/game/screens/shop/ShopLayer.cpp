@@ -469,47 +469,50 @@ void ShopLayer::doSetBuy(fw::Ref* sender) {
     if (!item) return;
     const int tag = item->getTag();
     MyDbUtil* db = model->dbUtil;
-    bool bought = false;
+    Purchase result = Purchase::Failed;
     if (tag == kBuyGeneral) {
         auto* general = dynamic_cast<MyGeneralAttribute*>(item->getUserObject());
         if (!general || general->lock != kLocked) return;
-        bought = buyInOneTransaction(general->unlockValue, "buy general", general->lock,
+        result = buyInOneTransaction(general->unlockValue, "buy general", general->lock,
                                      [&] { return db->updateGeneral(general); });
-        if (bought) showGeneralList();
+        if (result == Purchase::Bought) showGeneralList();
     } else if (tag == kBuySolider) {
         auto* soldier = dynamic_cast<MySoliderAttribute*>(item->getUserObject());
         if (!soldier || soldier->lock != kLocked) return;
-        bought = buyInOneTransaction(soldier->unlockValue, "buy solider", soldier->lock,
+        result = buyInOneTransaction(soldier->unlockValue, "buy solider", soldier->lock,
                                      [&] { return db->updateSolider(soldier); });
-        if (bought) showSoliderList();
+        if (result == Purchase::Bought) showSoliderList();
     } else {
         auto* equipment = dynamic_cast<EquipmentBaseAttribute*>(item->getUserObject());
         if (!equipment || equipment->lock != kLocked) return;
-        bought =
+        result =
             buyInOneTransaction(equipment->unlockValue, tag == kAccessory ? "buy accessory" : "buy equip",
                                 equipment->lock, [&] { return db->updateEquip(equipment); });
-        if (bought && goodsList_) goodsList_->reloadData();
+        if (result == Purchase::Bought && goodsList_) goodsList_->reloadData();
     }
-    showTip(bought ? tipBuySuccess_ : tipLackMoney_);
+    // A purchase the database refused is neither a success nor a lack of
+    // diamonds: no hint (the log has the reason).
+    if (result != Purchase::Failed) showTip(result == Purchase::Bought ? tipBuySuccess_ : tipLackMoney_);
     updateDiamondLabel();
 }
 
-bool ShopLayer::buyInOneTransaction(int price, const std::string& reason, int& lock,
-                                    const std::function<bool()>& save) {
+ShopLayer::Purchase ShopLayer::buyInOneTransaction(int price, const std::string& reason, int& lock,
+                                                   const std::function<bool()>& save) {
     MyDbUtil* db = model->dbUtil;
-    if (model->diamond < price || !db) return false;
+    if (model->diamond < price) return Purchase::TooPoor;
+    if (!db || !db->beginTransaction()) {
+        FW_LOGW(kTag, "%s: no transaction (%s); nothing bought", reason.c_str(),
+                db ? db->getLastError().c_str() : "no database");
+        return Purchase::Failed;
+    }
     const int diamondBefore = model->diamond;
     const int lockBefore = lock;
-    if (!db->beginTransaction()) {
-        FW_LOGW(kTag, "%s: no transaction (%s); nothing bought", reason.c_str(), db->getLastError().c_str());
-        return false;
-    }
     if (!model->consumption(price, reason)) {
         db->rollbackTransaction();
-        return false;
+        return Purchase::TooPoor;
     }
     lock = kOwned;
-    if (save() && db->commitTransaction()) return true;
+    if (save() && db->commitTransaction()) return Purchase::Bought;
     // Neither the spending nor the unlocked row may stay without the other.
     FW_LOGW(kTag, "%s: the item's row was not written (%s); the spending of %d is undone", reason.c_str(),
             db->getLastError().c_str(), price);
@@ -517,7 +520,7 @@ bool ShopLayer::buyInOneTransaction(int price, const std::string& reason, int& l
     model->diamond = diamondBefore;
     if (model->globleData) model->globleData->diamond = diamondBefore;
     lock = lockBefore;
-    return false;
+    return Purchase::Failed;
 }
 
 // [SECTION] Diamonds and hint

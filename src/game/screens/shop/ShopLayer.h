@@ -96,10 +96,12 @@ private:
     // The item marker on `item`, the description list on `delegate` (which
     // already describes `unit`) and the price of `unit`.
     void showPerson(fw::MenuItem* item, PeopleAttribute* unit, fw::ListViewDelegate* delegate, int tag);
-    // Spends `price` and runs `unlock` (which writes the item's row) in one
-    // transaction; on any failure both are undone.
-    bool buyInOneTransaction(int price, const std::string& reason, int& lock,
-                             const std::function<bool()>& save);
+    enum class Purchase { Bought, TooPoor, Failed };
+    // Spends `price`, sets `lock` to owned and runs `save` (which writes the
+    // item's row) in one transaction; when the row or the commit fails,
+    // the database, the balance and `lock` are as before.
+    Purchase buyInOneTransaction(int price, const std::string& reason, int& lock,
+                                 const std::function<bool()>& save);
 
     fw::RefPtr<fw::Sprite> goodsBox_;
     fw::RefPtr<fw::Sprite> explain_;

@@ -101,6 +101,7 @@ TEST_F(ShopLayerTest, AFailedUnlockUndoesTheSpending) {
     EXPECT_EQ(storedDiamond(), general->unlockValue + 5);
     EXPECT_EQ(storedSpendings(), spendings);
     EXPECT_EQ(storedGeneralLock(kLockedGeneral), 2);
+    EXPECT_EQ(shop->getHint().label->getString(), "");  // neither bought nor too poor
 
     // Once the row can be written the same purchase goes through whole.
     ASSERT_EQ(model->dbUtil->exeSql("drop trigger refuse"), 0);
