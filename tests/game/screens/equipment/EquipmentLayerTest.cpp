@@ -4,7 +4,9 @@
 
 #include "game/persistence/MyDbUtil.h"
 #include "game/screens/ScreenFixture.h"
+#include "game/screens/choose/ChooseSoliderLayer.h"
 #include "game/screens/equipment/EquipmentLayer.h"
+#include "game/screens/shop/ShopLayer.h"
 
 namespace {
 
@@ -128,6 +130,27 @@ TEST_F(EquipmentLayerTest, GeneralListDressesOwnedGeneralsAndOnlyDescribesLocked
     EXPECT_EQ(screen->getCurrentGeneral(), model->generals.at(0));
     EXPECT_EQ(screen->getGeneralDelegate()->getAttr(), locked);
     EXPECT_TRUE(screen->getUnlockButton()->isVisible());
+}
+
+TEST_F(EquipmentLayerTest, UnlockOpensTheShopWhoseBackReturnsHereAndThenToTheOpener) {
+    model->selectGeneral = model->getMyGeneralAttribute(1);
+    show<ChooseSoliderLayer>();
+    util->doGoEquipment(button(ChooseSoliderLayer::kSceneType));
+    step(0);
+    EquipmentLayer* screen = running<EquipmentLayer>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->getCurrentGeneral(), model->selectGeneral);
+    screen->showEquipButton(model->getEquipmentData(2, 1));  // locked
+    ASSERT_TRUE(screen->getUnlockButton()->isVisible());
+    screen->doSetUnLock(screen->getUnlockButton());
+    step(0);
+    ASSERT_NE(running<ShopLayer>(), nullptr);
+    util->doGoBack(button(ShopLayer::kSceneType));
+    step(0);
+    ASSERT_NE(running<EquipmentLayer>(), nullptr);
+    util->doGoBack(button(EquipmentLayer::kSceneType));
+    step(0);
+    EXPECT_NE(running<ChooseSoliderLayer>(), nullptr);
 }
 
 }  // namespace
