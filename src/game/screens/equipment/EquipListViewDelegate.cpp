@@ -79,9 +79,11 @@ fw::MenuItemSprite* EquipListViewDelegate::addEntry(fw::Node* cell, int column, 
     spec.menuTag = EquipmentLayer::getTagByTypeAndId(kListKind, kMenuPart, id);
     fw::MenuItemSprite* item = screenkit::addListItem(cell, picture, spec, parameter, std::move(callback));
     if (item && type_ == kGenerals) {
-        // A general's portrait fills the frame's width.
+        // A general's portrait takes the frame's width, inside its border.
         const float width = picture->getContentSize().width;
-        if (width > 0) picture->setScale(model->minScale * item->getContentSize().width / width);
+        if (width > 0)
+            picture->setScale(model->minScale * screenkit::kPortraitFill * item->getContentSize().width /
+                              width);
     } else if (item) {
         picture->setScale(model->minScale);
     }
