@@ -199,7 +199,13 @@ int Driver::runStream(std::istream& in, const std::string& scriptName) {
     auto known = [](const std::string& name) { return DumpRegistry::instance().has(name); };
     std::string line;
     int number = 0;
-    while (!finished() && std::getline(in, line)) {
+    while (!finished()) {
+        // A line is read to one byte past the cap at most: an endless line
+        // (a device, a pipe that never ends its line) is refused, not held.
+        line.clear();
+        char ch = 0;
+        while (line.size() <= kMaxLineBytes && in.get(ch) && ch != '\n') line.push_back(ch);
+        if (line.empty() && !in) break;
         ++number;
         ParsedLine parsed = parseScriptLine(line, number, known);
         if (!parsed.ok()) {

@@ -1,5 +1,6 @@
 #include "driver/GameHooks.h"
 
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "driver/DumpRegistry.h"
@@ -7,6 +8,7 @@
 #include "game/online/HttpRequestLog.h"
 #include "game/online/ServiceEndpoints.h"
 #include "game/security/DataSecurity.h"
+#include "platform/base/Settings.h"
 #include "platform/jni/JniBridge.h"
 
 namespace driver {
@@ -15,6 +17,12 @@ void registerGameSettings() {
     DataSecurity::registerSettings();
     fw::jni::registerDeviceProfile();
     ServiceEndpoints::registerSettings();
+    // The game's number settings, checked at start like every other value.
+    fw::Settings& s = fw::Settings::instance();
+    for (const char* key : {"device.channel", "device.net_status"}) {  // answered as an int
+        s.setIntRange(key, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    }
+    s.setIntRange(DataSecurity::kCheckModulusSetting, 1, 1000000);  // what DataSecurity takes
 }
 
 void registerGameDumps() {

@@ -59,6 +59,7 @@ void registerDefaults(fw::Settings& settings) {
     settings.setDefault("lang", "en");
     settings.setDefault("log", "warn");
     settings.setDefault("assets", defaultAssetsDir());
+    settings.setIntRange("clock_start", 0, fw::Clock::kMaxStartMillis);
     registerGameSettings();
 }
 
@@ -72,18 +73,25 @@ std::string loadSettings(const Options& options) {
     // flag or the environment only.
     const std::string dataDir = settings.get("data_dir");
     if (!dataDir.empty()) fw::FileUtils::getInstance().setWritablePath(dataDir);
-    if (!options.config.empty()) {
-        if (!settings.loadIni(options.config)) return "--config: cannot read '" + options.config + "'";
-    } else {
-        const std::string ini = fw::FileUtils::getInstance().getWritablePath() + "stonewarden.ini";
-        if (fs::exists(ini)) (void)settings.loadIni(ini);
+    // The given file must be read; the data dir's only when it is there
+    // (a folder or a device of that name is refused all the same).
+    const bool given = !options.config.empty();
+    const std::string ini =
+        given ? options.config : fw::FileUtils::getInstance().getWritablePath() + "stonewarden.ini";
+    std::error_code ec;
+    std::string why;
+    if ((given || fs::symlink_status(ini, ec).type() != fs::file_type::not_found) &&
+        !settings.loadIni(ini, &why)) {
+        return (given ? "--config: " : "settings file: ") + std::string("cannot read '") + ini + "' (" + why +
+               ")";
     }
     for (const char* key : {"window", "lang", "seed", "log"}) {
         if (!settings.has(key)) continue;
         std::string err = checkSetting(key, settings.get(key));
         if (!err.empty()) return "setting '" + std::string(key) + "': " + err;
     }
-    return {};
+    const std::vector<std::string> outOfRange = settings.checkRanges();
+    return outOfRange.empty() ? std::string() : outOfRange.front();
 }
 
 void applySettings(bool headless) {

@@ -320,6 +320,33 @@ TEST_F(DriverTest, BadLinesStopTheRunWithTheirNumber) {
     EXPECT_EQ(err_.str(), "t.txt:1: unknown dump 'nosuch'\n");
 }
 
+// Standard input that never ends its line, as /dev/zero would give.
+class EndlessLine : public std::streambuf {
+protected:
+    int_type underflow() override {
+        setg(chunk_, chunk_, chunk_ + sizeof chunk_);
+        return traits_type::to_int_type(chunk_[0]);
+    }
+
+private:
+    char chunk_[4096] = {};
+};
+
+TEST_F(DriverTest, StandardInputLinesAreCappedWithTheirNumber) {
+    const std::string atCap = "#" + std::string(kMaxLineBytes - 1, 'c');
+    EXPECT_EQ(run("frames 1\n" + atCap + "\nframes 1"), kExitOk) << err_.str();
+    const auto frames0 = fw::Director::getInstance()->getTotalFrames();
+    EXPECT_EQ(run("frames 1\n" + atCap + "c\nframes 100\n"), kExitBadScript);
+    EXPECT_EQ(err_.str(), "t.txt:2: line longer than 65536 bytes\n");
+    EXPECT_EQ(fw::Director::getInstance()->getTotalFrames() - frames0, 1u);
+
+    EndlessLine endless;
+    std::istream in(&endless);
+    err_.str("");
+    EXPECT_EQ(driver_.runStream(in, "stdin"), kExitBadScript);
+    EXPECT_EQ(err_.str(), "stdin:1: line longer than 65536 bytes\n");
+}
+
 TEST_F(DriverTest, QuitAndTheEndOfTheDirectorStopTheRun) {
     const auto frames0 = fw::Director::getInstance()->getTotalFrames();
     EXPECT_EQ(run("frames 1\nquit\nframes 50\n"), kExitOk);

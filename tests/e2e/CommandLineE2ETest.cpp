@@ -22,15 +22,17 @@ struct Outcome {
 class StonewardenE2E : public ::testing::Test {
 protected:
     // Runs the executable with `args` (shell words) in a fresh data dir,
-    // `script` written to a file and passed with --script when not empty.
-    Outcome run(const std::string& args, const std::string& script = "", const std::string& env = "") {
+    // `script` written to a file and passed with --script when not empty,
+    // standard input read from `input`.
+    Outcome run(const std::string& args, const std::string& script = "", const std::string& env = "",
+                const std::string& input = "/dev/null") {
         std::string cmd = env + " '" + swtest::binaryDir() + "/src/stonewarden' --data-dir '" +
                           dir_.file("data") + "' " + args;
         if (!script.empty()) {
             swtest::writeFile(dir_.file("script.txt"), script);
             cmd += " --script '" + dir_.file("script.txt") + "'";
         }
-        cmd += " >'" + dir_.file("out.txt") + "' 2>'" + dir_.file("err.txt") + "' </dev/null";
+        cmd += " >'" + dir_.file("out.txt") + "' 2>'" + dir_.file("err.txt") + "' <'" + input + "'";
         Outcome r;
         const int status = std::system(cmd.c_str());
         r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -104,6 +106,21 @@ TEST_F(StonewardenE2E, BadScriptLinesExitWithTheirLineNumber) {
     EXPECT_NE(dump.err.find("script.txt:1: unknown dump 'nonsense'"), std::string::npos) << dump.err;
 }
 
+TEST_F(StonewardenE2E, StandardInputLinesAreCappedAndEchoesCut) {
+    swtest::writeFile(dir_.file("in.txt"), "frames 1\n" + std::string(5000, 'y') + "\n");
+    struct Case {
+        std::string input;
+        std::string message;
+    };
+    for (const Case& c : {Case{"/dev/zero", "stdin:1: line longer than 65536 bytes\n"},
+                          Case{dir_.file("in.txt"), "stdin:2: unknown command '" + std::string(100, 'y') +
+                                                        "...' (5000 characters)\n"}}) {
+        Outcome r = run("--headless --script -", "", "", c.input);
+        EXPECT_EQ(r.code, 2) << c.input;
+        EXPECT_EQ(r.err, c.message) << c.input;
+    }
+}
+
 TEST_F(StonewardenE2E, SettingsLayersDecideTheWindowSize) {
     // ini < environment < flag.
     std::filesystem::create_directories(dir_.file("data"));
@@ -127,6 +144,48 @@ TEST_F(StonewardenE2E, SettingsLayersDecideTheWindowSize) {
     Outcome bad = run("--headless", "quit\n");
     EXPECT_EQ(bad.code, 2);
     EXPECT_NE(bad.err.find("setting 'lang': bad language 'klingon'"), std::string::npos) << bad.err;
+}
+
+TEST_F(StonewardenE2E, UnusableSettingsFilesAndBadNumbersExitTwo) {
+    swtest::writeFile(dir_.file("big.ini"), std::string(1024 * 1024 + 1, '#'));
+    swtest::writeFile(dir_.file("clock.ini"),
+                      "\xEF\xBB\xBF"
+                      "clock_start = 99999999999999999999\n");
+    const std::string ini = dir_.file("data/stonewarden.ini");
+    struct Case {
+        std::string args;
+        std::string env;
+        std::string message;
+    };
+    for (const Case& c :
+         {Case{"--config /dev/zero", "", "--config: cannot read '/dev/zero' (not a regular file)"},
+          Case{"--config " + dir_.path(), "", "(a folder, not a file)"},
+          Case{"--config " + dir_.file("big.ini"), "", "(larger than 1 MiB)"},
+          Case{"--config " + dir_.file("clock.ini"), "",
+               "setting 'clock_start': '99999999999999999999' is not a whole number in 0..4611686018427387"},
+          Case{"", "STONEWARDEN_DEVICE_CHANNEL=4294967296",
+               "setting 'device.channel': '4294967296' is not a whole number in -2147483648..2147483647"},
+          Case{"", "", "settings file: cannot read '" + ini + "' (a folder, not a file)"}}) {
+        // The last case: the data folder's own settings file is a folder.
+        if (c.args.empty() && c.env.empty()) std::filesystem::create_directories(ini);
+        Outcome r = run("--headless " + c.args, "quit\n", c.env);
+        EXPECT_EQ(r.code, 2) << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+    }
+}
+
+TEST_F(StonewardenE2E, BadSettingsLinesAreWarnedAndTheRestIsTaken) {
+    const std::string ini = dir_.file("data/stonewarden.ini");
+    std::filesystem::create_directories(dir_.file("data"));
+    swtest::writeFile(ini,
+                      "\xEF\xBB\xBF"
+                      "window = 640x400\nwindow 1024x768\n");
+    Outcome r = run("--headless", "screenshot " + dir_.file("s.png") + "\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("W/SETTINGS: " + ini + ":2: not a 'key = value' line; line skipped"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(png("s.png").width, 640) << "the first key, after a byte-order mark";
 }
 
 TEST_F(StonewardenE2E, WindowModeWithoutADisplayStopsAndSaysWhatToDo) {

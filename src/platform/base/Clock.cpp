@@ -1,5 +1,6 @@
 #include "platform/base/Clock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -19,7 +20,7 @@ std::int64_t Clock::nowMillis() {
 }
 
 void Clock::useVirtual(std::int64_t startMillis) {
-    g_virtualMicros.store(startMillis * 1000);
+    g_virtualMicros.store(std::clamp(startMillis, -kMaxStartMillis, kMaxStartMillis) * 1000);
     g_virtual.store(true);
 }
 

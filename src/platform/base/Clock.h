@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <limits>
 #include <string>
 
 namespace fw {
@@ -16,7 +17,12 @@ public:
     [[nodiscard]] static std::int64_t nowMillis();
     [[nodiscard]] static std::int64_t nowSeconds() { return nowMillis() / 1000; }
 
-    // Switches to virtual time starting at `startMillis` since the epoch.
+    // The latest virtual start: the virtual clock counts microseconds in 64
+    // bits, and a start up to here leaves half that range for the run.
+    static constexpr std::int64_t kMaxStartMillis = std::numeric_limits<std::int64_t>::max() / 1000 / 2;
+
+    // Switches to virtual time starting at `startMillis` since the epoch
+    // (held to +-kMaxStartMillis).
     static void useVirtual(std::int64_t startMillis);
     // Back to the system clock.
     static void useReal();
