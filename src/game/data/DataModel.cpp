@@ -555,6 +555,29 @@ bool DataModel::parseCurrentLevel() {
     return true;
 }
 
+namespace {
+// Each saved troop's progress goes back to the troop at its position in the
+// wave; a row whose position or enemy type does not fit the wave is left
+// out (that troop starts from nothing).
+void restoreTroopProgress(Wave* wave, const std::optional<fw::Vector<TroopNode>>& saved, int levelNumber) {
+    if (!wave->troops || !saved) return;
+    for (const TroopNode* row : *saved) {
+        const bool fits =
+            row->position >= 0 && static_cast<std::size_t>(row->position) < wave->troops->size();
+        TroopNode* troop = fits ? wave->troops->at(static_cast<std::size_t>(row->position)) : nullptr;
+        if (!troop || troop->id != row->id || troop->path != row->path) {
+            FW_LOGW(kTag, "level %d: saved troop %d (type %d, path %d) is not in the wave; it starts afresh",
+                    levelNumber, row->position, row->id, row->path);
+            continue;
+        }
+        troop->genCount = std::clamp(row->genCount, 0, troop->count);
+        troop->lastAdd = row->lastAdd;
+        troop->waitTime = row->waitTime;
+        troop->spawnRate = row->spawnRate;
+    }
+}
+}  // namespace
+
 void DataModel::initCurrentLevel() {
     isHudTouching = false;
     gameLayer = nullptr;
@@ -583,23 +606,27 @@ void DataModel::initCurrentLevel() {
         }
     }
     if (runningData) {
+        // The saved wave index may be one below the wave being played (a
+        // revive lowers it, to -1 in the first wave); both are kept inside
+        // the level's waves, whatever the snapshot says.
+        const int last = static_cast<int>(level->waveArray->size()) - 1;
+        const int wave = std::clamp(runningData->wave, -1, last);
+        const int playing = std::clamp(runningData->playingWave, std::max(wave, 0), std::min(wave + 1, last));
+        if (wave != runningData->wave || playing != runningData->playingWave) {
+            FW_LOGW(kTag,
+                    "level %d has waves 0..%d; snapshot wave %d (playing %d) continues as %d (playing %d)",
+                    currentLevel, last, runningData->wave, runningData->playingWave, wave, playing);
+        }
         gold = runningData->gold;
-        level->currentWaveIndex = runningData->wave;
+        level->currentWaveIndex = wave;
         difficulty = runningData->diffculty;
         battleTime = runningData->time;
-        currentWave = runningData->wave >= 0
-                          ? level->waveArray->at(static_cast<std::size_t>(runningData->wave))
-                          : nullptr;
-        if (currentWave && currentWave->troops && runNotOutEnemies) {
-            for (const TroopNode* saved : *runNotOutEnemies) {
-                for (TroopNode* troop : *currentWave->troops) {
-                    if (troop->id != saved->id || troop->path != saved->path) continue;
-                    troop->genCount = saved->genCount;
-                    troop->waitTime = saved->waitTime;
-                    troop->spawnRate = saved->spawnRate;
-                }
-            }
-        }
+        addDiamond = runningData->addDiamond;
+        addExperience = runningData->addExperience;
+        killSoldierNum = runningData->killSoldierNum;
+        currentWave = level->waveArray->at(static_cast<std::size_t>(playing));
+        currentWave->dramaShown = runningData->dramaShown;
+        restoreTroopProgress(currentWave, runNotOutEnemies, currentLevel);
     } else {
         // Losses count per battle (a continued battle brings its own).
         killSoldierNum = 0;

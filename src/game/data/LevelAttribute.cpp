@@ -3,7 +3,7 @@
 void TroopNode::initField() {
     id = count = 0;
     spawnRate = waitTime = rate = 0;
-    path = genCount = 0;
+    path = genCount = position = 0;
     lastAdd = 0;
 }
 

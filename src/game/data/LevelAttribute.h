@@ -24,6 +24,7 @@ public:
     int path{};         // main path id
     int genCount{};     // enemies spawned so far
     double lastAdd{};   // seconds since the last spawn
+    int position{};     // snapshot rows: the troop's index in its wave
 };
 
 class WaveDialog : public fw::Ref {

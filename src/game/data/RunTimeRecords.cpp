@@ -80,7 +80,8 @@ void GameCount::initField() {
 }
 
 void LevelRunningData::initField() {
-    hurdle = wave = gold = 0;
-    time = 0;
+    hurdle = wave = gold = playingWave = killSoldierNum = 0;
+    time = addDiamond = addExperience = 0;
+    dramaShown = false;
     diffculty = 0;
 }

@@ -69,7 +69,9 @@ struct RealData {
     int lastEnemy = 0;
     float addDiamond = 0;
     float addExperience = 0;
-    int killSoldierNum = 0;  // player units lost
+    int killSoldierNum = 0;   // player units lost
+    int playingWave = 0;      // index of the wave being played (one past `wave` after a revive)
+    bool dramaShown = false;  // that wave's dialogs were shown
 };
 
 // The snapshot header kept while a saved battle is resumed.
@@ -84,4 +86,9 @@ public:
     int gold{};
     float time{};
     int diffculty{};
+    int playingWave{};  // index of the wave being played (one past `wave` after a revive)
+    bool dramaShown{};  // that wave's dialogs were shown
+    float addDiamond{};
+    float addExperience{};
+    int killSoldierNum{};
 };

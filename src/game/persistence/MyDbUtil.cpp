@@ -398,6 +398,7 @@ void MyDbUtil::createTables() {
     beginTransaction();
     for (const char* sql : game_db_schema::kSettingTables) exeSql(sql);
     for (const char* sql : game_db_schema::kSnapshotTables) exeSql(sql);
+    upgradeRunningTables();
     commitTransaction();
     closeDb();
 }

@@ -28,15 +28,19 @@ inline constexpr std::array<const char*, 16> kSettingTables = {
     "create table if not exists tb_sql_version (version int primary key)",
 };
 
-// The battle snapshot tables.
+// The battle snapshot tables. Every unit and every troop of the wave has a
+// row of its own: money buildings are not keyed by their type, troops are
+// keyed by their position in the wave, enemies carry their own maximum hit
+// points, and the real-data row names the wave being played (after a
+// revive it is one past `wave`) and whether its dialogs were shown.
 inline constexpr std::array<const char*, 7> kSnapshotTables = {
     "create table if not exists tb_running_general ( id integer primary key, key text, hp integer, moveSpeed float, name text, description text, attackSpeed float, attackRange integer, attackDamage integer, attackType integer, coinMin integer, coinMax integer, skillId integer, unlockValue integer, walkImage text, attackImage text, attackEffectImage text, lock integer, coinLv2 integer, coinLv3 integer, rateLv2 float, rateLv3 float, nowLevel integer, runTime float, attrackTime float, attrackEffectTime float, photo text, bigPhoto text, level integer, leaderShip integer, currentHp integer, crit float, critRun float)",
     "create table if not exists tb_running_selectsolider ( id integer primary key, key text, hp integer, moveSpeed float, name text, description text, attackSpeed float, attackRange integer, attackDamage integer, attackType integer, coinMin integer, coinMax integer, skillId integer, unlockValue integer, walkImage text, attackImage text, attackEffectImage text, lock integer, coinLv2 integer, coinLv3 integer, rateLv2 float, rateLv3 float, nowLevel integer, runTime float, attrackTime float, attrackEffectTime float, photo text, crit float, critRun float)",
     "create table if not exists tb_running_placedsolider ( id, currentHp integer, x float, y float, level integer, hpIncrease float, hpLastTime float, proLastTime float, crit float, critRun float)",
-    "create table if not exists tb_running_screenenemy ( id integer, uniquely integer primary key, currentHp integer, x float, y float, node integer, bigWayId integer, smallWayId integer, crit float, critRun float)",
-    "create table if not exists tb_running_notoutenemy ( id integer, initCount integer, spawnRate float, waitTime float, bigPath integer, genCount integer, lastAdd float,  primary key (id, waitTime, bigPath))",
-    "create table if not exists tb_running_resource ( id integer primary key, currentHp integer, x integer, y integer, level integer, hpIncrease float, hpLastTime float, proLastTime float, crit float, critRun float)",
-    "create table if not exists tb_running_realdata ( hurdle integer, wave integer, gold integer, diffculty integer, time float, lastEnemy integer, addDiamond float, addExperience float, killSoldierNum integer)",
+    "create table if not exists tb_running_screenenemy ( id integer, uniquely integer primary key, currentHp integer, x float, y float, node integer, bigWayId integer, smallWayId integer, crit float, critRun float, maxHp integer)",
+    "create table if not exists tb_running_notoutenemy ( position integer primary key, id integer, initCount integer, spawnRate float, waitTime float, bigPath integer, genCount integer, lastAdd float)",
+    "create table if not exists tb_running_resource ( id integer, currentHp integer, x integer, y integer, level integer, hpIncrease float, hpLastTime float, proLastTime float, crit float, critRun float)",
+    "create table if not exists tb_running_realdata ( hurdle integer, wave integer, gold integer, diffculty integer, time float, lastEnemy integer, addDiamond float, addExperience float, killSoldierNum integer, playingWave integer, dramaShown integer)",
 };
 // clang-format on
 
@@ -58,5 +62,35 @@ inline constexpr std::array<const char*, 7> kSnapshotTableNames = {
     "tb_running_screenenemy", "tb_running_notoutenemy",   "tb_running_resource",
     "tb_running_realdata",
 };
+
+// Older layouts of the snapshot tables, brought to the current one when the
+// database is opened (their rows carried over). `current` answers one row,
+// non-zero when the stored table already has the current layout; `copyOld`
+// moves the rows of "<table>_old" into the new table.
+struct SnapshotUpgrade {
+    const char* table;
+    const char* current;
+    const char* copyOld;
+};
+
+// clang-format off
+inline constexpr std::array<SnapshotUpgrade, 4> kSnapshotUpgrades = {{
+    {"tb_running_screenenemy",
+     "select count(*) from pragma_table_info('tb_running_screenenemy') where name = 'maxHp'",
+     // The maximum was not kept: 0 lets the reader take the type's.
+     "insert into tb_running_screenenemy (id, uniquely, currentHp, x, y, node, bigWayId, smallWayId, crit, critRun, maxHp) select id, uniquely, currentHp, x, y, node, bigWayId, smallWayId, crit, critRun, 0 from tb_running_screenenemy_old"},
+    {"tb_running_notoutenemy",
+     "select count(*) from pragma_table_info('tb_running_notoutenemy') where name = 'position'",
+     // Troops were saved in wave order: their order is their position.
+     "insert into tb_running_notoutenemy (position, id, initCount, spawnRate, waitTime, bigPath, genCount, lastAdd) select (select count(*) from tb_running_notoutenemy_old o where o.rowid < t.rowid), id, initCount, spawnRate, waitTime, bigPath, genCount, lastAdd from tb_running_notoutenemy_old t"},
+    {"tb_running_resource",
+     "select count(*) = 0 from pragma_table_info('tb_running_resource') where pk > 0",
+     "insert into tb_running_resource (id, currentHp, x, y, level, hpIncrease, hpLastTime, proLastTime, crit, critRun) select id, currentHp, x, y, level, hpIncrease, hpLastTime, proLastTime, crit, critRun from tb_running_resource_old"},
+    {"tb_running_realdata",
+     "select count(*) from pragma_table_info('tb_running_realdata') where name = 'playingWave'",
+     // A battle saved mid-wave had shown that wave's dialogs.
+     "insert into tb_running_realdata (hurdle, wave, gold, diffculty, time, lastEnemy, addDiamond, addExperience, killSoldierNum, playingWave, dramaShown) select hurdle, wave, gold, diffculty, time, lastEnemy, addDiamond, addExperience, killSoldierNum, max(wave, 0), 1 from tb_running_realdata_old"},
+}};
+// clang-format on
 
 }  // namespace game_db_schema

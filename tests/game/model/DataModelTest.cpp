@@ -197,8 +197,10 @@ TEST_F(LevelTest, ResumedBattleTakesTheSnapshotsWaveMoneyAndTroopProgress) {
     m->runningData->gold = 77;
     m->runningData->diffculty = 3;
     m->runningData->time = 12.5f;
+    m->runningData->playingWave = 1;
     m->runNotOutEnemies.emplace();
     TroopNode* saved = TroopNode::create();
+    saved->position = 2;
     saved->id = 2;
     saved->path = 2;
     saved->genCount = 1;
@@ -214,7 +216,7 @@ TEST_F(LevelTest, ResumedBattleTakesTheSnapshotsWaveMoneyAndTroopProgress) {
     ASSERT_TRUE(m->currentWave);
     EXPECT_EQ(m->currentWave.get(), m->currentLevelAttr->waveArray->at(1));
     const fw::Vector<TroopNode>& troops = *m->currentWave->troops;
-    EXPECT_EQ(troops.at(0)->genCount, 0) << "same type, other path: not in the snapshot";
+    EXPECT_EQ(troops.at(0)->genCount, 0) << "same type, other position: not in the snapshot";
     EXPECT_FLOAT_EQ(troops.at(0)->waitTime, 2);
     EXPECT_EQ(troops.at(2)->genCount, 1);
     EXPECT_FLOAT_EQ(troops.at(2)->waitTime, 0.5f);

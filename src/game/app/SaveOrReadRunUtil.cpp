@@ -1,0 +1,319 @@
+#include "game/app/SaveOrReadRunUtil.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "game/app/CopyData.h"
+#include "game/battle/units/Enemy.h"
+#include "game/battle/units/MyUnits.h"
+#include "game/data/DataModel.h"
+#include "game/persistence/MyDbUtil.h"
+#include "platform/base/Log.h"
+
+// [SECTION] Index
+//   Singleton
+//   Saving
+//   Reading
+//   Settings rows
+
+namespace {
+constexpr const char* kTag = "SNAPSHOT";
+
+// Hit points as the snapshot keeps them: whole points, and at least one for
+// a unit that is still on the field (a unit saved with none would die, and
+// pay, the moment it is rebuilt).
+int savedHitPoints(const Actor* unit) {
+    return std::max(1, static_cast<int>(unit->hitPoints));
+}
+
+bool onField(const fw::Node* node) {
+    const Actor* unit = dynamic_cast<const Actor*>(node);
+    return unit && unit->attribute && unit->state != Actor::kStateDead;
+}
+
+// Index of `wave` in the level's waves, or -1.
+int indexOf(const LevelAttribute* level, const Wave* wave) {
+    if (!level || !level->waveArray || !wave) return -1;
+    for (std::size_t i = 0; i < level->waveArray->size(); ++i) {
+        if (level->waveArray->at(i) == wave) return static_cast<int>(i);
+    }
+    return -1;
+}
+}  // namespace
+
+// [SECTION] Singleton
+
+SaveOrReadRunUtil* SaveOrReadRunUtil::s_util = nullptr;
+
+SaveOrReadRunUtil* SaveOrReadRunUtil::getUtil() {
+    if (!s_util) s_util = new SaveOrReadRunUtil();
+    return s_util;
+}
+
+void SaveOrReadRunUtil::destroyUtil() {
+    delete s_util;
+    s_util = nullptr;
+}
+
+void SaveOrReadRunUtil::bind() {
+    model = DataModel::getModel();
+    dbUtil = model->dbUtil;
+}
+
+// [SECTION] Saving
+
+bool SaveOrReadRunUtil::saveRunning() {
+    bind();
+    LevelAttribute* level = model->currentLevelAttr.get();
+    const bool fieldClear = std::none_of(model->enemies.begin(), model->enemies.end(), onField);
+    // A battle won or lost has nothing to continue: a lost one would come
+    // back with a new general.
+    const bool over = !level || level->levelState != 0 || (level->isFinish() && fieldClear);
+    // The clearing runs inside the transaction, so that the whole snapshot
+    // costs one descrambling and one scrambling of the file.
+    const bool began = dbUtil->beginTransaction();
+    dbUtil->clearAllRunning();
+    bool written = false;
+    if (!over) {
+        saveUnits();
+        for (MySoliderAttribute* type : model->selectSoldiers) dbUtil->insertRunningSelectSolider(type);
+        saveTroops();
+        written = saveRealData();
+        saveEnemies();
+    }
+    const bool committed = began && dbUtil->commitTransaction();
+    dbUtil->closeDb();
+    if (over) {
+        FW_LOGD(kTag, "the battle is over; nothing saved");
+    } else if (!written || !committed) {
+        FW_LOGW(kTag, "the battle of level %d could not be saved (%s)", model->currentLevel,
+                dbUtil->getLastError().c_str());
+    }
+    return written && committed;
+}
+
+void SaveOrReadRunUtil::saveUnits() {
+    CopyData* copy = CopyData::getCopyData();
+    for (fw::Node* node : model->myActors) {
+        if (!onField(node)) continue;
+        Actor* unit = static_cast<Actor*>(node);
+        if (unit->type == Actor::kTypeGeneral) {
+            MyGeneralAttribute* row = copy->copyOneGeneral(static_cast<MyGeneralAttribute*>(unit->attribute));
+            row->currentHp = savedHitPoints(unit);
+            dbUtil->insertRunningGeneral(row);
+        } else if (auto* building = dynamic_cast<MyResource*>(unit); building && building->point) {
+            MyResourceAttribute* row =
+                copy->copyOneResource(static_cast<MyResourceAttribute*>(unit->attribute));
+            row->currentHp = savedHitPoints(unit);
+            row->x = static_cast<int>(building->point->tile.x);
+            row->y = static_cast<int>(building->point->tile.y);
+            row->level = unit->level;
+            row->hpIncrease = unit->hpIncrease;
+            row->hpLastTime = unit->hpLastTime;
+            row->proLastTime = unit->proLastTime;
+            dbUtil->insertRunningResource(row);
+        } else if (auto* soldier = dynamic_cast<MySolider*>(unit); soldier && soldier->point) {
+            MySoliderAttribute* row = copy->copyOneSoldier(static_cast<MySoliderAttribute*>(unit->attribute));
+            row->currentHp = savedHitPoints(unit);
+            row->x = soldier->point->tile.x;
+            row->y = soldier->point->tile.y;
+            row->level = unit->level;
+            row->hpIncrease = unit->hpIncrease;
+            row->hpLastTime = unit->hpLastTime;
+            row->proLastTime = unit->proLastTime;
+            dbUtil->insertRunningPlacedSolider(row);
+        }
+    }
+}
+
+void SaveOrReadRunUtil::saveTroops() {
+    Wave* wave = model->currentWave.get();
+    if (!wave || !wave->troops) return;
+    for (std::size_t i = 0; i < wave->troops->size(); ++i) {
+        TroopNode* troop = wave->troops->at(i);
+        troop->position = static_cast<int>(i);
+        dbUtil->insertRunningTroop(troop);
+    }
+}
+
+bool SaveOrReadRunUtil::saveRealData() {
+    const LevelAttribute* level = model->currentLevelAttr.get();
+    RealData row;
+    row.hurdle = model->currentLevel;
+    row.wave = level->currentWaveIndex;
+    row.gold = model->gold;
+    row.diffculty = model->difficulty;
+    row.time = model->battleTime;
+    row.lastEnemy = 1;
+    row.addDiamond = model->addDiamond;
+    row.addExperience = model->addExperience;
+    row.killSoldierNum = model->killSoldierNum;
+    row.playingWave = std::max(indexOf(level, model->currentWave.get()), 0);
+    row.dramaShown = model->currentWave && model->currentWave->dramaShown;
+    return dbUtil->insertRunningRealData(row);
+}
+
+void SaveOrReadRunUtil::saveEnemies() {
+    CopyData* copy = CopyData::getCopyData();
+    int position = 0;
+    for (fw::Node* node : model->enemies) {
+        ++position;
+        auto* enemy = dynamic_cast<Enemy*>(node);
+        if (!enemy || !onField(enemy)) continue;
+        EnemyAttribute* row = copy->copyOneEnemy(static_cast<EnemyAttribute*>(enemy->attribute));
+        row->hpRun = enemy->maxHitPoints;
+        row->uniquely = position;
+        row->currentHp = savedHitPoints(enemy);
+        row->x = enemy->getPositionX();
+        row->y = enemy->getPositionY();
+        row->node = enemy->wayPointIndex;
+        row->bigWayId = enemy->bigWayId;
+        row->smallWayId = enemy->smallWayId;
+        dbUtil->insertRunningEnemy(row);
+    }
+}
+
+// [SECTION] Reading
+
+bool SaveOrReadRunUtil::readRunning() {
+    bind();
+    // One open for all the reads: one descrambling, one scrambling.
+    dbUtil->beginTransaction();
+    // Without a header there is no battle to continue, and the player's
+    // choice of general and soldiers stays as it is.
+    readRealData();
+    model->runNotOutEnemies.reset();
+    if (model->runningData) {
+        readGeneral();
+        readSoldierTypes();
+        readUnits();
+        readEnemies();
+        fw::Vector<TroopNode> troops = dbUtil->getRunningTroops();
+        if (!troops.empty()) model->runNotOutEnemies = std::move(troops);
+    } else {
+        model->runResources.clear();
+        model->runSoldiers.clear();
+        model->runEnemies.clear();
+    }
+    dbUtil->commitTransaction();
+    dbUtil->closeDb();
+    return model->runningData != nullptr;
+}
+
+void SaveOrReadRunUtil::readGeneral() {
+    fw::RefPtr<MyGeneralAttribute> row = dbUtil->getRunningGeneral();
+    if (!row) return;
+    MyGeneralAttribute* general = model->getMyGeneralAttribute(row->id);
+    if (!general) {
+        FW_LOGW(kTag, "saved general %d no longer exists; not restored", row->id);
+        return;
+    }
+    general->currentHp = row->currentHp;
+    model->selectGeneral = general;
+}
+
+void SaveOrReadRunUtil::readSoldierTypes() {
+    model->selectSoldiers.clear();
+    for (const MySoliderAttribute* row : dbUtil->getRunningSelectSolider()) {
+        if (MySoliderAttribute* type = model->getMySoliderAttribute(row->id)) {
+            model->selectSoldiers.pushBack(type);
+        } else {
+            FW_LOGW(kTag, "saved soldier type %d no longer exists; not restored", row->id);
+        }
+    }
+}
+
+void SaveOrReadRunUtil::readUnits() {
+    CopyData* copy = CopyData::getCopyData();
+    model->runResources.clear();
+    for (const MyResourceAttribute* row : dbUtil->getRunningResource()) {
+        if (!model->resourceAttr || model->resourceAttr->id != row->id) {
+            FW_LOGW(kTag, "saved money building of type %d has no type; not restored", row->id);
+            continue;
+        }
+        MyResourceAttribute* unit = copy->copyOneResource(model->resourceAttr);
+        copy->copyRunBackResource(row, unit);
+        model->initResourceAttrInner(unit, false);
+        model->initResourceAttrInner(unit, true);
+        model->runResources.pushBack(unit);
+    }
+    model->runSoldiers.clear();
+    for (const MySoliderAttribute* row : dbUtil->getRunningPlacedSolider()) {
+        MySoliderAttribute* type = model->getSelectMySoliderAttribute(row->id);
+        if (!type) {
+            FW_LOGW(kTag, "saved soldier of type %d is not of a selected type; not restored", row->id);
+            continue;
+        }
+        MySoliderAttribute* unit = copy->copyOneSoldier(type);
+        copy->copyRunBackSoldier(row, unit);
+        model->initSoliderAttrInner(unit, false);
+        model->initSoliderAttrInner(unit, true);
+        model->runSoldiers.pushBack(unit);
+    }
+}
+
+void SaveOrReadRunUtil::readEnemies() {
+    CopyData* copy = CopyData::getCopyData();
+    model->runEnemies.clear();
+    for (const EnemyAttribute* row : dbUtil->getRunningEnemy()) {
+        EnemyAttribute* type = model->getEnemyAttribute(row->id);
+        if (!type) {
+            FW_LOGW(kTag, "saved enemy of type %d no longer exists; not restored", row->id);
+            continue;
+        }
+        EnemyAttribute* unit = copy->copyOneEnemy(type);
+        copy->copyRunBackEnemey(row, unit);
+        // The enemy's own maximum (difficulty and troop factor included), in
+        // the base and effective places, so that the battle preparation's
+        // copy of base to effective keeps it. A row without one (an older
+        // snapshot) or with less than its hit points takes the type's.
+        unit->hp = unit->hpRun =
+            row->hpRun >= row->currentHp ? row->hpRun : std::max(type->hp, row->currentHp);
+        model->initEnemyAttrInner(unit, false);
+        model->initEnemyAttrInner(unit, true);
+        model->runEnemies.pushBack(unit);
+    }
+}
+
+void SaveOrReadRunUtil::readRealData() {
+    model->runningData = nullptr;
+    const std::optional<RealData> row = dbUtil->getRunningRealData();
+    if (!row) return;
+    if (row->hurdle < 1 || row->hurdle > DataModel::kLevelCount) {
+        FW_LOGW(kTag, "snapshot of level %d, not 1..%d; no battle to continue", row->hurdle,
+                DataModel::kLevelCount);
+        return;
+    }
+    LevelRunningData* header = LevelRunningData::create();
+    header->hurdle = row->hurdle;
+    header->wave = row->wave;
+    header->gold = row->gold;
+    header->diffculty = row->diffculty;
+    header->time = row->time;
+    header->playingWave = row->playingWave;
+    header->dramaShown = row->dramaShown;
+    header->addDiamond = row->addDiamond;
+    header->addExperience = row->addExperience;
+    header->killSoldierNum = row->killSoldierNum;
+    model->runningData = header;
+    model->addDiamond = row->addDiamond;
+    model->addExperience = row->addExperience;
+    model->killSoldierNum = row->killSoldierNum;
+}
+
+// [SECTION] Settings rows
+
+bool SaveOrReadRunUtil::saveSettingGeneral(MyGeneralAttribute* general) {
+    bind();
+    return dbUtil->updateGeneral(general);
+}
+
+bool SaveOrReadRunUtil::saveSettingSolider(MySoliderAttribute* soldier) {
+    bind();
+    return dbUtil->updateSolider(soldier);
+}
+
+bool SaveOrReadRunUtil::saveSettingEquip(EquipmentBaseAttribute* item) {
+    bind();
+    return dbUtil->updateEquip(item);
+}

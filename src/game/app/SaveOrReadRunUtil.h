@@ -1,0 +1,71 @@
+// SaveOrReadRunUtil: the battle snapshot. saveRunning writes the running
+// battle into game.db's snapshot tables when the player leaves it for the
+// menu; readRunning reads a snapshot back into DataModel's restore lists
+// (runSoldiers, runResources, runEnemies, runNotOutEnemies) and header
+// (runningData), from which the loading screen and the battle scene rebuild
+// the battle. Also stores a record's settings row after a purchase.
+//
+// Every unit has a record of its own in the snapshot: a copy of its type
+// record (CopyData) carrying the unit's hit points, level, tile, repair
+// and shield state (enemies: position, waypoint, route, lane and maximum
+// hit points). Type records are never changed by saving.
+//
+// Main thread only. Uses DataModel::getModel() and its database at each
+// call, so it outlives a model that is destroyed and made again (tests).
+#pragma once
+
+class DataModel;
+class EquipmentBaseAttribute;
+class MyDbUtil;
+class MyGeneralAttribute;
+class MySoliderAttribute;
+
+class SaveOrReadRunUtil {
+public:
+    // The singleton (created on first use).
+    [[nodiscard]] static SaveOrReadRunUtil* getUtil();
+    // Deletes the singleton (application shutdown, tests).
+    static void destroyUtil();
+
+    // Empties the snapshot tables and writes the battle: the general, the
+    // selected soldier types, every live soldier and money building, the
+    // troops of the wave being played, the real-data row and every live
+    // enemy, in one transaction; the database is closed (scrambled) after.
+    // A battle that is over -- won or lost, or finished with the field
+    // clear -- leaves the tables empty and gives false; so does a model
+    // without a level, and a save that cannot be written (with a warn line,
+    // tag "SNAPSHOT"). True when a snapshot was written.
+    bool saveRunning();
+    // Reads the snapshot: the header into runningData, the saved general
+    // and soldier types become selectGeneral and selectSoldiers, one record
+    // per saved unit goes into the restore lists and the troops into
+    // runNotOutEnemies. Rows whose type no longer exists are skipped; a
+    // level number outside 1..15 discards the header; each with a warn line
+    // (tag "SNAPSHOT"). Without a header (no snapshot) the restore lists
+    // are emptied and the chosen general and soldiers stay. The database is
+    // closed after. True when a snapshot exists (runningData set).
+    bool readRunning();
+
+    // A record's settings row, updated after a purchase (the database is
+    // closed after). False for a null record or a failed update.
+    bool saveSettingGeneral(MyGeneralAttribute* general);
+    bool saveSettingSolider(MySoliderAttribute* soldier);
+    bool saveSettingEquip(EquipmentBaseAttribute* item);
+
+    DataModel* model = nullptr;  // the model of the last call, borrowed
+    MyDbUtil* dbUtil = nullptr;  // its database, borrowed
+
+private:
+    SaveOrReadRunUtil() = default;
+    void bind();
+    void saveUnits();
+    void saveTroops();
+    bool saveRealData();
+    void saveEnemies();
+    void readGeneral();
+    void readSoldierTypes();
+    void readUnits();
+    void readEnemies();
+    void readRealData();
+    static SaveOrReadRunUtil* s_util;
+};

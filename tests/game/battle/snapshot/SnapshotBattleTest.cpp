@@ -1,0 +1,273 @@
+// Leaving a battle for the menu and continuing it, on the real first level:
+// the battle comes back as it was left, unit for unit; a battle that is
+// over is not saved; the battle scene consumes the snapshot.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "game/app/SaveOrReadRunUtil.h"
+#include "game/battle/map/PathNodes.h"
+#include "game/battle/units/Enemy.h"
+#include "game/battle/units/MyUnits.h"
+#include "game/persistence/DbTestSupport.h"
+#include "game/persistence/MyDbUtilSchema.h"
+#include "platform/base/Log.h"
+#include "support/BattleFixture.h"
+
+namespace {
+
+class SnapshotBattle : public swtest::BattleFixture {
+protected:
+    void TearDown() override {
+        SaveOrReadRunUtil::destroyUtil();
+        swtest::BattleFixture::TearDown();
+    }
+
+    static SaveOrReadRunUtil* snapshot() { return SaveOrReadRunUtil::getUtil(); }
+
+    // Frames until `enemies` are on the field; wave dialogs are read at once.
+    bool runUntilEnemies(std::size_t enemies) {
+        return runUntil(
+            [&] {
+                if (model->gameState == 2) util->doResumeGame(nullptr);
+                return model->enemies.size() >= enemies;
+            },
+            120);
+    }
+
+    PointNode* freePoint(int kind) const {
+        for (fw::Ref* ref : model->pointNodes) {
+            auto* point = static_cast<PointNode*>(ref);
+            if (point->kind == kind) return point;
+        }
+        return nullptr;
+    }
+
+    // Places a unit on the first free point of the kind, paying for it.
+    Actor* place(int kind, int soldierType) {
+        PointNode* point = freePoint(kind);
+        if (!point) return nullptr;
+        const fw::Point at = util->PostionFromTile(point->tile);
+        const std::size_t before = model->myActors.size();
+        if (kind == PointNode::kSoldierFree) {
+            model->gold += model->getSelectMySoliderAttribute(soldierType)->coinMax;
+            util->addMySolider(at, soldierType, map());
+        } else {
+            model->gold += model->resourceAttr->coinMax;
+            util->addMyResource(at, model->resourceAttr->id, map());
+        }
+        return model->myActors.size() > before ? static_cast<Actor*>(model->myActors.back()) : nullptr;
+    }
+
+    // Every enemy off the field without pay, as the revive does it.
+    void clearField() {
+        for (fw::Node* node : model->enemies) {
+            auto* enemy = static_cast<Enemy*>(node);
+            enemy->rewardOnRemoval = false;
+            enemy->state = Actor::kStateDead;
+        }
+        frames(3);
+        ASSERT_TRUE(model->enemies.empty());
+    }
+
+    // The game closed and started again on the same data folder.
+    void restartGame() {
+        fw::Director::getInstance()->reset();
+        fw::AutoreleasePool::drainCurrent();
+        SaveOrReadRunUtil::destroyUtil();
+        destroySingletons();
+        fw::AutoreleasePool::drainCurrent();
+        KeyString::init("en");
+        model = DataModel::getModel();
+        util = Util::getUtil();
+    }
+
+    // The loading screen's preparation of a continued battle, then the
+    // battle through the navigation handler; false when no battle runs.
+    bool continueBattle() {
+        util->prepareBattle();
+        util->doGoGame(nullptr);
+        step(0);
+        return model->gameLayer != nullptr && model->sceneType == 5;
+    }
+
+    [[nodiscard]] int snapshotRows() const {
+        int rows = 0;
+        for (const char* table : game_db_schema::kSnapshotTableNames) {
+            const auto r = dbtest::query(data.file("game.db"), std::string("select count(*) from ") + table);
+            rows += r.empty() ? 0 : std::stoi(r[0][0]);
+        }
+        return rows;
+    }
+
+    // One line per unit and troop and a header: what a continued battle
+    // must give back. Units sorted, since the rebuilt lists are in another
+    // order (the general is placed last).
+    [[nodiscard]] std::vector<std::string> battleState() const {
+        std::vector<std::string> units;
+        char line[256] = {};
+        for (const fw::Vector<fw::Node>* list : {&model->myActors, &model->enemies}) {
+            for (fw::Node* node : *list) {
+                const auto* a = static_cast<const Actor*>(node);
+                const auto* e = dynamic_cast<const Enemy*>(a);
+                std::snprintf(line, sizeof line,
+                              "type %d id %d hp %d/%d level %d at %.2f,%.2f repair %.2f %.2f shield %.2f "
+                              "waypoint %d route %d lane %d",
+                              a->type, a->attribute->id, static_cast<int>(a->hitPoints), a->maxHitPoints,
+                              a->level, a->getPositionX(), a->getPositionY(), a->hpIncrease, a->hpLastTime,
+                              a->proLastTime, e ? e->wayPointIndex : -1, a->bigWayId, a->smallWayId);
+                units.emplace_back(line);
+            }
+        }
+        std::sort(units.begin(), units.end());
+        const LevelAttribute* level = model->currentLevelAttr.get();
+        std::snprintf(line, sizeof line, "level %d difficulty %d wave %d of %zu gold %d time %.2f lost %d",
+                      model->currentLevel, model->difficulty, level->currentWaveIndex,
+                      level->waveArray->size(), model->gold, model->battleTime, model->killSoldierNum);
+        units.emplace_back(line);
+        for (const TroopNode* t : *model->currentWave->troops) {
+            std::snprintf(line, sizeof line, "troop %d spawned %d/%d since %.3f", t->id, t->genCount,
+                          t->count, t->lastAdd);
+            units.emplace_back(line);
+        }
+        return units;
+    }
+};
+
+TEST_F(SnapshotBattle, ALeftBattleContinuesAsItWasLeft) {
+    ASSERT_TRUE(startBattle(1, 2));
+    // Two soldiers of two types, one upgraded; two money buildings of the
+    // one type, each with its own hit points, repair and shield.
+    Actor* archer = place(PointNode::kSoldierFree, model->selectSoldiers.at(0)->id);
+    Actor* second = place(PointNode::kSoldierFree, model->selectSoldiers.at(1)->id);
+    Actor* mine1 = place(PointNode::kResourceFree, 0);
+    Actor* mine2 = place(PointNode::kResourceFree, 0);
+    ASSERT_TRUE(archer && second && mine1 && mine2);
+    model->gold += archer->canUpdate();
+    archer->doUpdate(nullptr);
+    ASSERT_EQ(archer->level, 2);
+    ASSERT_TRUE(runUntilEnemies(3));
+    frames(30);
+    const std::size_t enemies = model->enemies.size();
+    ASSERT_GE(enemies, 3u);
+    // Under repair and under a shield at the moment of leaving.
+    mine1->hitPoints = static_cast<float>(mine1->maxHitPoints / 2);
+    mine1->hpIncrease = 4.0f;
+    mine1->hpLastTime = 1.5f;
+    mine2->hitPoints = static_cast<float>(mine2->maxHitPoints - 7);
+    mine2->proLastTime = 6.5f;
+    const std::vector<std::string> before = battleState();
+    const int general = model->selectGeneral->id;
+    std::vector<int> types;
+    for (const MySoliderAttribute* s : model->selectSoldiers) types.push_back(s->id);
+
+    ASSERT_TRUE(snapshot()->saveRunning());
+    restartGame();
+    ASSERT_TRUE(snapshot()->readRunning());
+    ASSERT_EQ(model->runEnemies.size(), enemies);
+    ASSERT_EQ(model->runResources.size(), 2u);
+    ASSERT_EQ(model->runSoldiers.size(), 2u);
+    ASSERT_TRUE(continueBattle());
+
+    EXPECT_EQ(battleState(), before);
+    ASSERT_TRUE(model->selectGeneral);
+    EXPECT_EQ(model->selectGeneral->id, general);
+    std::vector<int> restoredTypes;
+    for (const MySoliderAttribute* s : model->selectSoldiers) restoredTypes.push_back(s->id);
+    EXPECT_EQ(restoredTypes, types);
+    EXPECT_EQ(snapshotRows(), 0) << "the battle scene consumed the snapshot";
+    EXPECT_FALSE(snapshot()->readRunning()) << "a second continue finds nothing";
+
+    // And it goes on: the wave sends the rest of its troop.
+    const TroopNode* troop = model->currentWave->troops->front();
+    const int spawned = troop->genCount;
+    ASSERT_LT(spawned, troop->count);
+    EXPECT_TRUE(runUntil(
+        [&] {
+            if (model->gameState == 2) util->doResumeGame(nullptr);
+            return troop->genCount > spawned;
+        },
+        60));
+}
+
+TEST_F(SnapshotBattle, ABattleRevivedInItsFirstWaveContinuesInIt) {
+    ASSERT_TRUE(startBattle(1, 1));
+    ASSERT_TRUE(runUntilEnemies(2));
+    // The revive's bookkeeping: field cleared without pay, wave restarted,
+    // the index one lower.
+    clearField();
+    for (TroopNode* t : *model->currentWave->troops) {
+        t->genCount = 0;
+        t->lastAdd = -10.0;
+    }
+    model->currentLevelAttr->currentWaveIndex -= 1;
+    ASSERT_EQ(model->currentLevelAttr->currentWaveIndex, -1);
+    const std::vector<std::string> before = battleState();
+
+    ASSERT_TRUE(snapshot()->saveRunning());
+    restartGame();
+    ASSERT_TRUE(snapshot()->readRunning());
+    ASSERT_TRUE(continueBattle());
+    EXPECT_EQ(battleState(), before);
+    EXPECT_EQ(model->currentWave.get(), model->currentLevelAttr->waveArray->at(0));
+    ASSERT_TRUE(runUntilEnemies(1)) << "the replayed wave sends its enemies again";
+}
+
+TEST_F(SnapshotBattle, ABattleThatIsOverIsNotSaved) {
+    ASSERT_TRUE(startBattle(1, 1));
+    ASSERT_TRUE(runUntilEnemies(1));
+    LevelAttribute* level = model->currentLevelAttr.get();
+
+    // Last wave fully spawned, an enemy still walking: saved.
+    level->currentWaveIndex = static_cast<int>(level->waveArray->size()) - 1;
+    model->currentWave = level->waveArray->back();
+    for (TroopNode* t : *model->currentWave->troops) t->genCount = t->count;
+    ASSERT_TRUE(level->isFinish());
+    EXPECT_TRUE(snapshot()->saveRunning());
+    EXPECT_GT(snapshotRows(), 0);
+
+    // The last enemy gone: nothing left to continue, and the old snapshot goes.
+    clearField();
+    EXPECT_FALSE(snapshot()->saveRunning());
+    EXPECT_EQ(snapshotRows(), 0);
+    EXPECT_FALSE(snapshot()->readRunning());
+}
+
+TEST_F(SnapshotBattle, ALostBattleIsNotSaved) {
+    ASSERT_TRUE(startBattle(1, 1));
+    ASSERT_TRUE(runUntilEnemies(1));
+    model->currentLevelAttr->levelState = -1;
+    EXPECT_FALSE(snapshot()->saveRunning());
+    EXPECT_EQ(snapshotRows(), 0);
+}
+
+TEST_F(SnapshotBattle, RowsOfTypesThatNoLongerExistAreSkipped) {
+    ASSERT_TRUE(startBattle(1, 1));
+    place(PointNode::kSoldierFree, model->selectSoldiers.at(0)->id);
+    ASSERT_TRUE(runUntilEnemies(1));
+    ASSERT_TRUE(snapshot()->saveRunning());
+    model->dbUtil->exeSql("update tb_running_screenenemy set id = 99");
+    model->dbUtil->exeSql("update tb_running_placedsolider set id = 98");
+    model->dbUtil->closeDb();
+
+    fw::LogCapture log;
+    ASSERT_TRUE(snapshot()->readRunning());
+    EXPECT_TRUE(model->runEnemies.empty());
+    EXPECT_TRUE(model->runSoldiers.empty());
+    EXPECT_TRUE(log.has("SNAPSHOT", "enemy of type 99"));
+    EXPECT_TRUE(log.has("SNAPSHOT", "type 98"));
+    EXPECT_EQ(model->selectSoldiers.size(), 4u);
+
+    // A level that does not exist is no battle to continue, and the
+    // choice of soldiers is left alone.
+    model->dbUtil->exeSql("update tb_running_realdata set hurdle = 16");
+    model->dbUtil->closeDb();
+    EXPECT_FALSE(snapshot()->readRunning());
+    EXPECT_TRUE(log.has("SNAPSHOT", "level 16"));
+    EXPECT_EQ(model->selectSoldiers.size(), 4u);
+}
+
+}  // namespace
