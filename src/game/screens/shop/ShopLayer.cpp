@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/app/MyMenu.h"
+#include "game/app/SaveOrReadRunUtil.h"
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
 #include "game/data/KeyString.h"
@@ -95,6 +96,7 @@ int ShopLayer::getTagByTypeAndId(int kind, int part, int id) {
 bool ShopLayer::init() {
     if (!MyBaseLayer::init()) return false;
     model->sceneType = kSceneType;
+    saveUtil_ = SaveOrReadRunUtil::getUtil();
     for (const char* sheet : kSheets) fw::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
     goodsDelegate_ = std::make_unique<ShopListViewDelegate>(this);
     generalDelegate_ = std::make_unique<ShopGeneralDescriptionListViewDelegate>(this);
@@ -468,26 +470,25 @@ void ShopLayer::doSetBuy(fw::Ref* sender) {
     auto* item = dynamic_cast<fw::MenuItem*>(sender);
     if (!item) return;
     const int tag = item->getTag();
-    MyDbUtil* db = model->dbUtil;
     Purchase result = Purchase::Failed;
     if (tag == kBuyGeneral) {
         auto* general = dynamic_cast<MyGeneralAttribute*>(item->getUserObject());
         if (!general || general->lock != kLocked) return;
         result = buyInOneTransaction(general->unlockValue, "buy general", general->lock,
-                                     [&] { return db->updateGeneral(general); });
+                                     [&] { return saveUtil_->saveSettingGeneral(general); });
         if (result == Purchase::Bought) showGeneralList();
     } else if (tag == kBuySolider) {
         auto* soldier = dynamic_cast<MySoliderAttribute*>(item->getUserObject());
         if (!soldier || soldier->lock != kLocked) return;
         result = buyInOneTransaction(soldier->unlockValue, "buy solider", soldier->lock,
-                                     [&] { return db->updateSolider(soldier); });
+                                     [&] { return saveUtil_->saveSettingSolider(soldier); });
         if (result == Purchase::Bought) showSoliderList();
     } else {
         auto* equipment = dynamic_cast<EquipmentBaseAttribute*>(item->getUserObject());
         if (!equipment || equipment->lock != kLocked) return;
         result =
             buyInOneTransaction(equipment->unlockValue, tag == kAccessory ? "buy accessory" : "buy equip",
-                                equipment->lock, [&] { return db->updateEquip(equipment); });
+                                equipment->lock, [&] { return saveUtil_->saveSettingEquip(equipment); });
         if (result == Purchase::Bought && goodsList_) goodsList_->reloadData();
     }
     // A purchase the database refused is neither a success nor a lack of

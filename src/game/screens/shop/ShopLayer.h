@@ -22,6 +22,8 @@
 #include "platform/ui/ListView.h"
 #include "platform/ui/Menu.h"
 
+class SaveOrReadRunUtil;
+
 class ShopLayer : public MyBaseLayer {
 public:
     static constexpr int kSceneType = 7;
@@ -103,6 +105,7 @@ private:
     Purchase buyInOneTransaction(int price, const std::string& reason, int& lock,
                                  const std::function<bool()>& save);
 
+    SaveOrReadRunUtil* saveUtil_ = nullptr;  // the singleton: writes a bought item's row
     fw::RefPtr<fw::Sprite> goodsBox_;
     fw::RefPtr<fw::Sprite> explain_;
     fw::RefPtr<fw::Sprite> buyBox_;
