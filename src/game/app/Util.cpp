@@ -1,5 +1,6 @@
 #include "game/app/Util.h"
 
+#include "game/app/CopyData.h"
 #include "game/data/DataModel.h"
 #include "game/data/InternationalName.h"
 
@@ -8,6 +9,7 @@ Util* Util::s_util = nullptr;
 Util::Util() {
     initField();
     model = DataModel::getModel();
+    copyData = CopyData::getCopyData();
 }
 
 void Util::initField() {

@@ -145,6 +145,8 @@ MyGeneral* Util::addMyGeneral(fw::Node* layer) {
     model->myActors.pushBack(general);
     if (attribute->currentHp > 0)
         general->hitPoints = static_cast<float>(std::min(attribute->currentHp, std::max(general->maxHitPoints, 1)));
+    // Taken once: a restart or the next battle starts the general whole.
+    attribute->currentHp = 0;
     return general;
 }
 
