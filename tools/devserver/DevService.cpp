@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -154,7 +155,7 @@ const std::vector<std::string> kFeedbackFields = {"id", "app_id", "user_id", "co
 const std::vector<std::string> kReplyFields = {"id", "fbid", "from_id", "content", "create_time"};
 const std::vector<std::string> kTables = {"apps",     "users",  "blocked",  "start_logs", "ad_configs",
                                           "messages", "scores", "feedback", "replies",    "coins",
-                                          "coin_batches"};
+                                          "coin_batches", "coin_records"};
 
 bool isBoard(const std::string& key) {
     return std::find(std::begin(DevStore::kBoards), std::end(DevStore::kBoards), key) != std::end(DevStore::kBoards);
@@ -473,8 +474,9 @@ DevReply DevService::gameData(const Params& p) {
 
 // A signed batch of gains or spendings: sign = SHA-256 hex of signing key +
 // app id + user id + the batch's total + time. An accepted batch changes
-// the balance and is answered with it; a spending over the balance is
-// refused (an answer without coin).
+// the balance by the records it holds that were not counted before (see
+// freshTotal) and is answered with the balance; a spending over the balance
+// is refused (an answer without coin).
 DevReply DevService::coinBatch(const Params& p, bool gain) {
     const char* listName = gain ? "add" : "consume";
     nlohmann::json batch = nlohmann::json::parse(get(p, gain ? "add_param" : "consume_param"), nullptr, false);
@@ -510,19 +512,71 @@ DevReply DevService::coinBatch(const Params& p, bool gain) {
     if (!tx.ok()) return error(503, "the ledger is busy");
     auto rows = store_.query("select coin from coins where app_id = ? and user_id = ?", {appId, userId});
     long long balance = rows.empty() ? 0 : toInt(rows[0]["coin"]);
-    long long next = gain ? balance + total : balance - total;
+    const long long counted = freshTotal(appId, userId, listName, batch[listName]);
+    long long next = gain ? balance + counted : balance - counted;
     if (next < 0) return xml("<root><error>not enough coin</error></root>");
     if (next > INT_MAX) return error(400, "the balance would rise above " + std::to_string(INT_MAX));
     bool stored = false, recorded = false;
     store_.query("insert or replace into coins (app_id, user_id, coin) values (?, ?, ?)",
                  {appId, userId, std::to_string(next)}, &stored);
+    const bool remembered = rememberRecords(appId, userId, listName, batch[listName]);
     store_.query("insert into coin_batches (app_id, user_id, kind, total, time, records, created) values "
                  "(?, ?, ?, ?, ?, ?, ?)",
-                 {appId, userId, listName, std::to_string(total), time, batch[listName].dump(),
+                 {appId, userId, listName, std::to_string(counted), time, batch[listName].dump(),
                   DevStore::formatTime(store_.now())},
                  &recorded);
-    if (!stored || !recorded || !tx.commit()) return error(500, "the batch could not be stored");
+    if (!stored || !remembered || !recorded || !tx.commit()) return error(500, "the batch could not be stored");
     return xml("<root><coin>" + std::to_string(next) + "</coin></root>");
+}
+
+namespace {
+
+// The identity of a ledger record (time, text, amount); none for a record
+// without a time, which cannot be told from another and always counts.
+std::optional<std::vector<std::string>> recordKey(const nlohmann::json& record) {
+    std::string time;
+    if (!record.contains("time") || !bareText(record["time"], time)) return std::nullopt;
+    std::string content;
+    if (record.contains("content") && record["content"].is_string()) content = record["content"].get<std::string>();
+    return std::vector<std::string>{time, content, std::to_string(record["coin"].get<long long>())};
+}
+
+}  // namespace
+
+// The sum of the records not counted before, each distinct record once (a
+// record repeated within the batch too).
+long long DevService::freshTotal(const std::string& appId, const std::string& userId, const char* kind,
+                                 const nlohmann::json& records) {
+    long long total = 0;
+    std::set<std::vector<std::string>> seen;
+    for (const auto& record : records) {
+        std::optional<std::vector<std::string>> key = recordKey(record);
+        if (key) {
+            if (!seen.insert(*key).second) continue;
+            auto known = store_.query(
+                "select 1 from coin_records where app_id = ? and user_id = ? and kind = ? and time = ? and "
+                "content = ? and coin = ?",
+                {appId, userId, kind, (*key)[0], (*key)[1], (*key)[2]});
+            if (!known.empty()) continue;
+        }
+        total += record["coin"].get<long long>();
+    }
+    return total;
+}
+
+bool DevService::rememberRecords(const std::string& appId, const std::string& userId, const char* kind,
+                                 const nlohmann::json& records) {
+    bool all = true;
+    for (const auto& record : records) {
+        std::optional<std::vector<std::string>> key = recordKey(record);
+        if (!key) continue;
+        bool ok = false;
+        store_.query("insert or ignore into coin_records (app_id, user_id, kind, time, content, coin) values "
+                     "(?, ?, ?, ?, ?, ?)",
+                     {appId, userId, kind, (*key)[0], (*key)[1], (*key)[2]}, &ok);
+        all = all && ok;
+    }
+    return all;
 }
 
 // [SECTION] admin

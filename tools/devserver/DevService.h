@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "DevStore.h"
 
 struct DevReply {
@@ -41,6 +43,15 @@ private:
     DevReply reply(const DevStore::Params& p);
     DevReply gameData(const DevStore::Params& p);
     DevReply coinBatch(const DevStore::Params& p, bool gain);
+    // Idempotency of the batches: a ledger record is known by its user, its
+    // kind and its own fields (time in milliseconds, text, amount), so a
+    // batch sent again after its answer was lost counts only the records
+    // not counted before.
+    long long freshTotal(const std::string& appId, const std::string& userId, const char* kind,
+                         const nlohmann::json& records);
+    // False when a record could not be stored.
+    bool rememberRecords(const std::string& appId, const std::string& userId, const char* kind,
+                         const nlohmann::json& records);
     DevReply admin(const std::string& op, const DevStore::Params& p);
 
     bool appAccepted(const DevStore::Params& p);

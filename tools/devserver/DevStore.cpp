@@ -40,6 +40,8 @@ create table if not exists replies (id integer primary key autoincrement, fbid i
 create table if not exists coins (app_id text, user_id text, coin integer, primary key (app_id, user_id));
 create table if not exists coin_batches (id integer primary key autoincrement, app_id text, user_id text,
   kind text, total integer, time text, records text, created text);
+create table if not exists coin_records (app_id text, user_id text, kind text, time text, content text,
+  coin integer, primary key (app_id, user_id, kind, time, content, coin));
 create table if not exists settings (key text primary key, value text);
 )sql";
 

@@ -12,12 +12,14 @@
 //   battle/units/UtilUnits.cpp   enemies, soldiers, money buildings, general
 //   battle/skills/UtilSkill.cpp  firing a skill
 //   battle/dialogs/UtilResults.cpp  level-ups, leaderboard scores
+//   app/UtilSync.cpp             diamond sync with the service, start counter
 //
 // Handlers named do... take the pressed node (a sprite or menu item; null
 // when the device's back key is the cause) and are used directly as menu
 // callbacks. Main thread only.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/base/Containers.h"
@@ -30,6 +32,8 @@ class TiledMap;
 struct TmxObjectGroup;
 }  // namespace fw
 
+class CCHttpRequest;
+class ConsumerRecords;
 class CopyData;
 class DataModel;
 class EnemyAttribute;
@@ -154,6 +158,32 @@ public:
     void calculateLevel(MyGeneralAttribute* general);
     // The four leaderboard scores, submitted in order.
     void subRankData();
+
+    // [SECTION] Diamond sync and start counter (UtilSync.cpp)
+    // One synchronisation with the game-data service: the pending gain batch
+    // (when none is pending, every gain row of the ledger becomes it), the
+    // pending spending batch likewise, then the balance request; their
+    // answers come back in that order. A batch stays pending until an answer
+    // with a figure accepts it and is sent again, as it stands, by every
+    // later call. Returns the balance request (alive while it is in flight).
+    CCHttpRequest* synchronousData();
+    // One signed batch of ledger rows; nothing is sent (null) for none or an
+    // empty list. The answer goes to addCallBack / consumerCallBack.
+    CCHttpRequest* submitAddRecords(const std::optional<fw::Vector<ConsumerRecords>>& records);
+    CCHttpRequest* submitConsumerRecords(const std::optional<fw::Vector<ConsumerRecords>>& records);
+    // The balance request; the answer goes to getDiamantCallBack.
+    CCHttpRequest* getServerDiamant();
+    // Answer handlers (sender: the HTTP client, data: its response). An
+    // answer of status 200 that holds a figure sets `diamond` to it and
+    // stores the global row; a gain or spending answer also deletes the
+    // ledger rows of the batch it answers and clears the pending batch when
+    // that is still the one answered. Any other answer changes nothing.
+    void getDiamantCallBack(fw::Ref* sender, void* data);
+    void addCallBack(fw::Ref* sender, void* data);
+    void consumerCallBack(fw::Ref* sender, void* data);
+    // Adds one to the stored start count (1 on the first start) and returns
+    // the new count.
+    int getStartTimes();
 
     // [SECTION] Fields
     DataModel* model = nullptr;

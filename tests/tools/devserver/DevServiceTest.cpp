@@ -167,6 +167,26 @@ TEST_F(DevServiceTest, SignedBatchesMoveTheBalanceAndBadSignsAreRefused) {
     EXPECT_EQ(batches.size(), 2u);
 }
 
+// A batch whose answer was lost comes again; only records not counted
+// before move the balance. A record is its user's and its kind's.
+TEST_F(DevServiceTest, ALedgerRecordSentAgainIsCountedOnce) {
+    std::string ann = login("a"), bob = login("b");
+    auto balanceAfter = [&](const std::string& user, const std::vector<int>& coins, bool gain) {
+        DevReply r = service_.handle(gain ? "/zone/index.php/clientGame/addCoinMulity"
+                                          : "/zone/index.php/clientGame/consumeCoinMulity",
+                                     {{gain ? "add_param" : "consume_param", batch(user, coins, gain ? "add" : "consume")}});
+        return r.body;
+    };
+    EXPECT_EQ(balanceAfter(ann, {10, 5}, true), "<root><coin>15</coin></root>");
+    EXPECT_EQ(balanceAfter(ann, {10, 5}, true), "<root><coin>15</coin></root>");
+    EXPECT_EQ(balanceAfter(ann, {10, 7}, true), "<root><coin>22</coin></root>") << "only the 7 is new";
+    EXPECT_EQ(balanceAfter(ann, {4}, false), "<root><coin>18</coin></root>");
+    EXPECT_EQ(balanceAfter(ann, {4}, false), "<root><coin>18</coin></root>");
+    EXPECT_EQ(balanceAfter(ann, {4}, true), "<root><coin>22</coin></root>") << "a gain is not the spending";
+    EXPECT_EQ(balanceAfter(bob, {10, 5}, true), "<root><coin>15</coin></root>") << "nor another user's";
+    EXPECT_EQ(balanceAfter(bob, {3, 3}, true), "<root><coin>18</coin></root>") << "one record twice in a batch";
+}
+
 TEST_F(DevServiceTest, FormsDecodeTheStandardWay) {
     auto form = DevService::decodeForm("a=1&sdk_version+sdk=14&n=x%26y%3Dz%25&empty=&flag");
     EXPECT_EQ(form["sdk_version sdk"], "14");
