@@ -8,6 +8,7 @@
 
 #include "game/app/SceneUtil.h"
 #include "platform/app/Director.h"
+#include "platform/base/Settings.h"
 #include "platform/scene/Scene.h"
 #include "support/BattleFixture.h"
 
@@ -15,6 +16,18 @@ namespace swtest {
 
 class ScreenFixture : public BattleFixture {
 protected:
+    // The shop synchronises diamonds when it opens: the service is port 1
+    // of the loopback, where nothing listens, so no answer ever changes the
+    // balance under a test.
+    void SetUp() override {
+        BattleFixture::SetUp();
+        fw::Settings::instance().set("net.main_host", "http://127.0.0.1:1");
+    }
+    void TearDown() override {
+        BattleFixture::TearDown();
+        fw::Settings::instance().unset("net.main_host");
+    }
+
     // Makes a new `Screen` the running scene and runs its first frame.
     template <class Screen>
     Screen* show() {

@@ -108,6 +108,8 @@ bool ShopLayer::init() {
     tipBuySuccess_ = texts->getValue("tipBuySuccess");
     hint_ = screenkit::addHint(this, "", kZHint);
     addPhotoButtons();
+    // The balance the server answers lands in DataModel; the timer shows it.
+    util->synchronousData();
     schedule(&ShopLayer::updateDiamond);
     return true;
 }
