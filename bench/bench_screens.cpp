@@ -23,6 +23,7 @@
 #include "platform/app/Director.h"
 #include "platform/backend/sdl/SdlRenderer.h"
 #include "platform/base/Clock.h"
+#include "platform/base/Settings.h"
 #include "platform/io/FileUtils.h"
 #include "platform/scene/Layer.h"
 #include "platform/scene/SpriteFrameCache.h"
@@ -47,6 +48,8 @@ struct Game {
         fw::FileUtils::getInstance().setAssetsRoot(assets);
         fw::FileUtils::getInstance().setWritablePath(data.string());
         fw::Clock::useVirtual(1'700'000'000'000);
+        // The shop's diamond synchronisation goes to a port nothing listens on.
+        fw::Settings::instance().set("net.main_host", "http://127.0.0.1:1");
         fw::TextureCache::getInstance()->setDescrambler(DataSecurity::imageDescrambler());
         fw::TextureCache::getInstance()->setDescrambling(true);
         KeyString::init("en");
@@ -68,6 +71,7 @@ struct Game {
         fw::TextureCache::getInstance()->reset();
         fw::FileUtils::getInstance().reset();
         fw::Clock::useReal();
+        fw::Settings::instance().unset("net.main_host");
         std::error_code ec;
         fs::remove_all(data, ec);
     }
