@@ -41,5 +41,6 @@ fw::Scene* MainGameScene::scene() {
     }
     model->runningData = nullptr;
     model->dbUtil->clearAllRunning();
+    util->synchronousData();
     return scene;
 }
