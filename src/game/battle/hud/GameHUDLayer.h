@@ -122,4 +122,18 @@ public:
     fw::Sprite* skill2Ready = nullptr;
     bool hidePending = false;  // the automatic fold of the panel is scheduled
     bool cancelArea = false;   // the dragged skill is over the skill boxes
+
+    // [SECTION] Implementation helpers (GameHUDLayer.cpp)
+    fw::Node* troopStrip = nullptr;  // remaining-troop icons (tag id + 1000) and counts (tag id + 20)
+
+private:
+    // The countdown between waves (every second while nothing is left to
+    // spawn in the current wave).
+    void runWaveCountdown();
+    // Scales the panel to `height` in 0.1 s of real time; marks it `tag`.
+    void foldPanel(float height, int tag);
+    fw::Sprite* addPaletteBox(const char* frame, float x);
+    // The palette entry under a world point that may be picked up now.
+    [[nodiscard]] fw::Sprite* pickableAt(const fw::Point& world) const;
+    void endDrag();
 };

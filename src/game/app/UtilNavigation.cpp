@@ -1,0 +1,240 @@
+// Screen changes and the preparation of a battle. Every screen is a new
+// scene of one layer that replaces the running one; going back is decided
+// by the current screen type and the tag of the button that opened it.
+// Campaign screens not built yet are shown by their stand-in layer.
+#include <cstdio>
+
+#include "game/app/PendingScreenLayer.h"
+#include "game/app/SaveOrReadRunUtil.h"
+#include "game/app/SceneUtil.h"
+#include "game/app/Util.h"
+#include "game/battle/hud/GameHUDLayer.h"
+#include "game/battle/scene/MainGameScene.h"
+#include "game/data/DataModel.h"
+#include "game/persistence/MyDbUtil.h"
+#include "platform/app/Application.h"
+#include "platform/app/Director.h"
+#include "platform/base/Log.h"
+#include "platform/scene/SpriteFrameCache.h"
+
+namespace {
+
+// Screen types (DataModel::sceneType).
+enum Screen {
+    kMenu = 1,
+    kLevel = 2,
+    kChooseGeneral = 3,
+    kChooseSoldier = 4,
+    kBattle = 5,
+    kEquipment = 6,
+    kShop = 7,
+    kRank = 8,
+    kAbout = 9,
+    kLoading = 10,
+    kHelp = 11,
+};
+
+constexpr int kLastLevel = 15;
+constexpr std::size_t kSoldiersNeeded = 4;
+constexpr const char* kTipTitle = "提示";
+constexpr const char* kNoGeneralText = "请先选择主将";
+constexpr const char* kSoldierCountText = "请确认你选择的士兵数目是四个";
+constexpr const char* kBrokenMapText = "The level's map cannot be loaded.";
+constexpr const char* kHelpSheet = "image/help.plist";
+// The battle's sprite sheets, after the level's map sheet.
+constexpr const char* kBattleSheets[] = {"image/common.plist", "image/gamepage.plist", "image/setup.plist",
+                                         "image/enemy.plist", "image/player.plist"};
+
+void showScreen(const char* name, int sceneType) {
+    SceneUtil::replaceSceneWithLayer(PendingScreenLayer::create(name, sceneType));
+}
+
+// The tag of the pressed button (the screen it sits on) becomes fromTag;
+// false without a button (the device's back key).
+bool takeOpener(DataModel* model, fw::Ref* node) {
+    auto* pressed = dynamic_cast<fw::Node*>(node);
+    if (!pressed) return false;
+    model->fromTag = pressed->getTag();
+    return true;
+}
+
+}  // namespace
+
+// [SECTION] Screens
+
+void Util::doGoMenu(fw::Ref*) {
+    playNormalButtonEffect();
+    if (model->sceneType == kBattle && model->hudLayer) model->hudLayer->destroyDialog();
+    showScreen("Main menu", kMenu);
+}
+
+void Util::doGoLevel(fw::Ref*) {
+    playNormalButtonEffect();
+    if (model->dbUtil) model->dbUtil->clearAllRunning();
+    model->runningData = nullptr;
+    model->selectGeneral = nullptr;
+    model->selectSoldiers.clear();
+    showScreen("Level select", kLevel);
+}
+
+void Util::doGoChooseGeneral(fw::Ref*) {
+    playNormalButtonEffect();
+    showScreen("Choose a general", kChooseGeneral);
+}
+
+void Util::doGoChooseSolider(fw::Ref*) {
+    if (!model->selectGeneral) return;
+    playNormalButtonEffect();
+    showScreen("Choose soldiers", kChooseSoldier);
+}
+
+void Util::doGoEquipment(fw::Ref* node) {
+    playNormalButtonEffect();
+    if (!takeOpener(model, node)) return;
+    if (model->fromTag != kShop) model->equipFromTag = model->fromTag;
+    showScreen("Equipment", kEquipment);
+}
+
+void Util::doGoShop(fw::Ref* node) {
+    playNormalButtonEffect();
+    if (!takeOpener(model, node)) return;
+    showScreen("Shop", kShop);
+}
+
+void Util::doGoRank(fw::Ref*) {
+    playNormalButtonEffect();
+    showScreen("Leaderboards", kRank);
+}
+
+void Util::doGoAbout(fw::Ref*) {
+    playNormalButtonEffect();
+    showScreen("About", kAbout);
+}
+
+void Util::doGoHelp(fw::Ref*) {
+    playNormalButtonEffect();
+    showScreen("Help", kHelp);
+}
+
+// [SECTION] Battle
+
+void Util::doGoLoading(fw::Ref* node) {
+    if (!model->selectGeneral) {
+        doGoChooseGeneral(node);
+        return;
+    }
+    if (model->selectSoldiers.size() < kSoldiersNeeded) return;
+    playNormalButtonEffect();
+    // The loading screen's preparation, at once.
+    prepareBattle();
+    doGoGame(node);
+}
+
+void Util::prepareBattle() {
+    model->calcuAttriData(model->runningData == nullptr);
+    model->initCurrentLevel();
+    char mapSheet[32];
+    std::snprintf(mapSheet, sizeof mapSheet, "image/map%d.plist", model->currentLevel);
+    fw::SpriteFrameCache* frames = fw::SpriteFrameCache::getInstance();
+    if (!frames->addSpriteFramesWithFile(mapSheet))
+        FW_LOGW("Battle", "map sheet '%s' did not load", mapSheet);
+    model->initEnemyPool();
+    for (const char* sheet : kBattleSheets) {
+        if (!frames->addSpriteFramesWithFile(sheet)) FW_LOGW("Battle", "sheet '%s' did not load", sheet);
+    }
+}
+
+void Util::doGoGame(fw::Ref* node) {
+    if (!model->selectGeneral) {
+        fw::Application::messageBox(kNoGeneralText, kTipTitle);
+        doGoChooseGeneral(node);
+        return;
+    }
+    if (model->selectSoldiers.size() < kSoldiersNeeded) {
+        fw::Application::messageBox(kSoldierCountText, kTipTitle);
+        doGoChooseSolider(node);
+        return;
+    }
+    dialogPaused = false;
+    buttonPaused = false;
+    playKeyButtonEffect();
+    const int screenBefore = model->sceneType;
+    fw::Scene* battle = MainGameScene::scene();
+    if (battle) {
+        SceneUtil::replaceScene(battle);
+        return;
+    }
+    FW_LOGW("Battle", "level %d cannot be played: its map is unusable", model->currentLevel);
+    fw::Application::messageBox(kBrokenMapText, kTipTitle);
+    model->sceneType = screenBefore;
+    // Stay on the screen that asked for the battle, if there is one to stay on.
+    if (!fw::Director::getInstance()->getRunningScene() || screenBefore == kBattle) doGoMenu(node);
+}
+
+void Util::doGoContinueGame(fw::Ref* node) {
+    if (!model->runningData) SaveOrReadRunUtil::getUtil()->readRunning();
+    doGoLoading(node);
+}
+
+void Util::doRestartGame(fw::Ref* node) {
+    playNormalButtonEffect();
+    doResumeGame(node);
+    doGoLoading(node);
+}
+
+void Util::doGoNextLevel(fw::Ref* node) {
+    playNormalButtonEffect();
+    if (model->hudLayer) model->hudLayer->destroyDialog();
+    doResumeGame(node);
+    if (model->selectGeneral) model->selectGeneral->currentHp = 0;
+    const int passed = model->globleData ? model->globleData->passedHurdle : model->passedHurdle;
+    if (model->currentLevel < kLastLevel && model->currentLevel < passed + 1) model->currentLevel += 1;
+    doGoLoading(node);
+}
+
+// [SECTION] Back navigation
+
+void Util::doGoBack(fw::Ref* node) {
+    playNormalButtonEffect();
+    switch (model->sceneType) {
+        case kMenu:
+        case kBattle:
+            return;
+        case kChooseGeneral:
+            doGoLevel(node);
+            return;
+        case kChooseSoldier:
+            doGoChooseGeneral(node);
+            return;
+        case kEquipment: {
+            // Opened from the shop: back to where the equipment screen was first opened from.
+            const int from = model->fromTag == kShop ? model->equipFromTag : model->fromTag;
+            if (from == kChooseGeneral)
+                doGoChooseGeneral(node);
+            else if (from == kChooseSoldier)
+                doGoChooseSolider(node);
+            else if (from == kLevel)
+                doGoLevel(node);
+            return;
+        }
+        case kShop: {
+            const int from = model->fromTag;
+            if (from == kMenu)
+                doGoMenu(node);
+            else if (from == kEquipment)
+                doGoEquipment(node);
+            else if (from == kChooseGeneral)
+                doGoChooseGeneral(node);
+            else if (from == kChooseSoldier)
+                doGoChooseSolider(node);
+            return;
+        }
+        case kHelp:
+            doGoMenu(node);
+            fw::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(kHelpSheet);
+            return;
+        default:  // level select, leaderboards, about, loading and unknown screens
+            doGoMenu(node);
+            return;
+    }
+}

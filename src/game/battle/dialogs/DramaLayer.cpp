@@ -1,0 +1,63 @@
+#include "game/battle/dialogs/DramaLayer.h"
+
+#include "game/app/Util.h"
+#include "game/battle/dialogs/DialogParts.h"
+#include "game/battle/hud/GameHUDLayer.h"
+#include "game/data/DataModel.h"
+#include "game/data/LevelAttribute.h"
+
+DramaLayer* DramaLayer::create() {
+    return dialogparts::createDialog<DramaLayer>();
+}
+
+int DramaLayer::lineCount() const {
+    return wave && wave->dialogs ? static_cast<int>(wave->dialogs->size()) : 0;
+}
+
+void DramaLayer::initDialog() {
+    menu = dialogparts::addMenu(this, 2);
+    wave = model->currentWave;
+    dialogIndex = 0;
+
+    if (!dialogparts::addPanel(this, "game-drama.png", model, 1)) return;
+    const fw::Size size = getContentSize();
+    if (lineCount() == 0) return;
+
+    const WaveDialog* first = wave->dialogs->at(0);
+    lineLabel = fw::LabelTTF::create(first->content, "Arial", 15,
+                                     fw::Size(size.width - 100, size.height - 50), fw::TextAlignment::Left);
+    const fw::Size labelSize = lineLabel->getContentSize();
+    lineLabel->setPosition(
+        dialogparts::designPoint(model, labelSize.width / 2 + 50, labelSize.height / 2 - 12));
+    lineLabel->setScaleX(model->scale.width);
+    lineLabel->setScaleY(model->scale.height);
+    addChild(lineLabel, 2);
+    showPortrait(first->id);
+}
+
+void DramaLayer::showPortrait(int speakerId) {
+    const MyGeneralAttribute* speaker = model->getMyGeneralAttribute(speakerId);
+    if (!speaker) return;
+    fw::Sprite* portrait = dialogparts::frameSprite(speaker->photo);
+    dialogparts::placeByCorner(portrait, model, 20, 20, model->minScale);
+    if (portrait) addChild(portrait, 2);
+}
+
+void DramaLayer::ccTouchEnded(fw::Touch* touch) {
+    MyBaseDialog::ccTouchEnded(touch);
+    if (dialogIndex + 1 < lineCount()) {
+        ++dialogIndex;
+        if (lineLabel) lineLabel->setString(wave->dialogs->at(dialogIndex)->content);
+        return;
+    }
+    finish();
+}
+
+void DramaLayer::finish() {
+    fw::RefPtr<DramaLayer> keep(this);  // resuming removes this dialog
+    util->doResumeGame(this);
+    // The map takes touches again once the story is over.
+    model->isHudTouching = false;
+    if (model->hudLayer) model->hudLayer->updateWaveCount();
+    util->playNextWaveEffect();
+}

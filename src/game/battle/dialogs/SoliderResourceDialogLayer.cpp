@@ -1,0 +1,143 @@
+#include "game/battle/dialogs/SoliderResourceDialogLayer.h"
+
+#include "game/app/Util.h"
+#include "game/battle/dialogs/DialogParts.h"
+#include "game/battle/hud/GameHUDLayer.h"
+#include "game/battle/scene/MainGameLayer.h"
+#include "game/battle/units/Actor.h"
+#include "game/data/DataModel.h"
+#include "platform/base/Log.h"
+
+// One service of the menu: where it sits (unit directions), its pictures
+// when usable and when not, and its price and action.
+struct SoliderResourceDialogLayer::ServiceLayout {
+    float dx, dy;
+    const char* normal;
+    const char* pressed;
+    const char* locked;  // shown when the price is below 1 or above the money
+    const char* none;    // shown when the price is -1 (no such service), or null
+    bool alwaysPriced;   // the price shows even when not above 0
+    int (Actor::*price)() const;
+    void (Actor::*action)(fw::Ref*);
+};
+
+constexpr SoliderResourceDialogLayer::ServiceLayout kServices[] = {
+    {0, 1, "game-up.png", "game-uppress.png", "game-uplocking.png", "game-upmax.png", false,
+     &Actor::canUpdate, &Actor::doUpdate},
+    {0, -1, "game-sell.png", "game-sellpress.png", nullptr, nullptr, true, &Actor::canSell, &Actor::doSell},
+    {-1, 0, "game-repair.png", "game-repairpress.png", "game-repairlocking.png", nullptr, false,
+     &Actor::needRepair, &Actor::doRepair},
+    {1, 0, "game-protection.png", "game-protectionpress.png", "game-protectionlocking.png", nullptr, false,
+     &Actor::canShield, &Actor::doShield},
+};
+
+SoliderResourceDialogLayer* SoliderResourceDialogLayer::create() {
+    return dialogparts::createDialog<SoliderResourceDialogLayer>();
+}
+
+void SoliderResourceDialogLayer::initDialog() {
+    menu = dialogparts::addMenu(this, kZButtons);
+    circleMenu = dialogparts::addMenu(this, 1);
+    fw::MenuItemSprite* ring = dialogparts::frameButton(
+        "game-circle.png", "", fw::menuCallback(this, &SoliderResourceDialogLayer::close));
+    if (!ring) return;
+    circle = ring;
+    circleMenu->addChild(ring);
+    setContentSize(ring->getContentSize());
+}
+
+bool SoliderResourceDialogLayer::initWithPostion(const fw::Point& position, Actor* owner) {
+    if (!owner) {
+        FW_LOGW("UnitMenu", "no unit at (%.0f, %.0f)", position.x, position.y);
+        return false;
+    }
+    unit = owner;
+    setPosition(position);
+    if (circle && circle->getContentSize().width > 0) {
+        circle->setScale(2.0f * owner->attackRange / circle->getContentSize().width);
+    }
+    const float mapScale =
+        model->gameLayer && model->gameLayer->getScale() > 0 ? model->gameLayer->getScale() : 1;
+    services.clear();
+    for (const ServiceLayout& layout : kServices) addService(layout, mapScale);
+    return true;
+}
+
+void SoliderResourceDialogLayer::addService(const ServiceLayout& layout, float mapScale) {
+    const Actor* owner = unit.get();
+    const int price = (owner->*layout.price)();
+    const float k = 1 / mapScale;
+    const bool usable = layout.locked == nullptr || (price >= 1 && price <= model->gold);
+    Service service;
+    fw::MenuItemSprite* button = nullptr;
+    if (usable) {
+        service.frame = layout.normal;
+        button = dialogparts::frameButton(layout.normal, layout.pressed,
+                                          fw::menuCallback(unit.get(), layout.action));
+    } else {
+        service.frame = (price == -1 && layout.none) ? layout.none : layout.locked;
+        button = dialogparts::frameButton(service.frame, "",
+                                          fw::menuCallback(this, &SoliderResourceDialogLayer::close));
+    }
+    if (!button) {
+        services.push_back(service);
+        return;
+    }
+    const float buttonScale = model->minScale * k;
+    const fw::Point at =
+        dialogparts::designPoint(model, layout.dx * kButtonDistance * k, layout.dy * kButtonDistance * k);
+    button->setScale(buttonScale);
+    button->setPosition(at);
+    menu->addChild(button, kZButtons);
+    if (layout.alwaysPriced || price > 0) {
+        service.price = dialogparts::valueLabel(price, 20);
+        if (service.price) {
+            service.price->setScale(buttonScale);
+            service.price->setPosition(at.x, at.y - button->getContentSize().height * buttonScale / 2);
+            addChild(service.price, kZButtons);
+        }
+    }
+    services.push_back(service);
+}
+
+void SoliderResourceDialogLayer::close(fw::Ref*) {
+    fw::RefPtr<SoliderResourceDialogLayer> keep(this);  // closing removes this menu
+    if (model->hudLayer) {
+        model->hudLayer->resumeFromDialog();
+    } else {
+        util->doResumeGame(this);
+    }
+}
+
+bool SoliderResourceDialogLayer::ccTouchBegan(fw::Touch* touch) {
+    buttonsTracking = menu && menu->ccTouchBegan(touch);
+    circleTracking = !buttonsTracking && circleMenu && circleMenu->ccTouchBegan(touch);
+    return buttonsTracking || circleTracking;
+}
+
+void SoliderResourceDialogLayer::ccTouchMoved(fw::Touch* touch) {
+    if (buttonsTracking) menu->ccTouchMoved(touch);
+    if (circleTracking) circleMenu->ccTouchMoved(touch);
+}
+
+void SoliderResourceDialogLayer::ccTouchEnded(fw::Touch* touch) {
+    fw::RefPtr<SoliderResourceDialogLayer> keep(this);
+    const bool buttons = buttonsTracking;
+    const bool ring = circleTracking;
+    buttonsTracking = circleTracking = false;
+    if (buttons) menu->ccTouchEnded(touch);
+    if (ring) circleMenu->ccTouchEnded(touch);
+}
+
+void SoliderResourceDialogLayer::ccTouchCancelled(fw::Touch* touch) {
+    const bool buttons = buttonsTracking;
+    const bool ring = circleTracking;
+    buttonsTracking = circleTracking = false;
+    if (buttons) menu->ccTouchCancelled(touch);
+    if (ring) circleMenu->ccTouchCancelled(touch);
+}
+
+void SoliderResourceDialogLayer::cleanup() {
+    unit = nullptr;
+    MyBaseDialog::cleanup();
+}

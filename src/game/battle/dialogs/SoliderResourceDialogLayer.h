@@ -1,0 +1,64 @@
+// SoliderResourceDialogLayer: the unit menu around a placed soldier or
+// money building -- upgrade above, sale below, repair left and shield right,
+// each with its price, inside the unit's range circle. It is a child of the
+// map layer (so it sits on the unit's point at any zoom) while the game is
+// frozen; a tap on the circle, on a locked service or elsewhere on the map
+// closes it.
+//
+// Touches go to the button menu first, then to the circle; a touch neither
+// takes is left to the map below.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/app/MyBaseDialog.h"
+#include "platform/base/RefPtr.h"
+#include "platform/scene/Label.h"
+
+class Actor;
+
+class SoliderResourceDialogLayer : public MyBaseDialog {
+public:
+    // Distance of the four buttons from the unit, before the zoom correction.
+    static constexpr float kButtonDistance = 80;
+    // Z-order of the buttons and price texts.
+    static constexpr int kZButtons = 36000;
+
+    [[nodiscard]] static SoliderResourceDialogLayer* create();
+    // The range circle, a button that closes the menu.
+    void initDialog() override;
+    // Places the menu on `position` (map pixels) and builds the unit's
+    // four services. False without a unit.
+    bool initWithPostion(const fw::Point& position, Actor* unit);
+
+    bool ccTouchBegan(fw::Touch* touch) override;
+    void ccTouchMoved(fw::Touch* touch) override;
+    void ccTouchEnded(fw::Touch* touch) override;
+    void ccTouchCancelled(fw::Touch* touch) override;
+    void cleanup() override;
+
+    [[nodiscard]] const char* kind() const override { return "SoliderResourceDialogLayer"; }
+
+    // [SECTION] Fields
+    fw::RefPtr<Actor> unit;          // the unit the menu belongs to
+    fw::Menu* circleMenu = nullptr;  // holds the circle, a child
+    fw::MenuItem* circle = nullptr;  // the range circle
+    bool buttonsTracking = false;    // the button menu took the current touch
+    bool circleTracking = false;     // the circle took it
+
+    // The picture each service shows and its price text (null when no price
+    // shows), for the four services in the order upgrade, sale, repair, shield.
+    struct Service {
+        std::string frame;
+        fw::LabelTTF* price = nullptr;
+    };
+    std::vector<Service> services;
+
+    // Where a service sits, its pictures, price and action (the .cpp's table).
+    struct ServiceLayout;
+
+private:
+    void addService(const ServiceLayout& layout, float mapScale);
+    void close(fw::Ref* sender);
+};

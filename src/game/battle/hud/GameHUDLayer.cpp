@@ -1,0 +1,745 @@
+// GameHUDLayer: building, labels, palette, timers, dragging, control panel
+// and skill buttons. The dialogs are in GameHUDDialogs.cpp.
+//
+// [SECTION] Index
+//   Helpers          design positions, pictures, lookups
+//   Life cycle       create, init, enter, exit, keys
+//   Labels           money, wave, remaining troops and the countdown
+//   Control panel    buttons, folding
+//   Palette          unit icons, skill buttons, affordability
+//   Dragging         touch handlers and the drop
+#include "game/battle/hud/GameHUDLayer.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "game/app/MyMenu.h"
+#include "game/app/Util.h"
+#include "game/battle/map/PathNodes.h"
+#include "game/battle/scene/MainGameLayer.h"
+#include "game/data/DataModel.h"
+#include "game/data/KeyString.h"
+#include "game/data/LevelAttribute.h"
+#include "game/data/TemplateFormat.h"
+#include "platform/actions/Actions.h"
+#include "platform/app/Director.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Log.h"
+#include "platform/input/Touch.h"
+#include "platform/scene/SpriteFrameCache.h"
+#include "platform/ui/MenuItem.h"
+
+// [SECTION] Helpers
+
+namespace {
+
+constexpr fw::Color3B kInfoColor{100, 0, 100};
+constexpr std::uint8_t kIconReady = 255;
+constexpr std::uint8_t kIconDimmed = 50;
+constexpr std::uint8_t kDropAllowed = 200;
+constexpr std::uint8_t kDropRefused = 100;
+constexpr float kFoldSeconds = 0.1f;       // real seconds of the panel's folding
+constexpr float kAutoFoldSeconds = 50000;  // the panel folds by itself after this
+constexpr int kPanelOpen = 1;
+constexpr int kPanelClosed = 2;
+constexpr int kTroopIconTag = 1000;  // + enemy type id
+constexpr int kTroopCountTag = 20;   // + enemy type id
+constexpr float kFullPercent = 100;
+
+// The two skill buttons, by attrackType 1 and 2 (design offsets added to
+// the half sizes of the pictures).
+struct SkillButtonLook {
+    const char* icon;
+    const char* cooling;
+    const char* ready;
+    float iconX;
+    float boxX;
+};
+constexpr SkillButtonLook kSkillButtons[2] = {
+    {"game-skill1.png", "game-skill1cooling.png", "game-Luminous-effect2.png", 132, 125},
+    {"game-skill2.png", "game-skill2cooling.png", "game-Luminous-effect.png", 222, 215},
+};
+constexpr float kSkillIconY = 49;
+constexpr float kSkillBoxY = 26;
+
+// The panel's buttons, top to bottom: y offsets added to h/2 of the pause
+// item.
+constexpr float kPanelItemY[5] = {261, 201, 141, 81, 21};
+constexpr float kPanelItemX = 5;
+
+int kindOf(const fw::Node* node) {
+    return static_cast<int>(reinterpret_cast<std::intptr_t>(node->getUserData()));
+}
+void setKind(fw::Node* node, int kind) {
+    node->setUserData(reinterpret_cast<void*>(static_cast<std::intptr_t>(kind)));
+}
+
+std::string decimal(long value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%ld", value);
+    return text;
+}
+
+fw::Sprite* frameSprite(const std::string& frame) {
+    return fw::Sprite::createWithSpriteFrameName(frame);
+}
+
+// A design point of the 800 x 480 screen on this screen.
+fw::Point design(const DataModel* m, float x, float y) {
+    return {x * m->scale.width, y * m->scale.height};
+}
+
+// Half the content size of a node, plus an offset.
+fw::Point halfPlus(const fw::Node* node, float dx, float dy) {
+    const fw::Size& size = node->getContentSize();
+    return {size.width / 2 + dx, size.height / 2 + dy};
+}
+
+// Whether a world point lies on the node (its bounding box in its parent).
+bool touches(const fw::Node* node, const fw::Point& world) {
+    const fw::Node* parent = node->getParent();
+    if (!parent || !node->isVisible()) return false;
+    return node->boundingBox().containsPoint(parent->convertToNodeSpace(world));
+}
+
+MySkillAttribute* generalSkill(const DataModel* m, int id) {
+    if (!m->selectGeneral || !m->selectGeneral->skillArray) return nullptr;
+    for (MySkillAttribute* skill : *m->selectGeneral->skillArray) {
+        if (skill->id == id) return skill;
+    }
+    return nullptr;
+}
+
+int priceOf(const DataModel* m, const fw::Sprite* icon) {
+    if (kindOf(icon) == GameHUDLayer::kDragResource) return m->resourceAttr ? m->resourceAttr->coinMax : 0;
+    const MySoliderAttribute* soldier = m->getSelectMySoliderAttribute(icon->getTag());
+    return soldier ? soldier->coinMax : 0;
+}
+
+fw::LabelTTF* textLabel(const std::string& text, float size, const fw::Color3B& color) {
+    fw::LabelTTF* label = fw::LabelTTF::create(text, "Arial", size);
+    if (label) label->setColor(color);
+    return label;
+}
+
+// The price plate under a palette box, with the price on the box.
+void addPricePlate(fw::Sprite* box, float plateX, int price) {
+    if (fw::Sprite* plate = frameSprite("game-soldierspricebg.png")) {
+        plate->setPosition(halfPlus(plate, plateX, -13));
+        box->addChild(plate);
+    }
+    if (fw::LabelTTF* label = textLabel(decimal(price), 20, fw::colors::black)) {
+        label->setAnchorPoint({0, 0});
+        label->setPosition(31, -13);
+        box->addChild(label, 1);
+    }
+}
+
+}  // namespace
+
+// [SECTION] Life cycle
+
+GameHUDLayer* GameHUDLayer::create() {
+    return fw::createWithInit<GameHUDLayer>();
+}
+
+bool GameHUDLayer::init() {
+    if (!MyBaseLayer::init()) return false;
+    if (model->hudOffset == fw::Point()) model->hudOffset = fw::Point(0, 100 * model->scale.height);
+    initButton();
+    initLabel();
+    initActor();
+    // Single touches, behind every menu, passed on to the map layer.
+    setTouchMode(fw::TouchMode::OneByOne);
+    setTouchPriority(kTouchPriority);
+    setSwallowsTouches(false);
+    setTouchEnabled(true);
+    schedule(&GameHUDLayer::updateActor);
+    schedule(&GameHUDLayer::updateRemainTroop, 1.0f);
+    return true;
+}
+
+void GameHUDLayer::onEnter() {
+    MyBaseLayer::onEnter();
+    model->isLevelOver = false;
+    updateResources(0);
+}
+
+void GameHUDLayer::onExit() {
+    // A drag cut short by leaving the battle places nothing. The clock is
+    // left alone: the next screen has set its own.
+    if (dragSprite) {
+        if (rangeCircle) rangeCircle->removeFromParentAndCleanup(true);
+        dragSprite->removeFromParentAndCleanup(true);
+        rangeCircle = nullptr;
+        dragSprite = nullptr;
+        model->isHudTouching = false;
+    }
+    MyBaseLayer::onExit();
+}
+
+void GameHUDLayer::keyBackClicked() {}
+
+void GameHUDLayer::keyMenuClicked() {
+    toggleShowControl();
+}
+
+// [SECTION] Labels
+
+void GameHUDLayer::updateResources(int delta) {
+    model->gold += delta;
+    if (moneyLabel) moneyLabel->setString(decimal(model->gold));
+}
+
+void GameHUDLayer::updateWaveCount() {
+    if (!waveLabel) return;
+    const LevelAttribute* level = model->currentLevelAttr.get();
+    const int waves = level && level->waveArray ? static_cast<int>(level->waveArray->size()) : 0;
+    const int index = level ? level->currentWaveIndex : 0;
+    // A revive in the first wave leaves the index at -1: show the first.
+    const int shown = std::clamp(index + 1, std::min(1, waves), waves);
+    waveLabel->setString(decimal(shown) + "/" + decimal(waves));
+}
+
+void GameHUDLayer::initLabel() {
+    const DataModel* m = model;
+    troopBar = frameSprite("game-information.png");
+    if (troopBar) {
+        troopBar->setAnchorPoint({0, 0});
+        troopBar->setScaleX(m->scale.width);
+        troopBar->setScaleY(m->scale.height);
+        troopBar->setPosition(design(m, 1, 436));
+        addChild(troopBar);
+    }
+    troopStrip = fw::Node::create();
+    addChild(troopStrip, 1);
+
+    waveLabel = textLabel("", 22 * m->minScale, kInfoColor);
+    if (waveLabel) {
+        updateWaveCount();
+        waveLabel->setPosition(design(m, 37, waveLabel->getContentSize().height * 0.5f + 436));
+        addChild(waveLabel, 1);
+    }
+    // The countdown runs but stays off the screen.
+    countdownLabel = textLabel("", 18 * m->minScale, kInfoColor);
+    if (countdownLabel) {
+        countdownLabel->setPosition(37 * m->scale.width, 10000);
+        addChild(countdownLabel, 1);
+    }
+
+    fw::Sprite* moneyPanel = frameSprite("game-moneyinformation.png");
+    if (!moneyPanel) return;
+    moneyPanel->setAnchorPoint({1, 1});
+    moneyPanel->setScale(m->minScale);
+    moneyPanel->setPosition(design(m, 800, 480));
+    addChild(moneyPanel, 1);
+    moneyLabel = fw::LabelTTF::create("0", "Arial", 25, fw::Size(150, 28), fw::TextAlignment::Left);
+    if (moneyLabel) {
+        moneyLabel->setColor(fw::colors::black);
+        moneyLabel->setAnchorPoint({0, 0});
+        moneyLabel->setPosition(50, 13);
+        moneyPanel->addChild(moneyLabel, 1);
+    }
+    if (fw::Sprite* levelPanel = frameSprite("game-hurdleinformation.png")) {
+        levelPanel->setAnchorPoint({0, 0});
+        levelPanel->setPosition(15, -18);
+        moneyPanel->addChild(levelPanel, -1);
+        const std::string& format = KeyString::getKeyString()->getValue("hurdleNum");
+        if (fw::LabelTTF* level =
+                textLabel(formatTemplate(format, {double(m->currentLevel)}), 18, fw::colors::black)) {
+            level->setAnchorPoint({0, 0});
+            level->setPosition(30, 3);
+            levelPanel->addChild(level);
+        }
+    }
+    updateResources(0);
+}
+
+void GameHUDLayer::updateRemainTroop(float dt) {
+    DataModel* m = model;
+    int shown = 0;
+    bool anyLeft = false;  // also when an icon cannot be shown
+    for (auto& [id, troops] : m->remainTroops) {
+        long remaining = 0;
+        for (const TroopNode* troop : troops) remaining += troop->count - troop->genCount;
+        anyLeft = anyLeft || remaining > 0;
+        EnemyAttribute* enemy = m->getEnemyAttribute(id);
+        if (!enemy) continue;
+        auto* icon = static_cast<fw::Sprite*>(troopStrip->getChildByTag(id + kTroopIconTag));
+        auto* count = static_cast<fw::LabelTTF*>(troopStrip->getChildByTag(id + kTroopCountTag));
+        if (remaining <= 0) {
+            if (icon) troopStrip->removeChild(icon);
+            if (count) troopStrip->removeChild(count);
+            continue;
+        }
+        if (!icon) {
+            const std::string frame = enemy->photo.empty() ? enemy->key + "-information.png" : enemy->photo;
+            icon = frameSprite(frame);
+            if (!icon) continue;
+            icon->setScale(m->minScale);
+            icon->setAnchorPoint({0, 0});
+            troopStrip->addChild(icon, 0, id + kTroopIconTag);
+        }
+        if (!count) {
+            count = textLabel("", 20, fw::colors::white);
+            if (!count) continue;
+            count->setScale(m->minScale);
+            count->setAnchorPoint({1, 0});
+            troopStrip->addChild(count, 1, id + kTroopCountTag);
+        }
+        if (m->troopIconWidth == 0) m->troopIconWidth = icon->getContentSize().width * m->minScale;
+        icon->setPosition(design(m, static_cast<float>(shown) * m->troopIconWidth + 74, 436));
+        count->setPosition(icon->getPositionX() + m->troopIconWidth * m->scale.width, icon->getPositionY());
+        count->setString(decimal(remaining));
+        ++shown;
+    }
+    if (troopBar && troopBar->getContentSize().width > 0) {
+        const float width = (static_cast<float>(shown) * m->troopIconWidth + 84) * m->scale.width;
+        troopBar->setScaleX(width / troopBar->getContentSize().width);
+    }
+    if (!anyLeft) runWaveCountdown();
+}
+
+// Everything of the current wave has spawned: count down its spacetime in
+// wall-clock seconds from the first call, then let the next wave come even
+// with enemies still on the field.
+void GameHUDLayer::runWaveCountdown() {
+    Wave* wave = model->currentWave.get();
+    if (!wave) return;
+    const double now = static_cast<double>(fw::Clock::nowMillis()) / 1000.0;
+    if (!wave->countdownStarted) {
+        wave->countdownStarted = true;
+        wave->startTime = now;
+        return;
+    }
+    const auto remaining = static_cast<long>(wave->spacetime - (now - wave->startTime));
+    if (remaining >= 1) {
+        if (countdownLabel) countdownLabel->setString(decimal(remaining) + " s");
+        return;
+    }
+    if (countdownLabel) countdownLabel->setString("");
+    if (model->currentLevelAttr) model->currentLevelAttr->skipCountdown = true;
+}
+
+// [SECTION] Control panel
+
+void GameHUDLayer::initButton() {
+    const float s = model->minScale;
+    auto panelItem = [this](const char* normal, const char* pressed, void (GameHUDLayer::*fn)(fw::Ref*)) {
+        return fw::MenuItemImage::createWithSpriteFrameName(normal, pressed, this, fn);
+    };
+    auto subItem = [](const char* normal, const char* pressed, int data) -> fw::MenuItem* {
+        fw::MenuItem* item =
+            fw::MenuItemImage::createWithSpriteFrameName(normal, pressed, "", fw::MenuCallback());
+        if (item) {
+            item->setTag(data);
+            setKind(item, data);
+        }
+        return item;
+    };
+    // The item showing the pause picture carries 1 and the play picture 0:
+    // a press steps the toggle on first, so pressing pause selects 0
+    // (pause) and pressing play selects 1 (resume).
+    fw::MenuItem* pauseShown = subItem("game-pause.png", "game-beginpress.png", 1);
+    fw::MenuItem* playShown = subItem("game-begin.png", "game-pausepress.png", 0);
+    fw::MenuItemToggle* pause = fw::MenuItemToggle::createWithTarget(this, &GameHUDLayer::onPauseClick,
+                                                                     pauseShown, playShown, nullptr);
+    fw::MenuItemToggle* speed = fw::MenuItemToggle::createWithTarget(
+        this, &GameHUDLayer::onChangeSpeedClick, subItem("game-fast.png", "game-fastpress.png", 1),
+        subItem("game-fast2.png", "game-fastpress.png", 2),
+        subItem("game-fast3.png", "game-fastpress.png", 3), nullptr);
+    fw::MenuItem* zoomOut = panelItem("game-small.png", "game-smallpress.png", &GameHUDLayer::onZoomOutClick);
+    fw::MenuItem* zoomIn = panelItem("game-big.png", "game-bigpress.png", &GameHUDLayer::onZoomInClick);
+    fw::MenuItem* options = panelItem("game-site.png", "game-sitepress.png", &GameHUDLayer::onOptionClick);
+    if (pause && model->gameState == 2) pause->setSelectedIndex(1);
+    if (speed && model->gameSpeed >= 1 && model->gameSpeed <= 3) {
+        speed->setSelectedIndex(static_cast<unsigned>(model->gameSpeed - 1));
+    }
+
+    controlPanel = fw::Node::create();
+    controlPanel->setPosition(17 * s, 92 * s);
+    controlPanel->setTag(kPanelClosed);
+    controlPanel->setScaleY(0);
+    addChild(controlPanel, 2);
+    if (fw::Sprite* back = frameSprite("game-menuTransparent-layer.png")) {
+        back->setScale(s);
+        back->setPosition(halfPlus(back, 0, 0) * s);
+        controlPanel->addChild(back, 1);
+    }
+    MyMenu* menu = MyMenu::create();
+    menu->setPosition(0, 0);
+    controlPanel->addChild(menu, 2);
+    const float pauseHalf = pause ? pause->getContentSize().height / 2 : 0;
+    fw::MenuItem* items[5] = {pause, speed, zoomOut, zoomIn, options};
+    for (int i = 0; i < 5; ++i) {
+        if (!items[i]) continue;
+        items[i]->setScale(s);
+        items[i]->setPosition((items[i]->getContentSize().width / 2 + kPanelItemX) * s,
+                              (pauseHalf + kPanelItemY[i]) * s);
+        menu->addChild(items[i]);
+    }
+
+    const std::string normal = Util::getInternationalName("game-menu.png");
+    const std::string pressed = Util::getInternationalName("game-menupress.png");
+    if (fw::MenuItem* panelButton =
+            panelItem(normal.c_str(), pressed.c_str(), &GameHUDLayer::onHideControlClick)) {
+        panelButton->setScale(s);
+        panelButton->setPosition(halfPlus(panelButton, 0, 14) * s);
+        MyMenu* outside = MyMenu::createWithItem(panelButton);
+        outside->setPosition(0, 0);
+        addChild(outside, 2);
+    }
+}
+
+void GameHUDLayer::toggleShowControl() {
+    if (controlPanel && controlPanel->getTag() == kPanelOpen) {
+        hideControl(0);
+    } else {
+        showControl(0);
+    }
+}
+
+void GameHUDLayer::showControl(float dt) {
+    if (!controlPanel) return;
+    unschedule(&GameHUDLayer::hideControl);
+    if (controlPanel->getTag() != kPanelOpen) foldPanel(1, kPanelOpen);
+    scheduleOnce(&GameHUDLayer::hideControl, kAutoFoldSeconds);
+    hidePending = true;
+}
+
+void GameHUDLayer::hideControl(float dt) {
+    if (!controlPanel) return;
+    unschedule(&GameHUDLayer::hideControl);
+    hidePending = false;
+    if (controlPanel->getTag() != kPanelClosed) foldPanel(0, kPanelClosed);
+}
+
+// Scales the panel to `height` in kFoldSeconds of real time, whatever the
+// battle clock runs at, and marks it with `tag`.
+void GameHUDLayer::foldPanel(float height, int tag) {
+    const float timeScale = fw::Director::getInstance()->getScheduler()->getTimeScale();
+    controlPanel->stopAllActions();
+    controlPanel->runAction(fw::ScaleTo::create(kFoldSeconds * timeScale, 1, height));
+    controlPanel->setTag(tag);
+}
+
+void GameHUDLayer::onHideControlClick(fw::Ref* sender) {
+    toggleShowControl();
+}
+
+void GameHUDLayer::onPauseClick(fw::Ref* sender) {
+    showControl(0);
+    util->doResumePauseGame(sender);
+}
+
+void GameHUDLayer::onChangeSpeedClick(fw::Ref* sender) {
+    showControl(0);
+    util->doChangeSpeed(sender);
+}
+
+void GameHUDLayer::onZoomOutClick(fw::Ref* sender) {
+    showControl(0);
+    util->doZoomOut(sender);
+}
+
+void GameHUDLayer::onZoomInClick(fw::Ref* sender) {
+    showControl(0);
+    util->doZoomIn(sender);
+}
+
+void GameHUDLayer::onOptionClick(fw::Ref* sender) {
+    showControl(0);
+    genSetupDialog(sender);
+}
+
+// [SECTION] Palette
+
+void GameHUDLayer::initActor() {
+    DataModel* m = model;
+    if (fw::Sprite* back = frameSprite("game-skillboxBackground.png")) {
+        back->setScaleX(m->scale.width);
+        back->setScaleY(m->scale.height);
+        const fw::Point half = halfPlus(back, 0, 0);
+        back->setPosition(design(m, half.x, half.y));
+        addChild(back);
+    }
+    if (m->currentLevelAttr && m->currentLevelAttr->resourseMax > 0 && m->resourceAttr) {
+        if (fw::Sprite* box = addPaletteBox("game-resourcesbox.png", 394)) {
+            resourceIcon = frameSprite("game-resources.png");
+            if (resourceIcon) {
+                resourceIcon->setPosition(halfPlus(box, 0, 0));
+                resourceIcon->setTag(m->resourceAttr->id);
+                setKind(resourceIcon, kDragResource);
+                box->addChild(resourceIcon);
+            }
+            addPricePlate(box, 12, m->resourceAttr->coinMax);
+        }
+    }
+    for (std::size_t i = 0; i < m->selectSoldiers.size(); ++i) {
+        MySoliderAttribute* soldier = m->selectSoldiers[i];
+        fw::Sprite* box = addPaletteBox("game-soldiers-box.png", 476 + 81 * static_cast<float>(i));
+        if (!box) continue;
+        if (fw::Sprite* icon = frameSprite(soldier->photo)) {
+            // The box carries minScale already; the picture only fits it.
+            const fw::Size& boxSize = box->getContentSize();
+            const fw::Size& picture = icon->getContentSize();
+            if (picture.width > 0 && picture.height > 0) {
+                icon->setScale(std::min(boxSize.width / picture.width, boxSize.height / picture.height));
+            }
+            icon->setPosition(halfPlus(box, 0, 0));
+            icon->setTag(soldier->id);
+            setKind(icon, kDragSoldier);
+            box->addChild(icon);
+            soldierIcons.pushBack(icon);
+        }
+        addPricePlate(box, 8, soldier->coinMax);
+    }
+    if (m->selectGeneral && m->selectGeneral->skillArray) {
+        for (MySkillAttribute* skill : *m->selectGeneral->skillArray) addOneSkill(skill);
+    }
+}
+
+// A palette box at design x = w/2 + `x`, y = h/2 + 28, scaled by minScale.
+fw::Sprite* GameHUDLayer::addPaletteBox(const char* frame, float x) {
+    fw::Sprite* box = frameSprite(frame);
+    if (!box) return nullptr;
+    box->setScale(model->minScale);
+    const fw::Point at = halfPlus(box, x, 28);
+    box->setPosition(design(model, at.x, at.y));
+    addChild(box, 1);
+    return box;
+}
+
+void GameHUDLayer::addOneSkill(MySkillAttribute* skill) {
+    if (!skill || (skill->attrackType != 1 && skill->attrackType != 2)) return;
+    const SkillButtonLook& look = kSkillButtons[skill->attrackType - 1];
+    const DataModel* m = model;
+    fw::Sprite* box = frameSprite("game-skillbox.png");
+    fw::Sprite* icon = frameSprite(look.icon);
+    fw::Sprite* cooling = frameSprite(look.cooling);
+    fw::Sprite* ready = frameSprite(look.ready);
+    fw::ProgressTimer* timer = fw::ProgressTimer::create(cooling);
+    if (!box || !icon || !timer || !ready) {
+        FW_LOGW("HUD", "skill %d has no button: pictures of skill button %d missing", skill->id,
+                skill->attrackType);
+        return;
+    }
+    const fw::Point boxAt = halfPlus(box, look.boxX, kSkillBoxY);
+    box->setScale(m->minScale);
+    box->setPosition(design(m, boxAt.x, boxAt.y));
+    box->setTag(skill->id);
+    setKind(box, kDragSkill);
+    addChild(box, 1);
+    skillBoxes.pushBack(box);
+
+    const fw::Point iconAt = halfPlus(icon, look.iconX, kSkillIconY);
+    icon->setScale(m->minScale);
+    icon->setPosition(design(m, iconAt.x, iconAt.y));
+    addChild(icon, 2);
+    // Fills upwards from empty; full means ready.
+    timer->setType(fw::ProgressTimerType::Bar);
+    timer->setMidpoint({0, 0});
+    timer->setBarChangeRate({0, 1});
+    timer->setPercentage(0);
+    timer->setTag(skill->id);
+    timer->setPosition(halfPlus(icon, 0, 0));
+    icon->addChild(timer, 1);
+    ready->setPosition(halfPlus(icon, 0, 0));
+    ready->setVisible(false);
+    ready->runAction(fw::RepeatForever::create(
+        fw::Sequence::create(fw::FadeIn::create(0.5f), fw::FadeOut::create(0.3f), nullptr)));
+    icon->addChild(ready, 2);
+    if (skill->attrackType == 1) {
+        skill1Timer = timer;
+        skill1Ready = ready;
+    } else {
+        skill2Timer = timer;
+        skill2Ready = ready;
+    }
+}
+
+fw::ProgressTimer* GameHUDLayer::skillTimer(int attrackType) const {
+    return attrackType == 1 ? skill1Timer : attrackType == 2 ? skill2Timer : nullptr;
+}
+
+fw::Sprite* GameHUDLayer::skillReady(int attrackType) const {
+    return attrackType == 1 ? skill1Ready : attrackType == 2 ? skill2Ready : nullptr;
+}
+
+void GameHUDLayer::updateActor(float dt) {
+    const int gold = model->gold;
+    for (fw::Sprite* icon : soldierIcons)
+        icon->setOpacity(gold >= priceOf(model, icon) ? kIconReady : kIconDimmed);
+    if (resourceIcon)
+        resourceIcon->setOpacity(gold >= priceOf(model, resourceIcon) ? kIconReady : kIconDimmed);
+    if (model->isLevelOver && !model->isLevelEndShown) genLevelEndDialog(nullptr);
+}
+
+// [SECTION] Dragging
+
+// The palette entry under a world point that can be picked up now: a fully
+// opaque unit icon, or the box of a ready skill that has a picture.
+fw::Sprite* GameHUDLayer::pickableAt(const fw::Point& world) const {
+    for (fw::Sprite* icon : soldierIcons) {
+        if (icon->getOpacity() == kIconReady && touches(icon, world)) return icon;
+    }
+    if (resourceIcon && resourceIcon->getOpacity() == kIconReady && touches(resourceIcon, world)) {
+        return resourceIcon;
+    }
+    for (fw::Sprite* box : skillBoxes) {
+        if (!touches(box, world)) continue;
+        const MySkillAttribute* skill = generalSkill(model, box->getTag());
+        const fw::ProgressTimer* timer = skill ? skillTimer(skill->attrackType) : nullptr;
+        if (timer && timer->getPercentage() >= kFullPercent && skill->firstFrame) return box;
+    }
+    return nullptr;
+}
+
+bool GameHUDLayer::ccTouchBegan(fw::Touch* touch) {
+    // One drag at a time; a touch that starts none is left to the map (the
+    // HUD never swallows).
+    if (dragSprite || !model->gameLayer) return false;
+    fw::Sprite* icon = pickableAt(touch->getLocation());
+    if (!icon) return false;
+    genMoveSprite(icon);
+    if (!dragSprite) return false;
+    model->isHudTouching = true;
+    resumeFromDialog();
+    util->doSlowGame();
+    fw::Node* map = model->gameLayer;
+    map->addChild(rangeCircle.get(), kZDrag);
+    map->addChild(dragSprite.get(), kZDrag);
+    cancelArea = false;
+    return true;
+}
+
+void GameHUDLayer::genMoveSprite(fw::Sprite* icon) {
+    dragSprite = nullptr;
+    rangeCircle = nullptr;
+    fw::Node* map = model->gameLayer;
+    if (!icon || !map) return;
+    const int kind = kindOf(icon);
+    fw::RefPtr<fw::Sprite> sprite;
+    int radius = 0;
+    if (kind == kDragSoldier) {
+        MySoliderAttribute* soldier = model->getSelectMySoliderAttribute(icon->getTag());
+        if (soldier) sprite = fw::Sprite::createWithSpriteFrame(soldier->standFrame.get());
+        if (soldier) radius = soldier->attackRangeRun;
+    } else if (kind == kDragResource) {
+        MyResourceAttribute* resource = model->resourceAttr.get();
+        if (resource) sprite = fw::Sprite::createWithSpriteFrame(resource->standFrame.get());
+        if (resource) radius = resource->attackRangeRun;
+    } else if (kind == kDragSkill) {
+        const MySkillAttribute* skill = generalSkill(model, icon->getTag());
+        if (skill && (skill->attrackType == 1 || skill->attrackType == 2)) {
+            sprite = frameSprite(kSkillButtons[skill->attrackType - 1].icon);
+            radius = skill->attrackRangeRun;
+        }
+    }
+    fw::RefPtr<fw::Sprite> circle = frameSprite("game-circle.png");
+    if (!sprite || !circle) {
+        FW_LOGD("HUD", "no drag for palette entry %d of kind %d", icon->getTag(), kind);
+        return;
+    }
+    // Above the finger: the icon's place on the map, lifted by hudOffset.
+    const fw::Point world = icon->getParent()->convertToWorldSpace(icon->getPosition());
+    const fw::Point at = map->convertToNodeSpace(world) + model->hudOffset / map->getScale();
+    sprite->setTag(icon->getTag());
+    setKind(sprite.get(), kind);
+    sprite->setPosition(at);
+    const float circleHalf = circle->getContentSize().width / 2;
+    circle->setScale(circleHalf > 0 ? static_cast<float>(radius) / circleHalf : 0);
+    circle->setPosition(at);
+    dragSprite = sprite;
+    rangeCircle = circle;
+}
+
+void GameHUDLayer::ccTouchMoved(fw::Touch* touch) {
+    if (!dragSprite || !model->gameLayer) return;
+    const fw::Node* map = model->gameLayer;
+    const fw::Point step =
+        map->convertToNodeSpace(touch->getLocation()) - map->convertToNodeSpace(touch->getPreviousLocation());
+    dragSprite->setPosition(dragSprite->getPosition() + step);
+    rangeCircle->setPosition(dragSprite->getPosition());
+    const bool buildable = isBuildableInMove(dragSprite->getPosition());
+    dragSprite->setOpacity(buildable ? kDropAllowed : kDropRefused);
+    cancelArea = isCancelInMove(touch->getLocation());
+    dragSprite->setVisible(!cancelArea);
+    rangeCircle->setVisible(!cancelArea);
+}
+
+bool GameHUDLayer::isBuildableInMove(const fw::Point& mapPoint) {
+    if (!dragSprite) return false;
+    switch (kindOf(dragSprite.get())) {
+        case kDragSoldier:
+            Util::getUtil()->showPointImage(true, PointNode::kSoldierFree);
+            return Util::getUtil()->canBuildSoliderOnTilePosition(mapPoint);
+        case kDragResource:
+            Util::getUtil()->showPointImage(true, PointNode::kResourceFree);
+            return Util::getUtil()->canBuildResourceOnTilePosition(mapPoint);
+        case kDragSkill:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool GameHUDLayer::isCancelInMove(const fw::Point& worldPoint) {
+    if (!dragSprite || kindOf(dragSprite.get()) != kDragSkill) return false;
+    return std::any_of(skillBoxes.begin(), skillBoxes.end(),
+                       [&](const fw::Sprite* box) { return touches(box, worldPoint); });
+}
+
+void GameHUDLayer::ccTouchEnded(fw::Touch* touch) {
+    if (!dragSprite) return;
+    cancelArea = isCancelInMove(touch->getLocation());
+    if (!cancelArea) addActorInEnd(dragSprite->getPosition());
+    endDrag();
+}
+
+void GameHUDLayer::ccTouchCancelled(fw::Touch* touch) {
+    if (!dragSprite) return;
+    // A cancelled touch (the app went to the background) places nothing.
+    util->showPointImage(false, PointNode::kSoldierFree);
+    util->showPointImage(false, PointNode::kResourceFree);
+    endDrag();
+}
+
+void GameHUDLayer::addActorInEnd(const fw::Point& mapPoint) {
+    if (!dragSprite) return;
+    const int id = dragSprite->getTag();
+    switch (kindOf(dragSprite.get())) {
+        case kDragResource:
+            util->showPointImage(false, PointNode::kResourceFree);
+            util->addMyResource(mapPoint, id, model->gameLayer);
+            break;
+        case kDragSoldier:
+            util->showPointImage(false, PointNode::kSoldierFree);
+            util->addMySolider(mapPoint, id, model->gameLayer);
+            break;
+        case kDragSkill:
+            if (MySkillAttribute* skill = generalSkill(model, id)) {
+                util->addOneSkill(mapPoint, skill);
+                if (fw::ProgressTimer* timer = skillTimer(skill->attrackType)) timer->setPercentage(0);
+                if (fw::Sprite* ready = skillReady(skill->attrackType)) ready->setVisible(false);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+// The drag is over: its pictures leave the map, the clock runs again, the
+// placement marker hides and the map takes touches again.
+void GameHUDLayer::endDrag() {
+    if (rangeCircle) rangeCircle->removeFromParentAndCleanup(true);
+    if (dragSprite) dragSprite->removeFromParentAndCleanup(true);
+    rangeCircle = nullptr;
+    dragSprite = nullptr;
+    cancelArea = false;
+    util->doBackGame();
+    if (model->pointerSprite) model->pointerSprite->setVisible(false);
+    model->isHudTouching = false;
+}

@@ -1,0 +1,300 @@
+// The pause menu, the revive offer and the revive, and the unit menu's
+// pictures and prices, on a real battle of level 1.
+#include <gtest/gtest.h>
+
+#include "DialogBattleFixture.h"
+#include "game/app/SaveOrReadRunUtil.h"
+#include "game/battle/dialogs/BackLifeDialogLayer.h"
+#include "game/battle/dialogs/DramaLayer.h"
+#include "game/battle/dialogs/SetupLayer.h"
+#include "game/battle/dialogs/SoliderResourceDialogLayer.h"
+#include "game/battle/map/PathNodes.h"
+#include "game/battle/units/Enemy.h"
+#include "game/data/LevelAttribute.h"
+#include "game/online/ConfigureData.h"
+#include "platform/sched/Scheduler.h"
+
+namespace battletest {
+namespace {
+
+class InBattleDialogs : public BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(enterBattle(1, 1));
+        hud = model->hudLayer;
+    }
+    [[nodiscard]] static float timeScale() {
+        return fw::Director::getInstance()->getScheduler()->getTimeScale();
+    }
+    // The first free point of the kind, as map pixels.
+    [[nodiscard]] fw::Point freePoint(int kind) const {
+        for (fw::Ref* ref : model->pointNodes) {
+            auto* point = static_cast<PointNode*>(ref);
+            if (point->kind == kind) return util->PostionFromTile(point->tile);
+        }
+        ADD_FAILURE() << "no free point of kind " << kind;
+        return {};
+    }
+    // The last unit placed.
+    [[nodiscard]] Actor* lastUnit() const { return dynamic_cast<Actor*>(model->myActors.back()); }
+    // The unit menu of `unit`, as the map's tap builds it.
+    [[nodiscard]] fw::RefPtr<SoliderResourceDialogLayer> unitMenu(Actor* unit) const {
+        auto* menu =
+            dynamic_cast<SoliderResourceDialogLayer*>(hud->createUnitMenu(unit->getPosition(), unit));
+        EXPECT_NE(menu, nullptr);
+        return menu;
+    }
+    GameHUDLayer* hud = nullptr;
+};
+
+TEST_F(InBattleDialogs, PauseMenuIsRefusedOnceTheLevelIsOver) {
+    model->isLevelOver = true;
+    hud->genSetupDialog(nullptr);
+    EXPECT_EQ(hud->setupDialog, nullptr);
+    EXPECT_EQ(model->gameState, 1);
+
+    model->isLevelOver = false;
+    hud->genSetupDialog(nullptr);
+    auto* menu = dynamic_cast<SetupLayer*>(hud->setupDialog);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getParent(), hud);
+    EXPECT_EQ(menu->getZOrder(), 2);
+    EXPECT_EQ(model->gameState, 2);
+    EXPECT_FLOAT_EQ(timeScale(), Util::kFrozenTimeScale);
+    // Centred: the 300 x 330 box on the 800 x 480 screen.
+    EXPECT_EQ(menu->getPosition(), fw::Point(250, 75));
+}
+
+TEST_F(InBattleDialogs, PauseMenuButtonsWorkByTouch) {
+    hud->genSetupDialog(nullptr);
+    ASSERT_NE(hud->setupDialog, nullptr);
+    ASSERT_EQ(DataModel::musicSwitch, 1);
+    EXPECT_TRUE(tapButton(hud->setupDialog, "setup-music.png"));
+    EXPECT_EQ(DataModel::musicSwitch, 0);
+    EXPECT_EQ(model->dbUtil->getGloble()->music, 0);
+    EXPECT_NE(findButton(hud->setupDialog, "setup-musicclose.png"), nullptr);
+
+    EXPECT_TRUE(tapButton(hud->setupDialog, localised("common-continue.png")));
+    EXPECT_EQ(hud->setupDialog, nullptr);
+    EXPECT_EQ(model->gameState, 1);
+    EXPECT_FLOAT_EQ(timeScale(), static_cast<float>(model->gameSpeed));
+
+    // Opened again, it shows the music as it was left.
+    hud->genSetupDialog(nullptr);
+    EXPECT_NE(findButton(hud->setupDialog, "setup-musicclose.png"), nullptr);
+}
+
+TEST_F(InBattleDialogs, LeavingThroughThePauseMenuSavesABattleStillGoing) {
+    ASSERT_TRUE(untilEnemies());
+    const int gold = model->gold;
+    const std::size_t enemies = model->enemies.size();
+    hud->genSetupDialog(nullptr);
+    ASSERT_TRUE(tapButton(hud->setupDialog, localised("common-menu.png")));
+    frames(1);
+    EXPECT_EQ(model->sceneType, 1);
+
+    util->doGoContinueGame(nullptr);
+    frames(1);
+    EXPECT_EQ(model->sceneType, 5);
+    EXPECT_EQ(model->currentLevel, 1);
+    EXPECT_EQ(model->gold, gold);
+    EXPECT_EQ(model->enemies.size(), enemies);
+}
+
+TEST_F(InBattleDialogs, LeavingAFinishedBattleSavesNothing) {
+    LevelAttribute* level = model->currentLevelAttr.get();
+    level->currentWaveIndex = static_cast<int>(level->waveArray->size()) - 1;
+    model->currentWave = level->waveArray->back();
+    for (TroopNode* troop : *model->currentWave->troops) troop->genCount = troop->count;
+    ASSERT_TRUE(level->isFinish());
+    ASSERT_TRUE(model->enemies.empty());
+    hud->genSetupDialog(nullptr);
+    ASSERT_TRUE(tapButton(hud->setupDialog, localised("common-menu.png")));
+    frames(1);
+    EXPECT_EQ(model->sceneType, 1);
+    EXPECT_FALSE(SaveOrReadRunUtil::getUtil()->readRunning());
+    EXPECT_EQ(model->runningData, nullptr);
+}
+
+TEST_F(InBattleDialogs, DefeatReviveOfferAndReviveByTouch) {
+    model->diamond = 120;
+    loseBattle();
+    ASSERT_NE(hud->levelEndDialog, nullptr);
+    ASSERT_TRUE(tapButton(hud->levelEndDialog, localised("game-tomb.png")));
+    ASSERT_NE(hud->backLifeDialog, nullptr);
+    EXPECT_EQ(hud->levelEndDialog, nullptr);
+    ASSERT_TRUE(tapButton(hud->backLifeDialog, localised("game-cancel.png")));
+    EXPECT_EQ(hud->backLifeDialog, nullptr);
+    ASSERT_NE(hud->levelEndDialog, nullptr);
+    ASSERT_TRUE(tapButton(hud->levelEndDialog, localised("game-tomb.png")));
+    ASSERT_TRUE(tapButton(hud->backLifeDialog, localised("game-sure.png")));
+    EXPECT_EQ(hud->backLifeDialog, nullptr);
+    EXPECT_EQ(model->diamond, 20);
+    EXPECT_FALSE(model->isLevelOver);
+    EXPECT_NE(liveGeneral(), nullptr);
+}
+
+TEST_F(InBattleDialogs, WaveStoryShowsALineATouchAndResumesAfterTheLast) {
+    ASSERT_TRUE(model->currentWave && model->currentWave->dialogs);
+    const auto& lines = *model->currentWave->dialogs;
+    ASSERT_EQ(lines.size(), 3u);
+    hud->genDramaDialog(nullptr);
+    auto* story = dynamic_cast<DramaLayer*>(hud->dramaDialog);
+    ASSERT_NE(story, nullptr);
+    ASSERT_NE(story->lineLabel, nullptr);
+    EXPECT_TRUE(model->isHudTouching);
+    EXPECT_EQ(model->gameState, 2);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(hud->dramaDialog, story);
+        EXPECT_EQ(story->lineLabel->getString(), lines.at(i)->content);
+        tapAnywhere();
+    }
+    EXPECT_EQ(hud->dramaDialog, nullptr);
+    EXPECT_EQ(model->gameState, 1);
+    EXPECT_FLOAT_EQ(timeScale(), static_cast<float>(model->gameSpeed));
+}
+
+TEST_F(InBattleDialogs, ReviveSpendsDiamondsClearsTheFieldUnpaidAndReplaysTheWave) {
+    ASSERT_TRUE(untilEnemies());
+    model->currentLevelAttr->moneyRegen = 0;  // no income but the revive's
+    LevelAttribute* level = model->currentLevelAttr.get();
+    const int wave = level->currentWaveIndex;
+    model->diamond = 150;
+    loseBattle();
+    ASSERT_NE(hud->levelEndDialog, nullptr);
+    ASSERT_FALSE(model->enemies.empty());
+    const int gold = model->gold;
+
+    hud->genBackLifeDialog(nullptr);
+    auto* offer = dynamic_cast<BackLifeDialogLayer*>(hud->backLifeDialog);
+    ASSERT_NE(offer, nullptr);
+    ASSERT_NE(offer->confirmButton, nullptr);
+    hud->backLife(nullptr);
+
+    EXPECT_EQ(model->diamond, 50);
+    auto spent = model->dbUtil->getConsumerRecords();
+    ASSERT_TRUE(spent.has_value());
+    ASSERT_FALSE(spent->empty());
+    EXPECT_EQ(spent->back()->content, "fuhuo");
+    EXPECT_EQ(spent->back()->coin, 100);
+    EXPECT_EQ(model->gold, gold + 300);
+    EXPECT_FALSE(model->isLevelOver);
+    EXPECT_EQ(level->levelState, 0);
+    EXPECT_EQ(model->gameState, 1);
+    EXPECT_EQ(hud->backLifeDialog, nullptr);
+    EXPECT_EQ(hud->levelEndDialog, nullptr);
+    EXPECT_EQ(level->currentWaveIndex, wave - 1);
+    for (TroopNode* troop : *model->currentWave->troops) {
+        EXPECT_EQ(troop->genCount, 0);
+        EXPECT_DOUBLE_EQ(troop->lastAdd, -10.0);
+    }
+    Actor* lord = liveGeneral();
+    ASSERT_NE(lord, nullptr);
+    EXPECT_FLOAT_EQ(lord->hitPoints, static_cast<float>(lord->maxHitPoints));
+
+    frames(3);
+    EXPECT_TRUE(model->enemies.empty());
+    EXPECT_EQ(model->gold, gold + 300);  // the cleared enemies paid nothing
+}
+
+TEST_F(InBattleDialogs, ReviveOfferNeedsTheDiamondsOrTheAdSwitch) {
+    model->diamond = 99;
+    loseBattle();
+    ASSERT_NE(hud->levelEndDialog, nullptr);
+    hud->genBackLifeDialog(nullptr);
+    EXPECT_EQ(hud->backLifeDialog, nullptr);
+    EXPECT_NE(hud->levelEndDialog, nullptr);
+
+    fw::RefPtr<ConfigureData> ads = ConfigureData::create();
+    ads->qian_switch = "2";
+    CCMyComm::setConfigure(ads.get());
+    hud->genBackLifeDialog(nullptr);
+    auto* offer = dynamic_cast<BackLifeDialogLayer*>(hud->backLifeDialog);
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->confirmButton, nullptr);  // cancel only
+    EXPECT_NE(offer->cancelButton, nullptr);
+}
+
+TEST_F(InBattleDialogs, UnitMenuShowsEachServiceByItsPriceAndTheMoney) {
+    model->gold = 10000;
+    util->addMySolider(freePoint(PointNode::kSoldierFree), model->selectSoldiers.at(0)->id, model->gameLayer);
+    Actor* soldier = lastUnit();
+    ASSERT_NE(soldier, nullptr);
+    ASSERT_EQ(soldier->type, Actor::kTypeSoldier);
+    const int upgrade = soldier->canUpdate();
+    ASSERT_GT(upgrade, 0);
+
+    struct Case {
+        int level;
+        int gold;  // relative to the upgrade price
+        const char* upgradeFrame;
+        bool upgradePriced;
+    };
+    const Case cases[] = {
+        {1, 0, "game-up.png", true},             // exactly enough
+        {1, -1, "game-uplocking.png", true},     // one short: the button only closes
+        {3, 1000, "game-uplocking.png", false},  // no further level: no price
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << " gold " << c.gold);
+        soldier->level = c.level;
+        model->gold = soldier->canUpdate() > 0 ? soldier->canUpdate() + c.gold : c.gold;
+        fw::RefPtr<SoliderResourceDialogLayer> menu = unitMenu(soldier);
+        ASSERT_EQ(menu->services.size(), 4u);
+        EXPECT_EQ(menu->services[0].frame, c.upgradeFrame);
+        EXPECT_EQ(menu->services[0].price != nullptr, c.upgradePriced);
+        EXPECT_EQ(menu->services[1].frame, "game-sell.png");  // a sale is always offered, priced
+        ASSERT_NE(menu->services[1].price, nullptr);
+        EXPECT_EQ(menu->services[1].price->getString(), std::to_string(soldier->canSell()));
+        EXPECT_EQ(menu->services[2].frame, "game-repairlocking.png");  // at full hit points
+        EXPECT_EQ(menu->services[2].price, nullptr);
+    }
+
+    model->gold = 10000;
+    util->addMyResource(freePoint(PointNode::kResourceFree), model->resourceAttr->id, model->gameLayer);
+    Actor* mine = lastUnit();
+    ASSERT_NE(mine, nullptr);
+    ASSERT_EQ(mine->type, Actor::kTypeResource);
+    mine->level = model->currentLevelAttr->resourseMax;
+    fw::RefPtr<SoliderResourceDialogLayer> menu = unitMenu(mine);
+    EXPECT_EQ(menu->services[0].frame, "game-upmax.png");
+    EXPECT_EQ(menu->services[0].price, nullptr);
+}
+
+TEST_F(InBattleDialogs, UnitMenuUpgradesByTouchAndItsCircleCloses) {
+    model->gold = 10000;
+    util->addMySolider(freePoint(PointNode::kSoldierFree), model->selectSoldiers.at(0)->id, model->gameLayer);
+    Actor* soldier = lastUnit();
+    ASSERT_NE(soldier, nullptr);
+    const int price = soldier->canUpdate();
+    model->gold = 10000;
+    auto open = [&] {
+        fw::RefPtr<SoliderResourceDialogLayer> menu = unitMenu(soldier);
+        model->gameLayer->addChild(menu.get(), MainGameLayer::kZUnitMenu);
+        hud->unitMenu = menu.get();
+        util->doSlowGame();
+        return menu;
+    };
+    fw::RefPtr<SoliderResourceDialogLayer> menu = open();
+    ASSERT_TRUE(tapButton(menu.get(), "game-up.png"));
+    EXPECT_EQ(soldier->level, 2);
+    EXPECT_EQ(model->gold, 10000 - price);
+    EXPECT_EQ(hud->unitMenu, nullptr);
+    EXPECT_EQ(menu->getParent(), nullptr);
+    EXPECT_FLOAT_EQ(timeScale(), static_cast<float>(model->gameSpeed));
+
+    menu = open();
+    const fw::Point centre = soldier->getParent()->convertToWorldSpace(soldier->getPosition());
+    fw::TouchDispatcher::getInstance()->touchDown(0, centre);
+    fw::TouchDispatcher::getInstance()->touchUp(0, centre);
+    EXPECT_EQ(hud->unitMenu, nullptr);
+    EXPECT_EQ(menu->getParent(), nullptr);
+    EXPECT_EQ(soldier->level, 2);
+    EXPECT_EQ(model->gameState, 1);  // the unit menu never paused the battle
+}
+
+}  // namespace
+}  // namespace battletest

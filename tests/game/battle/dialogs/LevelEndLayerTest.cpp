@@ -1,0 +1,253 @@
+// The results of a battle: stars, crown, experience and diamonds by
+// difficulty and end, the general's level-ups, and results applied once per
+// end of battle, on a real battle of level 1 (6 waves, 120 experience, 15
+// diamonds).
+#include <gtest/gtest.h>
+
+#include "DialogBattleFixture.h"
+#include "game/battle/dialogs/LevelEndLayer.h"
+#include "game/data/LevelAttribute.h"
+
+namespace battletest {
+namespace {
+
+class LevelEnd : public BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(enterBattle(1, 1));
+        level = model->currentLevelAttr.get();
+        ASSERT_EQ(level->exprience, 120);
+        ASSERT_EQ(level->diamond, 15);
+        ASSERT_EQ(level->waveArray->size(), 6u);
+    }
+    [[nodiscard]] LevelEndLayer* shownResult() const {
+        return dynamic_cast<LevelEndLayer*>(model->hudLayer->levelEndDialog);
+    }
+    // Ends the battle in victory; the HUD raises the result on the next frame.
+    void winBattle() {
+        level->levelState = 1;
+        model->isLevelOver = true;
+        frames(1);
+    }
+    LevelAttribute* level = nullptr;
+};
+
+TEST_F(LevelEnd, VictoryRewardsFollowTheStarsAndTheDifficulty) {
+    struct Case {
+        int difficulty;
+        bool hurt;  // the general at half its hit points
+        int lost;   // player units lost
+        int stars, experience, diamonds;
+        float lossesBar;
+    };
+    const Case cases[] = {
+        {1, false, 0, 3, 180, 22, 100},  // x1.5
+        {1, true, 0, 2, 144, 18, 100},   // x1.2
+        {1, false, 4, 3, 180, 22, 60},   // four losses still earn the star
+        {1, false, 5, 2, 144, 18, 60},   // 60 - int(0.4)
+        {1, false, 9, 2, 144, 18, 58},   // 60 - int(2.0)
+        {2, false, 0, 3, 216, 27, 100},  // x1.2 x1.5
+        {2, true, 5, 1, 144, 18, 60},    // x1.2
+        {3, false, 0, 3, 270, 33, 100},  // x1.5 x1.5
+        {3, true, 5, 1, 180, 22, 60},    // x1.5
+    };
+    Actor* lord = liveGeneral();
+    ASSERT_NE(lord, nullptr);
+    level->levelState = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "difficulty " << c.difficulty << " hurt " << c.hurt << " lost " << c.lost);
+        model->difficulty = c.difficulty;
+        model->killSoldierNum = c.lost;
+        lord->hitPoints = c.hurt ? lord->maxHitPoints / 2.0f : lord->maxHitPoints;
+        const LevelEndLayer::Results r = LevelEndLayer::computeResults(model);
+        EXPECT_EQ(r.stars, c.stars);
+        EXPECT_EQ(r.experience, c.experience);
+        EXPECT_EQ(r.diamonds, c.diamonds);
+        EXPECT_FLOAT_EQ(r.bars[0], c.hurt ? 50 : 100);
+        EXPECT_FLOAT_EQ(r.bars[1], c.lossesBar);
+        EXPECT_EQ(r.achieved[1], c.lost <= 4);
+    }
+}
+
+TEST_F(LevelEnd, DefeatEarnsTheShareOfWavesReachedNeverBelowNothing) {
+    struct Case {
+        int waveIndex;
+        int experience, diamonds;
+    };
+    const Case cases[] = {
+        {3, 60, 7},    // half the waves
+        {2, 40, 5},    // a third
+        {0, 0, 0},     //
+        {-1, 0, 0},    // a revive in the first wave
+        {6, 120, 15},  // past the last wave: all of it, no more
+        {9, 120, 15},
+    };
+    level->levelState = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.waveIndex);
+        level->currentWaveIndex = c.waveIndex;
+        const LevelEndLayer::Results r = LevelEndLayer::computeResults(model);
+        EXPECT_EQ(r.stars, 0);
+        EXPECT_EQ(r.experience, c.experience);
+        EXPECT_EQ(r.diamonds, c.diamonds);
+        EXPECT_GE(r.bars[2], 0);
+        EXPECT_LE(r.bars[2], 100);
+    }
+}
+
+TEST_F(LevelEnd, VictoryStoresStarsPassedLevelRewardAndLevelUp) {
+    MyGeneralAttribute* chosen = model->selectGeneral.get();
+    chosen->experience = 350;
+    chosen->level = 1;
+    const int diamondsBefore = model->diamond;
+    model->addExperience = 0.5f;  // equipment bonus
+    winBattle();
+
+    LevelEndLayer* result = shownResult();
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(model->isLevelEndShown);
+    EXPECT_EQ(model->gameState, LevelEndLayer::kStateResultsApplied);
+    EXPECT_EQ(result->results.stars, 3);
+    EXPECT_EQ(result->results.experience, 270);  // int(180 x 1.5)
+    // 350 + 270 = 620: one level (400 needed), 220 left, 100 diamonds for it.
+    EXPECT_EQ(chosen->level, 2);
+    EXPECT_EQ(chosen->experience, 220);
+    EXPECT_EQ(model->getMyGeneralAttribute(chosen->id)->level, 2);
+    EXPECT_EQ(model->diamond, diamondsBefore + 22 + 100);
+    const std::vector<std::string> reasons = gainReasons();
+    ASSERT_GE(reasons.size(), 2u);
+    EXPECT_EQ(reasons[reasons.size() - 2], "win level");
+    EXPECT_EQ(reasons.back(), "General " + std::to_string(chosen->id) + " level up to 2");
+
+    EXPECT_EQ(model->passedHurdle, 1);
+    EXPECT_EQ(model->dbUtil->getGloble()->passedHurdle, 1);
+    bool stored = false;
+    auto rows = model->dbUtil->getEndLevelInfo();
+    ASSERT_TRUE(rows.has_value());
+    for (const LevelResultData* row : *rows) {
+        if (row->level != 1) continue;
+        stored = true;
+        EXPECT_EQ(row->star, 3);
+        EXPECT_EQ(row->crown, 0);
+        EXPECT_FLOAT_EQ(row->time, model->battleTime);
+    }
+    EXPECT_TRUE(stored);
+}
+
+TEST_F(LevelEnd, NextLevelButtonEntersTheLevelJustOpened) {
+    winBattle();
+    ASSERT_NE(shownResult(), nullptr);
+    ASSERT_TRUE(tapButton(shownResult(), localised("game-nextlevel.png")));
+    frames(1);
+    EXPECT_EQ(model->currentLevel, 2);
+    ASSERT_NE(model->hudLayer, nullptr);
+    EXPECT_EQ(model->hudLayer->levelEndDialog, nullptr);
+    EXPECT_FALSE(model->isLevelOver);
+    EXPECT_EQ(model->currentLevelAttr->levelState, 0);
+}
+
+TEST_F(LevelEnd, StoredStarsOnlyRiseAndTheHardDifficultyGivesTheCrownInstead) {
+    struct Case {
+        int difficulty;
+        bool won;
+        int starsBefore;
+        int starsAfter, crown;
+    };
+    const Case cases[] = {
+        {1, true, 2, 3, 0},   // three stars replace two
+        {2, false, 2, 2, 0},  // a defeat keeps them
+        {3, true, 2, 2, 1},   // the crown, the stars untouched
+        {3, false, 1, 1, 1},  // the crown after a defeat too
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty << " won " << c.won);
+        LevelResultData* record = model->getLevelResuleData(1);
+        record->star = c.starsBefore;
+        record->crown = 0;
+        model->difficulty = c.difficulty;
+        model->gameState = 1;  // a battle that ran
+        level->levelState = c.won ? 1 : -1;
+        fw::RefPtr<LevelEndLayer> result = LevelEndLayer::create();
+        EXPECT_EQ(record->star, c.starsAfter);
+        EXPECT_EQ(record->crown, c.crown);
+        EXPECT_NE(result->panel, nullptr);
+    }
+}
+
+TEST_F(LevelEnd, ResultsAreAppliedOncePerEndOfBattle) {
+    level->currentWaveIndex = 3;  // half the waves: 60 experience, 7 diamonds
+    MyGeneralAttribute* chosen = model->selectGeneral.get();
+    const int experienceBefore = chosen->experience;
+    const int diamondsBefore = model->diamond;
+    loseBattle();
+    ASSERT_NE(shownResult(), nullptr);
+    EXPECT_TRUE(shownResult()->appliedHere);
+    EXPECT_EQ(chosen->experience, experienceBefore + 60);
+    EXPECT_EQ(model->diamond, diamondsBefore + 7);
+    const float timeAfterFirst = model->getLevelResuleData(1)->time;
+    const std::size_t rowsAfterFirst = gainReasons().size();
+
+    // The revive offer, cancelled: the same result again, nothing credited twice.
+    model->hudLayer->genBackLifeDialog(nullptr);
+    ASSERT_NE(model->hudLayer->backLifeDialog, nullptr);
+    EXPECT_EQ(model->hudLayer->levelEndDialog, nullptr);
+    model->hudLayer->genLevelEndDialog(nullptr);
+    ASSERT_NE(shownResult(), nullptr);
+    EXPECT_FALSE(shownResult()->appliedHere);
+    EXPECT_EQ(shownResult()->results.experience, 60);
+    EXPECT_EQ(chosen->experience, experienceBefore + 60);
+    EXPECT_EQ(model->diamond, diamondsBefore + 7);
+    EXPECT_EQ(gainReasons().size(), rowsAfterFirst);
+    EXPECT_FLOAT_EQ(model->getLevelResuleData(1)->time, timeAfterFirst);
+
+    // Revived, then lost again in the replayed wave (index 2): its own end is applied.
+    model->hudLayer->genBackLifeDialog(nullptr);
+    model->hudLayer->backLife(nullptr);
+    ASSERT_EQ(level->currentWaveIndex, 2);
+    loseBattle();
+    ASSERT_NE(shownResult(), nullptr);
+    EXPECT_TRUE(shownResult()->appliedHere);
+    EXPECT_EQ(chosen->experience, experienceBefore + 60 + 40);
+    EXPECT_EQ(model->diamond, diamondsBefore + 7 - 100 + 5);
+}
+
+TEST_F(LevelEnd, OneLevelUpAtMostWithItsReward) {
+    struct Case {
+        int level, experience;
+        int newLevel, left, reward;
+    };
+    const Case cases[] = {
+        {1, 700, 2, 300, 100}, {1, 2000, 2, 1600, 100}, {1, 399, 1, 399, 0},
+        {2, 600, 3, 0, 130},   {4, 1350, 5, 0, 219},    {6, 3036, 6, 3036, 0},
+    };
+    MyGeneralAttribute* chosen = model->selectGeneral.get();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << " experience " << c.experience);
+        chosen->level = c.level;
+        chosen->experience = c.experience;
+        const int damage = chosen->attackDamage;
+        const int range = chosen->attackRange;
+        const int leadership = chosen->leaderShip;
+        const int diamonds = model->diamond;
+        util->calculateLevel(chosen);
+        const bool rose = c.newLevel > c.level;
+        EXPECT_EQ(chosen->level, c.newLevel);
+        EXPECT_EQ(chosen->experience, c.left);
+        EXPECT_EQ(model->diamond, diamonds + c.reward);
+        EXPECT_EQ(chosen->attackDamage, damage + (rose ? 3 : 0));
+        EXPECT_EQ(chosen->attackRange, range + (rose ? 5 : 0));
+        EXPECT_EQ(chosen->leaderShip, leadership + (rose ? 3 : 0));
+        if (rose) {
+            EXPECT_EQ(gainReasons().back(),
+                      "General " + std::to_string(chosen->id) + " level up to " + std::to_string(c.newLevel));
+        }
+    }
+    const int needed[] = {400, 600, 900, 1350, 2025, 3037};
+    for (int level = 1; level <= 6; ++level) EXPECT_EQ(Util::calculateExprience(level), needed[level - 1]);
+}
+
+}  // namespace
+}  // namespace battletest
