@@ -4,17 +4,25 @@
 //
 // The game's own delegate is not written yet: until it is, a placeholder
 // first scene says so plainly. The back key (Esc) or closing the window ends
-// it; scripts can drive and dump it like the real game.
+// it; scripts can drive and dump it like the real game. A battle can be
+// started over it with the quick start (`--battle 3`, or the script command
+// `battle 3 1`), which loads the game data the welcome screen would.
 #include "driver/Main.h"
 
 #include <memory>
 
+#include "game/app/Util.h"
+#include "game/data/DataModel.h"
+#include "game/data/KeyString.h"
+#include "game/persistence/MyDbUtil.h"
+#include "game/security/DataSecurity.h"
 #include "platform/app/Application.h"
 #include "platform/app/Director.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/LayerColor.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/TextureCache.h"
 
 namespace {
 
@@ -46,9 +54,22 @@ private:
 
 class PlaceholderApp : public fw::Application {
 public:
+    // The game's singletons live until the delegate goes (after the
+    // director has ended, so no scene holds on to them any more).
+    ~PlaceholderApp() override {
+        Util::destroyUtil();
+        DataModel::destroyModel();
+        KeyString::destroyKeyString();
+        MyDbUtil::destroyMyDbUtil();
+    }
+
     bool applicationDidFinishLaunching() override {
         fw::Director* director = fw::Director::getInstance();
         director->setAnimationInterval(1.0 / 60.0);
+        // The game's pictures are stored scrambled; the quick start's
+        // battle draws them.
+        fw::TextureCache::getInstance()->setDescrambler(DataSecurity::imageDescrambler());
+        fw::TextureCache::getInstance()->setDescrambling(true);
         fw::Scene* scene = fw::Scene::create();
         scene->addChild(PlaceholderLayer::create());
         director->runWithScene(scene);

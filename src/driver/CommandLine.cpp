@@ -29,6 +29,8 @@ constexpr Flag kFlags[] = {
     {"--assets", Kind::Value, "assets", "DIR", "asset folder (default: the build's assets)"},
     {"--seed", Kind::Value, "seed", "N", "seed of the random source (default: from the clock)"},
     {"--config", Kind::Value, nullptr, "FILE", "settings file to read instead of DATA_DIR/stonewarden.ini"},
+    {"--battle", Kind::Value, nullptr, "LEVEL[:DIFF]",
+     "start battle LEVEL (1..15) on DIFF (1..3, default 1) at once"},
     {"--log", Kind::Value, "log", "LEVEL", "log threshold: debug, info, warn or error (default warn)"},
 };
 
@@ -53,6 +55,13 @@ std::string take(const Flag& flag, const std::string& value, Options& options) {
     }
     if (std::strcmp(flag.name, "--config") == 0) {
         options.config = value;
+        return {};
+    }
+    if (std::strcmp(flag.name, "--battle") == 0) {
+        BattleChoice choice;
+        std::string err = parseBattleArgument(value, choice);
+        if (!err.empty()) return "--battle: " + err;
+        options.battle = choice;
         return {};
     }
     std::string err = checkSetting(flag.settingsKey, value);

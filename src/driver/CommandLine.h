@@ -10,12 +10,15 @@
 //   --seed N          seed           the random seed (default: from the clock)
 //   --log LEVEL       log            debug, info, warn or error (default: warn)
 //   --config FILE     (none)         the settings file to read instead of DATA_DIR/stonewarden.ini
+//   --battle LEVEL[:DIFFICULTY]      start that battle at once (QuickStart.h)
 //   --headless, --script FILE|-, --help, --version
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "driver/BattleChoice.h"
 
 namespace driver {
 
@@ -30,6 +33,7 @@ struct Options {
     bool headless = false;
     std::string script;  // "" none, "-" standard input, else a file
     std::string config;  // "" = DATA_DIR/stonewarden.ini
+    std::optional<BattleChoice> battle;  // --battle, already checked
     // Flags given on the command line, as settings key -> value (already
     // checked with checkSetting).
     std::vector<std::pair<std::string, std::string>> settings;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "driver/DumpRegistry.h"
+#include "driver/QuickStart.h"
 #include "driver/SceneQuery.h"
 #include "platform/app/Application.h"
 #include "platform/app/Director.h"
@@ -120,6 +121,21 @@ void Driver::dump(const std::string& name) {
     out_.flush();
 }
 
+int Driver::battle(const Command& command, const std::string& scriptName) {
+    std::string error;
+    int code = kExitOk;
+    if (command.text == "continue") {
+        code = continueBattle(error);
+    } else {
+        BattleChoice choice;
+        choice.level = static_cast<int>(command.numbers.at(0));
+        choice.difficulty = static_cast<int>(command.numbers.at(1));
+        for (size_t i = 2; i < command.numbers.size(); ++i) choice.ids.push_back(static_cast<int>(command.numbers[i]));
+        code = startBattle(choice, error);
+    }
+    return code == kExitOk ? kExitOk : fail(code, command, scriptName, error);
+}
+
 int Driver::execute(const Command& c, const std::string& scriptName) {
     if (finished()) return kExitOk;
     const DesignMapping mapping = DesignMapping::current();
@@ -180,6 +196,8 @@ int Driver::execute(const Command& c, const std::string& scriptName) {
             }
             dump(c.text);
             break;
+        case CommandKind::Battle:
+            return battle(c, scriptName);
         case CommandKind::Quit:
             quit_ = true;
             break;

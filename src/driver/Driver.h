@@ -70,6 +70,7 @@ private:
     void tapAt(const fw::Point& world);
     void drag(const fw::Point& from, const fw::Point& to, int steps);
     void dump(const std::string& name);
+    int battle(const Command& command, const std::string& scriptName);
 
     fw::Backend& backend_;
     std::ostream& out_;

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "driver/DumpRegistry.h"
+#include "game/battle/BattleDump.h"
 #include "game/data/ModelDump.h"
 #include "game/online/HttpRequestLog.h"
 #include "game/online/ServiceEndpoints.h"
@@ -27,10 +28,12 @@ void registerGameSettings() {
 
 void registerGameDumps() {
     DumpRegistry& registry = DumpRegistry::instance();
-    registerModelDumps([&registry](const std::string& name, const std::string& description,
-                                   ModelDumpProvider provider) {
+    const ModelDumpAdder add = [&registry](const std::string& name, const std::string& description,
+                                           ModelDumpProvider provider) {
         if (!registry.has(name)) registry.add(name, description, std::move(provider));
-    });
+    };
+    registerModelDumps(add);
+    registerBattleDumps(add);
     if (!registry.has("http")) {
         registry.add("http", "every request sent to the online service so far", [] {
             return std::vector<nlohmann::json>{nlohmann::json::parse(HttpRequestLog::instance().toJson())};

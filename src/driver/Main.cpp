@@ -10,9 +10,10 @@
 #include "driver/BuiltinDumps.h"
 #include "driver/CommandLine.h"
 #include "driver/Driver.h"
-#include "driver/GameHooks.h"
-#include "driver/StartChecks.h"
 #include "driver/DumpRegistry.h"
+#include "driver/GameHooks.h"
+#include "driver/QuickStart.h"
+#include "driver/StartChecks.h"
 #include "platform/app/Application.h"
 #include "platform/app/Director.h"
 #include "platform/audio/AudioEngine.h"
@@ -235,6 +236,14 @@ int runMain(int argc, char** argv, const AppFactory& makeApp) {
         std::cerr << "stonewarden: the game did not start (run with --log debug for why)\n";
         shutdown(app, backend);
         return kExitFailure;
+    }
+    if (options.battle) {
+        std::string error;
+        if (const int started = startBattle(*options.battle, error); started != kExitOk) {
+            std::cerr << "stonewarden: --battle: " << error << "\n";
+            shutdown(app, backend);
+            return started;
+        }
     }
     Driver driver(*backend, std::cout, std::cerr);
     const int code = runScript(driver, options, scriptText);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "driver/BattleChoice.h"
+
 namespace driver {
 
 namespace {
@@ -17,6 +19,7 @@ enum class Args {
     Count,    // N
     Word,     // one word (key, dump)
     Rest,     // the rest of the line (tapframe name, screenshot file)
+    Battle,   // LEVEL DIFFICULTY [GENERAL SOLDIER1..4] or continue
 };
 
 struct Syntax {
@@ -40,6 +43,8 @@ constexpr Syntax kSyntax[] = {
     {"foreground", CommandKind::Foreground, Args::None, "foreground"},
     {"screenshot", CommandKind::Screenshot, Args::Rest, "screenshot FILE"},
     {"dump", CommandKind::Dump, Args::Word, "dump NAME"},
+    {"battle", CommandKind::Battle, Args::Battle,
+     "battle LEVEL DIFFICULTY [GENERAL SOLDIER1 SOLDIER2 SOLDIER3 SOLDIER4] | battle continue"},
     {"quit", CommandKind::Quit, Args::None, "quit"},
 };
 
@@ -114,6 +119,26 @@ std::string readCount(std::string_view word, long minimum, int& out) {
     return {};
 }
 
+// `battle`: the level, difficulty and ids as whole numbers, checked as the
+// quick start checks them before it looks at the game data.
+std::string readBattle(const std::vector<std::string_view>& words, Command& cmd) {
+    if (words.size() == 2 && words[1] == "continue") {
+        cmd.text = "continue";
+        return {};
+    }
+    std::vector<int> values;
+    for (size_t i = 1; i < words.size(); ++i) {
+        long v = 0;
+        if (!toCount(words[i], v) || v < 0 || v > kMaxCount) return "not a whole number: " + quoted(words[i]);
+        values.push_back(static_cast<int>(v));
+    }
+    if (values.size() < 2) return "give the level and the difficulty (or continue)";
+    BattleChoice choice{values[0], values[1], std::vector<int>(values.begin() + 2, values.end())};
+    if (std::string err = checkBattleChoice(choice); !err.empty()) return err;
+    for (int v : values) cmd.numbers.push_back(static_cast<float>(v));
+    return {};
+}
+
 std::string readArgs(const Syntax& syntax, const std::vector<std::string_view>& words, std::string_view rest,
                      Command& cmd, const std::function<bool(const std::string&)>& knownDump) {
     const size_t argc = words.size() - 1;
@@ -151,6 +176,8 @@ std::string readArgs(const Syntax& syntax, const std::vector<std::string_view>& 
             }
             return {};
         }
+        case Args::Battle:
+            return argc == 0 ? wrongCount() : readBattle(words, cmd);
         case Args::Rest:
             if (rest.empty()) return wrongCount();
             cmd.text = std::string(rest);

@@ -11,6 +11,9 @@
 //   background | foreground          the app goes to / comes back from the background
 //   screenshot FILE   render the running scene and write FILE as PNG
 //   dump NAME         print a dump (scene, audio, and what the game registers)
+//   battle LEVEL DIFFICULTY [GENERAL SOLDIER1 SOLDIER2 SOLDIER3 SOLDIER4]
+//                     start a battle straight away (QuickStart.h)
+//   battle continue   continue the saved battle
 //   quit              end the run (exit code 0)
 //
 // Coordinates are design coordinates of the 800x480 screen, origin at the
@@ -40,15 +43,19 @@ enum class CommandKind {
     Foreground,
     Screenshot,
     Dump,
+    Battle,
     Quit
 };
 
 struct Command {
     CommandKind kind = CommandKind::Quit;
     int line = 0;                // 1-based line of the script it came from
-    std::vector<float> numbers;  // coordinates (tap/down/move/up/drag), seconds (wait)
+    std::vector<float> numbers;  // coordinates (tap/down/move/up/drag), seconds (wait),
+                                 // battle: level, difficulty, then the ids if given
+
     int count = 0;               // frames N, drag steps N
-    std::string text;            // tapframe name, key name, screenshot file, dump name
+    std::string text;            // tapframe name, key name, screenshot file, dump name,
+                                 // "continue" for battle continue
 };
 
 // The size of the design screen coordinates refer to.

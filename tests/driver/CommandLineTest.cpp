@@ -70,7 +70,7 @@ TEST(CommandLineTest, WindowSizes) {
 TEST(CommandLineTest, UsageListsEveryFlag) {
     std::string usage = usageText();
     for (const char* flag : {"--help", "--version", "--headless", "--script", "--window", "--lang",
-                             "--data-dir", "--assets", "--seed", "--config", "--log"}) {
+                             "--data-dir", "--assets", "--seed", "--config", "--log", "--battle"}) {
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
     }
 }

@@ -27,6 +27,9 @@ protected:
         hud = model->hudLayer;
         ASSERT_NE(hud, nullptr);
         if (gold >= 0) hud->updateResources(gold - model->gold);
+        // The first wave's story would stop the clock; these tests are
+        // about the HUD, so it counts as read.
+        if (model->currentWave) model->currentWave->dramaShown = true;
         frames(1);
         ASSERT_EQ(model->gameState, 1);
     }
