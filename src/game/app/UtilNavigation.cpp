@@ -12,11 +12,15 @@
 #include "game/battle/scene/MainGameScene.h"
 #include "game/data/DataModel.h"
 #include "game/persistence/MyDbUtil.h"
+#include "game/screens/choose/ChooseGeneralLayer.h"
+#include "game/screens/choose/ChooseSoliderLayer.h"
+#include "game/screens/equipment/EquipmentLayer.h"
 #include "game/screens/help/AboutLayer.h"
 #include "game/screens/help/HelpLayer.h"
 #include "game/screens/level/LevelLayer.h"
 #include "game/screens/loading/LoadingLayer.h"
 #include "game/screens/menu/MenuLayer.h"
+#include "game/screens/shop/ShopLayer.h"
 #include "platform/app/Application.h"
 #include "platform/app/Director.h"
 #include "platform/base/Log.h"
@@ -84,26 +88,26 @@ void Util::doGoLevel(fw::Ref*) {
 
 void Util::doGoChooseGeneral(fw::Ref*) {
     playNormalButtonEffect();
-    showScreen("Choose a general", kChooseGeneral);
+    SceneUtil::replaceSceneWithLayer(ChooseGeneralLayer::create());
 }
 
 void Util::doGoChooseSolider(fw::Ref*) {
     if (!model->selectGeneral) return;
     playNormalButtonEffect();
-    showScreen("Choose soldiers", kChooseSoldier);
+    SceneUtil::replaceSceneWithLayer(ChooseSoliderLayer::create());
 }
 
 void Util::doGoEquipment(fw::Ref* node) {
     playNormalButtonEffect();
     if (!takeOpener(model, node)) return;
     if (model->fromTag != kShop) model->equipFromTag = model->fromTag;
-    showScreen("Equipment", kEquipment);
+    SceneUtil::replaceSceneWithLayer(EquipmentLayer::create());
 }
 
 void Util::doGoShop(fw::Ref* node) {
     playNormalButtonEffect();
     if (!takeOpener(model, node)) return;
-    showScreen("Shop", kShop);
+    SceneUtil::replaceSceneWithLayer(ShopLayer::create());
 }
 
 void Util::doGoRank(fw::Ref*) {

@@ -378,3 +378,19 @@ TEST_F(RendererTest, TexturesDecodeOnFirstDrawOnly) {
 
 }  // namespace
 }  // namespace fw
+
+namespace fw {
+namespace {
+
+TEST_F(RendererTest, APictureStretchedFarPastTheScreenStillCoversIt) {
+    LayerColor* back = LayerColor::create(kWhite, kW, kH);
+    root_->addChild(back, -1);
+    Sprite* dim = addSprite(solid(16, 16, Color4B{0, 0, 0, 128}), kW * 0.8f, kH * 0.7f);
+    dim->setScale(1000);
+    render();
+    for (auto [x, y] : {std::pair{1, 1}, {kW / 2, kH / 2}, {kW - 2, kH - 2}})
+        EXPECT_TRUE(isColor(at(x, y), Color4B{127, 127, 127, 255}, 3)) << x << "," << y;
+}
+
+}  // namespace
+}  // namespace fw

@@ -1,5 +1,7 @@
 #include "game/battle/dialogs/DramaLayer.h"
 
+#include <algorithm>
+
 #include "game/app/Util.h"
 #include "game/battle/dialogs/DialogParts.h"
 #include "game/battle/hud/GameHUDLayer.h"
@@ -24,23 +26,29 @@ void DramaLayer::initDialog() {
     if (lineCount() == 0) return;
 
     const WaveDialog* first = wave->dialogs->at(0);
+    // The lines start right of the speaker's portrait, so the two never
+    // overlap; dark ink on the light panel.
+    const float portraitWidth = showPortrait(first->id);
+    const float indent = portraitWidth > 0 ? portraitWidth + 10 : 0;
     lineLabel = fw::LabelTTF::create(first->content, "Arial", 15,
-                                     fw::Size(size.width - 100, size.height - 50), fw::TextAlignment::Left);
+                                     fw::Size(size.width - 100 - indent, size.height - 50), fw::TextAlignment::Left);
     const fw::Size labelSize = lineLabel->getContentSize();
     lineLabel->setPosition(
-        dialogparts::designPoint(model, labelSize.width / 2 + 50, labelSize.height / 2 - 12));
+        dialogparts::designPoint(model, labelSize.width / 2 + 50 + indent, labelSize.height / 2 - 12));
     lineLabel->setScaleX(model->scale.width);
     lineLabel->setScaleY(model->scale.height);
+    lineLabel->setColor(fw::Color3B{60, 35, 15});
     addChild(lineLabel, 2);
-    showPortrait(first->id);
 }
 
-void DramaLayer::showPortrait(int speakerId) {
+float DramaLayer::showPortrait(int speakerId) {
     const MyGeneralAttribute* speaker = model->getMyGeneralAttribute(speakerId);
-    if (!speaker) return;
+    if (!speaker) return 0;
     fw::Sprite* portrait = dialogparts::frameSprite(speaker->photo);
     dialogparts::placeByCorner(portrait, model, 20, 20, model->minScale);
-    if (portrait) addChild(portrait, 2);
+    if (!portrait) return 0;
+    addChild(portrait, 2);
+    return portrait->getContentSize().width * model->minScale / std::max(model->scale.width, 0.01f);
 }
 
 void DramaLayer::ccTouchEnded(fw::Touch* touch) {

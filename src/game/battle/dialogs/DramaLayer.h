@@ -24,6 +24,7 @@ public:
 private:
     // The wave's number of lines (0 without a wave or lines).
     [[nodiscard]] int lineCount() const;
-    void showPortrait(int speakerId);
+    // Shows the speaker's portrait; its width in design points (0 without one).
+    float showPortrait(int speakerId);
     void finish();
 };

@@ -163,6 +163,45 @@ bool SdlRenderer::readPixels(RgbaImage& out) const {
 
 // [SECTION] drawing
 
+// A plain copy whose destination reaches far past the target: the software
+// renderer scales the whole picture before it clips, so a 16-pixel dimming
+// square stretched a thousand times costs a second a frame. When only a few
+// source texels are visible, each visible texel is drawn onto its own
+// visible rectangle instead (nearest-texel sampling makes that identical).
+void SdlRenderer::copyClipped(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst) {
+    constexpr int kFewTexels = 4;
+    const float W = static_cast<float>(width_), H = static_cast<float>(height_);
+    const bool inside = dst.x >= 0 && dst.y >= 0 && dst.x + dst.w <= W && dst.y + dst.h <= H;
+    if (inside || src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0 || W <= 0 || H <= 0) {
+        SDL_RenderCopyF(renderer_, texture, &src, &dst);
+        return;
+    }
+    const float x0 = std::max(dst.x, 0.0f), x1 = std::min(dst.x + dst.w, W);
+    const float y0 = std::max(dst.y, 0.0f), y1 = std::min(dst.y + dst.h, H);
+    if (x1 <= x0 || y1 <= y0) return;
+    const float texelW = dst.w / static_cast<float>(src.w), texelH = dst.h / static_cast<float>(src.h);
+    const int s0 = static_cast<int>(std::floor((x0 - dst.x) / texelW));
+    const int s1 = std::min(src.w, static_cast<int>(std::ceil((x1 - dst.x) / texelW)));
+    const int t0 = static_cast<int>(std::floor((y0 - dst.y) / texelH));
+    const int t1 = std::min(src.h, static_cast<int>(std::ceil((y1 - dst.y) / texelH)));
+    if (s1 - s0 > kFewTexels || t1 - t0 > kFewTexels) {
+        SDL_RenderCopyF(renderer_, texture, &src, &dst);
+        return;
+    }
+    for (int t = t0; t < t1; ++t) {
+        const float top = std::max(y0, dst.y + static_cast<float>(t) * texelH);
+        const float bottom = std::min(y1, dst.y + static_cast<float>(t + 1) * texelH);
+        for (int u = s0; u < s1; ++u) {
+            const float left = std::max(x0, dst.x + static_cast<float>(u) * texelW);
+            const float right = std::min(x1, dst.x + static_cast<float>(u + 1) * texelW);
+            if (right <= left || bottom <= top) continue;
+            const SDL_Rect texel{src.x + u, src.y + t, 1, 1};
+            const SDL_FRect onto{left, top, right - left, bottom - top};
+            SDL_RenderCopyF(renderer_, texture, &texel, &onto);
+        }
+    }
+}
+
 void SdlRenderer::drawTexture(Texture2D* tex, const Rect& srcRect, bool rotated, const AffineTransform& world,
                               const Rect& dstInNode, bool flipX, bool flipY, Color3B color,
                               std::uint8_t alpha) {
@@ -205,7 +244,7 @@ void SdlRenderer::drawTexture(Texture2D* tex, const Rect& srcRect, bool rotated,
         const float top = snapEdge(H - y1), bottom = snapEdge(H - y0);
         const SDL_FRect dst{left, top, right - left, bottom - top};
         if (!flipX && !flipY) {
-            SDL_RenderCopyF(renderer_, texture, &src, &dst);
+            copyClipped(texture, src, dst);
             return;
         }
         const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);

@@ -26,6 +26,8 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Rect;
+struct SDL_FRect;
 
 namespace fw {
 
@@ -73,6 +75,8 @@ private:
     // This renderer's SDL texture for `tex`, uploading it when needed; null
     // when the pixels cannot be decoded or uploaded.
     SDL_Texture* textureFor(Texture2D* tex);
+    // A plain copy; one reaching far past the target is cut to it first.
+    void copyClipped(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst);
     void applyClip();
 
     struct ClipRect {

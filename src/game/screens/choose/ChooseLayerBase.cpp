@@ -1,0 +1,190 @@
+// ChooseLayerBase: the parts both choice screens share.
+#include "game/screens/choose/ChooseLayerBase.h"
+
+#include "game/app/Util.h"
+#include "game/data/DataModel.h"
+#include "game/data/KeyString.h"
+#include "game/data/PeopleAttribute.h"
+#include "platform/scene/SpriteFrameCache.h"
+#include "platform/ui/Menu.h"
+
+namespace {
+
+// The frame pictures are opaque: portraits are drawn over their frames and
+// over the highlight marker.
+constexpr int kZBack = 1;
+constexpr int kZText = 2;
+constexpr int kZMenu = 2;
+constexpr int kZMarker = 3;
+constexpr int kZDimmed = 4;
+constexpr int kZMovable = 5;
+constexpr int kZHint = 13;
+constexpr unsigned char kDimmed = 100;
+constexpr int kColumns = 3;
+
+// Design bottom-left corners of the slot row: the general (its wider frame
+// ends before soldier slot 1), then soldiers 1..4.
+constexpr fw::Point kSlotCorners[ChooseLayerBase::kSoldierSlots + 1] = {
+    {352, 101}, {450, 97}, {531, 97}, {613, 97}, {696, 97}};
+
+struct Plate {
+    float x, y;
+};
+constexpr Plate kTitlePlate{122, 416};
+constexpr Plate kFeaturePlate{495, 402};
+// The boxes, on the design frame: the portrait frame holds the grid, the
+// description panel ends under the feature plate.
+constexpr fw::Rect kPersonFrame{48, 82, 310, 330};
+constexpr fw::Rect kExplainPanel{395, 221, 300, 190};
+
+void addPlate(fw::Node* parent, const Plate& at, const std::string& title) {
+    const float minScale = DataModel::getModel()->minScale;
+    fw::Sprite* plate = screenkit::frameSprite("common-title.png");
+    if (!plate) return;
+    plate->setScale(minScale);
+    screenkit::addAtCorner(parent, plate, at.x, at.y, kZBack);
+    if (fw::Sprite* text = screenkit::frameSprite(title, true)) {
+        text->setScale(minScale);
+        screenkit::addCentred(parent, text, plate->getPosition(), kZText);
+    }
+}
+
+constexpr const char* kSheets[] = {"image/choosepage.plist", "image/player.plist", "image/common.plist",
+                                   "image/menu.plist"};
+
+}  // namespace
+
+void ChooseLayerBase::loadSheets() {
+    for (const char* sheet : kSheets) fw::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+}
+
+ChooseLayerBase::~ChooseLayerBase() {
+    if (list_) list_->setDelegate(nullptr);
+}
+
+void ChooseLayerBase::buildFrame(const std::string& title, fw::ListViewDelegate* delegate) {
+    if (fw::Sprite* back = screenkit::frameSprite("common-background.png")) {
+        back->setScaleX(model->winSize.width / std::max(1.0f, back->getContentSize().width));
+        back->setScaleY(model->winSize.height / std::max(1.0f, back->getContentSize().height));
+        screenkit::addCentred(this, back, fw::Point{model->winSize.width / 2, model->winSize.height / 2},
+                              kZBack);
+    }
+    screenkit::addInRect(this, screenkit::frameSprite("choose-personframe.png"), kPersonFrame, kZBack);
+    fw::Sprite* panel = screenkit::frameSprite("choose-explain.png");
+    screenkit::addInRect(this, panel, kExplainPanel, kZBack);
+    addPlate(this, kTitlePlate, title);
+    addPlate(this, kFeaturePlate, "choose-title-feature.png");
+    list_ = screenkit::addListOn(this, panel, fw::Size{20, 20}, delegate, kZText);
+    hint_ = screenkit::addHint(this, KeyString::getKeyString()->getValue("tipChooseGeneral"), kZHint);
+}
+
+void ChooseLayerBase::addCommonButtons(fw::MenuCallback onContinue) {
+    const int tag = model->sceneType;
+    screenkit::addButton(this, "common-back.png", "common-backpress.png", false, 24, 14, tag,
+                         fw::menuCallback(util, &Util::doGoBack), kZMenu);
+    screenkit::addButton(this, "common-equip.png", "common-equippress.png", true, 363, 23, tag,
+                         fw::menuCallback(util, &Util::doGoEquipment), kZMenu);
+    screenkit::addButton(this, "common-continue.png", "common-continuepress.png", true, 587, 23, tag,
+                         std::move(onContinue), kZMenu);
+}
+
+void ChooseLayerBase::addHighlight(const std::string& frame) {
+    highlight_ = screenkit::frameSprite(frame);
+    if (!highlight_) return;
+    highlight_->setScale(model->minScale);
+    highlight_->setVisible(false);
+    addChild(highlight_.get(), kZMarker);
+}
+
+void ChooseLayerBase::moveHighlightTo(const fw::Node* item) {
+    if (!highlight_ || !item) return;
+    highlight_->setPosition(item->getPosition());
+    highlight_->setVisible(true);
+}
+
+fw::MenuItemSprite* ChooseLayerBase::addCell(int index, const PeopleAttribute& unit, const std::string& photo,
+                                             const CellStyle& style, fw::MenuCallback onTap) {
+    const bool locked = unit.lock == 2;
+    fw::MenuItemSprite* item = screenkit::makeItem(locked ? style.lockFrame : style.frame,
+                                                   locked ? style.lockFramePressed : style.framePressed, "",
+                                                   false, std::move(onTap));
+    if (!item) return nullptr;
+    const int column = index % kColumns;
+    const int row = index / kColumns;
+    item->setScale(model->minScale);
+    item->setTag(unit.id);
+    screenkit::placeAtCorner(item, style.originX + style.stepX * column, style.originY - style.stepY * row);
+    screenkit::addMenu(this, item, kZMenu);
+    const fw::Point centre = item->getPosition();
+    const fw::Size frameSize = item->getContentSize();
+
+    if (fw::Sprite* back = screenkit::frameSprite(style.background)) {
+        back->setScale(model->minScale);
+        screenkit::addCentred(this, back, centre, kZBack);
+    }
+    fw::Sprite* dimmed = screenkit::frameSprite(photo);
+    fw::Sprite* movable = screenkit::frameSprite(photo);
+    if (!dimmed || !movable) return item;
+    const float fitted =
+        screenkit::fitScale(dimmed->getContentSize(), frameSize) * screenkit::kPortraitFill * model->minScale;
+    dimmed->setScale(fitted);
+    dimmed->setOpacity(kDimmed);
+    screenkit::addCentred(this, dimmed, centre, kZDimmed);
+    movable->setScale(style.fitMovable ? fitted : model->minScale);
+    movable->setTag(unit.id);
+    movable->setUserObject(dimmed);
+    screenkit::addCentred(this, movable, centre, kZMovable);
+    item->setUserObject(movable);
+    photos_.pushBack(movable);
+    return item;
+}
+
+fw::MenuItemSprite* ChooseLayerBase::addSlot(int slot, const char* background, const char* frame,
+                                             const char* pressed, int tag, fw::MenuCallback onTap) {
+    if (slot < 0 || slot > kSoldierSlots) return nullptr;
+    fw::MenuItemSprite* item =
+        screenkit::makeItem(frame, pressed ? pressed : "", "", false, std::move(onTap));
+    if (!item) return nullptr;
+    item->setScale(model->minScale);
+    item->setTag(tag);
+    screenkit::placeAtCorner(item, kSlotCorners[slot].x, kSlotCorners[slot].y);
+    screenkit::addMenu(this, item, kZMenu);
+    slotCentres_[slot] = item->getPosition();
+    if (fw::Sprite* back = screenkit::frameSprite(background)) {
+        back->setScale(model->minScale);
+        screenkit::addCentred(this, back, item->getPosition(), kZBack);
+    }
+    return item;
+}
+
+fw::Point ChooseLayerBase::slotPosition(int slot) const {
+    if (slot < 0 || slot > kSoldierSlots) return fw::Point{-100, -100};
+    return slotCentres_[slot];
+}
+
+bool ChooseLayerBase::homeOf(const fw::Node* photo, fw::Point& home) {
+    const auto* dimmed = photo ? dynamic_cast<const fw::Node*>(photo->getUserObject()) : nullptr;
+    if (!dimmed) return false;
+    home = dimmed->getPosition();
+    return true;
+}
+
+fw::Sprite* ChooseLayerBase::photoById(int id) const {
+    for (fw::Sprite* photo : photos_)
+        if (photo->getTag() == id) return photo;
+    return nullptr;
+}
+
+fw::MenuItem* ChooseLayerBase::frameItemById(int id) const {
+    for (fw::Node* child : getChildren()) {
+        auto* menu = dynamic_cast<fw::Menu*>(child);
+        if (!menu || menu->getChildrenCount() != 1) continue;
+        auto* item = dynamic_cast<fw::MenuItem*>(menu->getChildren().at(0));
+        if (item && item->getTag() == id && dynamic_cast<fw::Sprite*>(item->getUserObject())) return item;
+    }
+    return nullptr;
+}
+
+void ChooseLayerBase::reloadDescription() {
+    if (list_) list_->reloadData();
+}

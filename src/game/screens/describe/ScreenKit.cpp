@@ -1,0 +1,244 @@
+// ScreenKit: layout helpers of the campaign screens.
+#include "game/screens/describe/ScreenKit.h"
+
+#include <algorithm>
+
+#include "game/app/MyMenu.h"
+#include "game/app/Util.h"
+#include "game/data/DataModel.h"
+#include "platform/actions/Actions.h"
+#include "platform/app/Director.h"
+#include "platform/scene/Label.h"
+#include "platform/scene/Sprite.h"
+#include "platform/ui/ListView.h"
+
+namespace screenkit {
+
+namespace {
+
+constexpr float kFlight = 0.2f;
+constexpr float kHintY = 80;
+constexpr float kHintFontSize = 20;
+constexpr int kFlightTag = 0x5157;
+
+std::string pictureName(const std::string& frame, bool localized) {
+    return localized ? Util::getInternationalName(frame) : frame;
+}
+
+}  // namespace
+
+fw::Point scaled(float x, float y) {
+    const fw::Size& s = DataModel::getModel()->scale;
+    return fw::Point{x * s.width, y * s.height};
+}
+
+fw::Sprite* frameSprite(const std::string& frame, bool localized) {
+    return fw::Sprite::createWithSpriteFrameName(pictureName(frame, localized));
+}
+
+void placeAtCorner(fw::Node* node, float x, float y) {
+    if (!node) return;
+    const fw::Size size = node->getContentSize();
+    const fw::Point anchor = node->getAnchorPoint();
+    const fw::Point corner = scaled(x, y);
+    node->setPosition(corner.x + size.width * node->getScaleX() * anchor.x,
+                      corner.y + size.height * node->getScaleY() * anchor.y);
+}
+
+void addAtCorner(fw::Node* parent, fw::Node* node, float x, float y, int z) {
+    if (!parent || !node) return;
+    placeAtCorner(node, x, y);
+    parent->addChild(node, z);
+}
+
+void addInRect(fw::Node* parent, fw::Node* node, const fw::Rect& design, int z) {
+    if (!parent || !node) return;
+    const fw::Size size = node->getContentSize();
+    const fw::Size& s = DataModel::getModel()->scale;
+    node->setScaleX(size.width > 0 ? design.size.width * s.width / size.width : 1);
+    node->setScaleY(size.height > 0 ? design.size.height * s.height / size.height : 1);
+    addAtCorner(parent, node, design.origin.x, design.origin.y, z);
+}
+
+void addCentred(fw::Node* parent, fw::Node* node, const fw::Point& centre, int z) {
+    if (!parent || !node) return;
+    node->setAnchorPoint(fw::Point{0.5f, 0.5f});
+    node->setPosition(centre);
+    parent->addChild(node, z);
+}
+
+fw::MenuItemSprite* makeItem(const std::string& normal, const std::string& pressed,
+                             const std::string& disabled, bool localized, fw::MenuCallback callback) {
+    fw::Sprite* normalImage = frameSprite(normal, localized);
+    if (!normalImage) return nullptr;
+    fw::Sprite* pressedImage = pressed.empty() ? nullptr : frameSprite(pressed, localized);
+    fw::Sprite* disabledImage = disabled.empty() ? nullptr : frameSprite(disabled, localized);
+    return fw::MenuItemSprite::create(normalImage, pressedImage, disabledImage, std::move(callback));
+}
+
+fw::Menu* addMenu(fw::Node* parent, fw::MenuItem* item, int z, int tag) {
+    if (!parent || !item) return nullptr;
+    MyMenu* menu = MyMenu::createWithItem(item);
+    menu->setPosition(0, 0);
+    parent->addChild(menu, z, tag);
+    return menu;
+}
+
+fw::MenuItemSprite* addButton(fw::Node* parent, const std::string& normal, const std::string& pressed,
+                              bool localized, float x, float y, int tag, fw::MenuCallback callback, int z) {
+    fw::MenuItemSprite* item = makeItem(normal, pressed, "", localized, std::move(callback));
+    if (!item) return nullptr;
+    item->setScale(DataModel::getModel()->minScale);
+    item->setTag(tag);
+    placeAtCorner(item, x, y);
+    addMenu(parent, item, z);
+    return item;
+}
+
+float fitScale(const fw::Size& inner, const fw::Size& outer) {
+    if (inner.width <= 0 || inner.height <= 0) return 1;
+    return std::min(outer.width / inner.width, outer.height / inner.height);
+}
+
+fw::ListView* addListOn(fw::Node* parent, const fw::Node* picture, const fw::Size& inset,
+                        fw::ListViewDelegate* delegate, int z) {
+    if (!parent || !picture) return nullptr;
+    const fw::Size& s = DataModel::getModel()->scale;
+    // The picture's size on the design frame, as it is drawn.
+    const fw::Size size{picture->getContentSize().width * picture->getScaleX() / s.width,
+                        picture->getContentSize().height * picture->getScaleY() / s.height};
+    const fw::Size view{(size.width - inset.width) * s.width, (size.height - inset.height) * s.height};
+    fw::ListView* list = fw::ListView::create(delegate, view, fw::ScrollViewDirection::Vertical);
+    if (!list) return nullptr;
+    const fw::Point centre = picture->getPosition();
+    list->ignoreAnchorPointForPosition(true);
+    list->setPosition(centre.x - view.width / 2, centre.y - view.height / 2);
+    parent->addChild(list, z);
+    return list;
+}
+
+Hint addHint(fw::Node* parent, const std::string& text, int z) {
+    DataModel* model = DataModel::getModel();
+    const fw::Point centre{model->winSize.width / 2, kHintY * model->scale.height};
+    Hint hint;
+    hint.banner = frameSprite("menu-tipexit.png");
+    if (hint.banner) {
+        hint.banner->setScale(model->minScale);
+        hint.banner->setOpacity(0);
+        addCentred(parent, hint.banner, centre, z);
+    }
+    hint.label = fw::LabelTTF::create(text, "Arial", kHintFontSize);
+    hint.label->setColor(fw::colors::white);
+    hint.label->setScale(model->minScale);
+    hint.label->setOpacity(0);
+    addCentred(parent, hint.label, centre, z);
+    return hint;
+}
+
+void showHint(const Hint& hint, const std::string& text) {
+    if (hint.label) hint.label->setString(text);
+    for (fw::Node* node : {static_cast<fw::Node*>(hint.banner), static_cast<fw::Node*>(hint.label)}) {
+        if (!node) continue;
+        node->stopAllActions();
+        node->runAction(fw::Sequence::create(fw::FadeTo::create(0.3f, 245), fw::FadeTo::create(1.4f, 255),
+                                             fw::FadeTo::create(0.5f, 0), nullptr));
+    }
+}
+
+void fly(fw::Node* node, const fw::Point& target) {
+    if (!node) return;
+    node->stopActionByTag(kFlightTag);
+    fw::Action* move = fw::MoveTo::create(kFlight, target);
+    move->setTag(kFlightTag);
+    node->runAction(move);
+}
+
+namespace {
+
+template <class F>
+auto withPieces(int type, F&& use) {
+    DataModel* model = DataModel::getModel();
+    switch (type) {
+        case 1:
+            return use(model->helmets);
+        case 2:
+            return use(model->cloths);
+        case 3:
+            return use(model->arms);
+        case 4:
+            return use(model->accessories);
+        default:
+            return use(std::optional<fw::Vector<EquipmentHelmetAttribute>>{});
+    }
+}
+
+}  // namespace
+
+std::size_t pieceCount(int type) {
+    return withPieces(type, [](const auto& list) -> std::size_t { return list ? list->size() : 0; });
+}
+
+EquipmentBaseAttribute* pieceAt(int type, std::size_t index) {
+    return withPieces(type, [index](const auto& list) -> EquipmentBaseAttribute* {
+        return list && index < list->size() ? list->at(index) : nullptr;
+    });
+}
+
+unsigned rowsOfThree(std::size_t count) {
+    return static_cast<unsigned>((count + 2) / 3);
+}
+
+}  // namespace screenkit
+
+namespace screenkit {
+
+namespace {
+
+// The frames are opaque: the marker covers the frame, the picture both.
+constexpr int kZListMenu = 2;
+constexpr int kZListMarker = 3;
+constexpr int kZListPicture = 4;
+
+}  // namespace
+
+fw::MenuItemSprite* addListItem(fw::Node* cell, fw::Sprite* picture, const ListItemSpec& spec,
+                                fw::Ref* parameter, fw::MenuCallback callback) {
+    if (!cell || !picture) return nullptr;
+    fw::MenuItemSprite* item =
+        makeItem(spec.locked ? "common-equipmentboxlock.png" : "common-equipmentbox.png",
+                 spec.locked ? "common-equipmentboxlockpress.png" : "common-equipmentboxpress.png", "", false,
+                 std::move(callback));
+    if (!item) return nullptr;
+    DataModel* model = DataModel::getModel();
+    item->setScale(model->minScale);
+    item->setUserObject(parameter);
+    const float frameWidth = item->getContentSize().width;
+    const fw::Point centre{(spec.originX + spec.stepX * spec.column + frameWidth / 2) * model->scale.width,
+                           cell->getContentSize().height / 2};
+    item->setPosition(centre);
+    addMenu(cell, item, kZListMenu, spec.menuTag);
+    addCentred(cell, picture, centre, kZListPicture);
+    picture->setTag(spec.pictureTag);
+    return item;
+}
+
+fw::Node* makeListCell(const fw::Node* list, float height) {
+    fw::Node* cell = fw::Node::create();
+    cell->setAnchorPoint(fw::Point{0, 0});
+    const float width = list ? list->getContentSize().width : 0;
+    cell->setContentSize(fw::Size{width, height * DataModel::getModel()->scale.height});
+    return cell;
+}
+
+void moveMarkerTo(fw::Node* marker, fw::Node* cell, const fw::Node* item) {
+    if (!marker || !cell || !item) return;
+    fw::RefPtr<fw::Node> keep = marker;
+    if (marker->getParent() != cell) {
+        marker->removeFromParentAndCleanup(false);
+        cell->addChild(marker, kZListMarker);
+    }
+    marker->setPosition(item->getPosition());
+    marker->setVisible(true);
+}
+
+}  // namespace screenkit

@@ -1,0 +1,107 @@
+// EquipListViewDelegate: the equipment screen's item list.
+#include "game/screens/equipment/EquipListViewDelegate.h"
+
+#include "game/data/DataModel.h"
+#include "game/screens/describe/ScreenKit.h"
+#include "game/screens/equipment/EquipmentLayer.h"
+#include "game/screens/shop/ListCellParameter.h"
+#include "platform/base/Log.h"
+
+namespace {
+
+constexpr const char* kTag = "Equipment";
+constexpr float kCellHeight = 80;
+// Three 76-point frames fit the list's 280 points.
+constexpr float kOriginX = 14;
+constexpr float kStepX = 88;
+
+}  // namespace
+
+EquipListViewDelegate::EquipListViewDelegate(EquipmentLayer* screen)
+    : ItemGridDelegate(kCellHeight), screen_(screen) {}
+
+std::size_t EquipListViewDelegate::entryCount() const {
+    if (type_ == kGenerals) return DataModel::getModel()->generals.size();
+    return screenkit::pieceCount(type_);
+}
+
+unsigned EquipListViewDelegate::getNumberofRows() const {
+    return screenkit::rowsOfThree(entryCount());
+}
+
+fw::Node* EquipListViewDelegate::cellForRow(fw::ListView* list, unsigned row) {
+    fw::Node* cell = makeCell(list);
+    for (int column = 0; column < kColumns; ++column) {
+        fw::MenuItemSprite* item = addEntry(cell, column, static_cast<std::size_t>(row) * kColumns + column);
+        if (row == 0 && column == 0 && item) {
+            if (type_ == kGenerals) {
+                doShowGeneral(item);
+            } else {
+                doShowEquipment(item);
+            }
+        }
+    }
+    return cell;
+}
+
+fw::MenuItemSprite* EquipListViewDelegate::addEntry(fw::Node* cell, int column, std::size_t index) {
+    DataModel* model = DataModel::getModel();
+    ListCellParameter* parameter = ListCellParameter::create(column, cell);
+    screenkit::ListItemSpec spec;
+    spec.column = column;
+    spec.originX = kOriginX;
+    spec.stepX = kStepX;
+    fw::Sprite* picture = nullptr;
+    fw::MenuCallback callback;
+    int id = 0;
+    if (type_ == kGenerals) {
+        MyGeneralAttribute* general = model->generals.at(index);
+        if (!general) return nullptr;
+        parameter->general = general;
+        id = general->id;
+        spec.locked = general->lock == kLocked;
+        picture = screenkit::frameSprite(general->photo);
+        callback = fw::menuCallback(this, &EquipListViewDelegate::doShowGeneral);
+    } else {
+        EquipmentBaseAttribute* piece = screenkit::pieceAt(type_, index);
+        if (!piece) return nullptr;
+        parameter->equipment = piece;
+        id = piece->id;
+        spec.locked = piece->lock == kLocked;
+        picture = screenkit::frameSprite(piece->key);
+        callback = fw::menuCallback(this, &EquipListViewDelegate::doShowEquipment);
+    }
+    if (!picture) {
+        FW_LOGD(kTag, "entry %d of list %d has no picture; not shown", id, type_);
+        return nullptr;
+    }
+    spec.pictureTag = EquipmentLayer::getTagByTypeAndId(kListKind, kPicturePart, id);
+    spec.menuTag = EquipmentLayer::getTagByTypeAndId(kListKind, kMenuPart, id);
+    fw::MenuItemSprite* item = screenkit::addListItem(cell, picture, spec, parameter, std::move(callback));
+    if (item && type_ == kGenerals) {
+        // A general's portrait takes the frame's width, inside its border.
+        const float width = picture->getContentSize().width;
+        if (width > 0)
+            picture->setScale(model->minScale * screenkit::kPortraitFill * item->getContentSize().width /
+                              width);
+    } else if (item) {
+        picture->setScale(model->minScale);
+    }
+    return item;
+}
+
+void EquipListViewDelegate::doShowEquipment(fw::Ref* sender) {
+    ListCellParameter* parameter = markItem(sender);
+    if (!parameter || !parameter->equipment) return;
+    screen_->showEquipButton(parameter->equipment.get());
+    screen_->describePiece(parameter->equipment.get());
+}
+
+void EquipListViewDelegate::doShowGeneral(fw::Ref* sender) {
+    ListCellParameter* parameter = markItem(sender);
+    if (!parameter || !parameter->general) return;
+    MyGeneralAttribute* general = parameter->general.get();
+    screen_->showEquipGeneralButton(general);
+    if (general->lock != kLocked) screen_->setCurrentGeneral(general);
+    screen_->describeGeneral(general);
+}

@@ -1,0 +1,60 @@
+// ShopListViewDelegate: the shop's goods list of one equipment category.
+#include "game/screens/shop/ShopListViewDelegate.h"
+
+#include "game/data/DataModel.h"
+#include "game/screens/describe/ScreenKit.h"
+#include "game/screens/shop/ListCellParameter.h"
+#include "game/screens/shop/ShopLayer.h"
+#include "platform/base/Log.h"
+
+namespace {
+
+constexpr const char* kTag = "Shop";
+constexpr float kCellHeight = 101;
+constexpr float kOriginX = 17;
+constexpr float kStepX = 101;
+
+}  // namespace
+
+ShopListViewDelegate::ShopListViewDelegate(ShopLayer* shop) : ItemGridDelegate(kCellHeight), shop_(shop) {}
+
+unsigned ShopListViewDelegate::getNumberofRows() const {
+    return screenkit::rowsOfThree(screenkit::pieceCount(type_));
+}
+
+fw::Node* ShopListViewDelegate::cellForRow(fw::ListView* list, unsigned row) {
+    DataModel* model = DataModel::getModel();
+    fw::Node* cell = makeCell(list);
+    for (int column = 0; column < kColumns; ++column) {
+        EquipmentBaseAttribute* piece =
+            screenkit::pieceAt(type_, static_cast<std::size_t>(row) * kColumns + column);
+        if (!piece) continue;
+        fw::Sprite* picture = screenkit::frameSprite(piece->key);
+        if (!picture) {
+            FW_LOGD(kTag, "piece %d of category %d has no picture '%s'; not shown", piece->id, type_,
+                    piece->key.c_str());
+            continue;
+        }
+        picture->setScale(model->minScale);
+        ListCellParameter* parameter = ListCellParameter::create(column, cell);
+        parameter->equipment = piece;
+        screenkit::ListItemSpec spec;
+        spec.column = column;
+        spec.locked = piece->lock == kLocked;
+        spec.originX = kOriginX;
+        spec.stepX = kStepX;
+        spec.pictureTag = ShopLayer::getTagByTypeAndId(kListKind, kPicturePart, piece->id);
+        spec.menuTag = ShopLayer::getTagByTypeAndId(kListKind, kMenuPart, piece->id);
+        fw::MenuItemSprite* item = screenkit::addListItem(
+            cell, picture, spec, parameter, fw::menuCallback(this, &ShopListViewDelegate::doShowEquipment));
+        if (row == 0 && column == 0 && item) doShowEquipment(item);
+    }
+    return cell;
+}
+
+void ShopListViewDelegate::doShowEquipment(fw::Ref* sender) {
+    ListCellParameter* parameter = markItem(sender);
+    if (!parameter || !parameter->equipment) return;
+    shop_->showEquipUpdateButton(parameter->equipment.get());
+    shop_->describeEquipment(parameter->equipment.get());
+}
