@@ -66,9 +66,9 @@ TEST_F(ScreenFlowE2E, WelcomeMenuLevelDifficultyChooseGeneralAndBackOut) {
         const char* dialog;
     };
     const Expect expected[] = {
-        {"WelcomeLayer", 1, "none"},     {"MenuLayer", 1, "none"},  {"LevelLayer", 2, "none"},
-        {"LevelLayer", 2, "difficulty"}, {"", 3, "none"},           {"LevelLayer", 2, "none"},
-        {"LevelLayer", 2, "difficulty"}, {"LevelLayer", 2, "none"}, {"MenuLayer", 1, "none"},
+        {"WelcomeLayer", 1, "none"},     {"MenuLayer", 1, "none"},          {"LevelLayer", 2, "none"},
+        {"LevelLayer", 2, "difficulty"}, {"ChooseGeneralLayer", 3, "none"}, {"LevelLayer", 2, "none"},
+        {"LevelLayer", 2, "difficulty"}, {"LevelLayer", 2, "none"},         {"MenuLayer", 1, "none"},
         {"MenuLayer", 1, "exit"},
     };
     for (std::size_t i = 0; i < first.size(); ++i) {
