@@ -80,11 +80,21 @@ TEST_F(StartupE2E, SaveThatCannotBeWrittenIsShownAndLeftAlone) {
                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
     fs::permissions(dir_.path(), readOnly | fs::perms::owner_write);
     fs::permissions(data, readOnly);
+    const std::string assets = swtest::binaryDir() + "/assets";
     if (::geteuid() == 0) {
         prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+        // The game and its assets must be reachable by that user: a build
+        // tree inside a private folder is not.
+        const std::string probe = prefix + " test -r '" + assets + "/config/attributes.xml' -a -x '" +
+                                  swtest::binaryDir() + "/src/stonewarden'";
+        if (std::system(probe.c_str()) != 0) {
+            fs::permissions(data, fs::perms::owner_all);
+            GTEST_SKIP() << "the build tree is not readable by an unprivileged user";
+        }
         fs::permissions(dir_.path(), fs::perms::all);  // the output files are written by nobody
     }
-    Outcome r = run("--data-dir '" + data + "'", "dump model\ndump messages\nquit\n", prefix);
+    Outcome r = run("--data-dir '" + data + "' --assets '" + assets + "'", "dump model\ndump messages\nquit\n",
+                    prefix);
     fs::permissions(data, fs::perms::owner_all);
     ASSERT_EQ(r.code, 0) << r.err;
     std::istringstream lines(r.out);
