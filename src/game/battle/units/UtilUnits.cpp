@@ -1,5 +1,6 @@
 // Util: waves, enemies entering the field (new and restored), and the
 // player's units placed from the palette, at the start and from a snapshot.
+#include "game/app/CopyData.h"
 #include "game/app/Util.h"
 #include "game/battle/hud/GameHUDLayer.h"
 #include "game/battle/map/PathNodes.h"
@@ -96,13 +97,7 @@ void Util::addOldEnemy(fw::Node* layer, EnemyAttribute* record) {
     // The saved state goes through the shared type record, which the enemy
     // reads at once; its own maximum (scaled when it entered) comes from the
     // saved record, so the type's values for enemies still to come stay.
-    type->uniquely = record->uniquely;
-    type->currentHp = record->currentHp;
-    type->x = record->x;
-    type->y = record->y;
-    type->node = record->node;
-    type->bigWayId = record->bigWayId;
-    type->smallWayId = record->smallWayId;
+    copyData->copyRunBackEnemey(record, type);
     Enemy* enemy = takeFromPool(model, type, layer);
     if (!enemy) return;
     enemy->setAttr(type, lane->wayPoints, start);
@@ -173,13 +168,7 @@ void Util::addOldMySolder(MySoliderAttribute* record, fw::Node* layer) {
     if (!point) return;
     // The saved state goes through the type record, read at once by
     // backRunData.
-    type->currentHp = record->currentHp;
-    type->x = record->x;
-    type->y = record->y;
-    type->level = record->level;
-    type->hpIncrease = record->hpIncrease;
-    type->hpLastTime = record->hpLastTime;
-    type->proLastTime = record->proLastTime;
+    copyData->copyRunBackSoldier(record, type);
     MySolider* unit = MySolider::my(type, PostionFromTile(point->tile), layer, point);
     if (!unit) return;
     unit->backRunData();
@@ -196,13 +185,7 @@ void Util::addOldMyResource(MyResourceAttribute* record, fw::Node* layer) {
     const fw::Point tile{static_cast<float>(record->x), static_cast<float>(record->y)};
     PointNode* point = restoredPoint(this, tile, PointNode::kResourceFree, record->id);
     if (!point) return;
-    type->currentHp = record->currentHp;
-    type->x = record->x;
-    type->y = record->y;
-    type->level = record->level;
-    type->hpIncrease = record->hpIncrease;
-    type->hpLastTime = record->hpLastTime;
-    type->proLastTime = record->proLastTime;
+    copyData->copyRunBackResource(record, type);
     MyResource* unit = MyResource::my(type, PostionFromTile(point->tile), layer, point);
     if (!unit) return;
     unit->backRunData();
