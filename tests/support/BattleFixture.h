@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
 
 #include "game/app/Util.h"
@@ -21,6 +23,7 @@
 #include "game/battle/units/Actor.h"
 #include "game/data/DataModel.h"
 #include "game/data/KeyString.h"
+#include "game/online/CCHttpClient.h"
 #include "game/persistence/MyDbUtil.h"
 #include "game/security/DataSecurity.h"
 #include "platform/app/Director.h"
@@ -66,6 +69,7 @@ protected:
     }
 
     void TearDown() override {
+        settleRequests();
         fw::TouchDispatcher::getInstance()->cancelAllTouches();
         fw::Director::getInstance()->reset();
         fw::TouchDispatcher::getInstance()->removeAllDelegates();
@@ -79,7 +83,22 @@ protected:
         fw::Clock::useReal();
     }
 
+    // Lets the requests a test started (the diamond sync, score
+    // submissions; nothing listens on the service's port) come back and be
+    // dispatched, so none is still in a transfer when the process ends.
+    static void settleRequests() {
+        using Clock = std::chrono::steady_clock;
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        while (CCHttpClient::getInstance()->getPendingCount() > 0 && Clock::now() < deadline) {
+            fw::Director::getInstance()->getScheduler()->update(kFrame);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
     static void destroySingletons() {
+        // Requests still queued or in flight (the diamond sync, score
+        // submissions) end with the client.
+        CCHttpClient::destroyInstance();
         Util::destroyUtil();
         DataModel::destroyModel();
         MyDbUtil::destroyMyDbUtil();

@@ -40,7 +40,10 @@ struct Finished {
 // Requests whose transfer ended after their client was destroyed; the main
 // thread releases them the next time it touches the client.
 std::mutex g_orphanMutex;
-std::vector<CCHttpRequest*> g_orphans;
+// Requests whose transfer outlived their client, released by the next
+// client. Never destroyed, so an orphan left at the end of the process is
+// still held by something (the worker may finish after static destructors).
+std::vector<CCHttpRequest*>& g_orphans = *new std::vector<CCHttpRequest*>();
 
 void releaseOrphans() {
     std::vector<CCHttpRequest*> orphans;

@@ -30,7 +30,7 @@ protected:
         CCMyComm::resetForTests();
     }
     void TearDown() override {
-        CCHttpClient::destroyInstance();
+        // The battle fixture lets the requests come back, then ends the client.
         UserLogUtil::destroyInstance();
         CCMyComm::resetForTests();
         swtest::BattleFixture::TearDown();
