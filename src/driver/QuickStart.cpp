@@ -30,7 +30,6 @@ constexpr int kLockedValue = 2;
 constexpr int kSceneMenu = 1;
 constexpr int kSceneLoading = 10;
 constexpr int kSceneBattle = 5;
-constexpr std::size_t kSoldiersNeeded = 4;
 
 // What the welcome screen loads before the first battle, once.
 DataModel* loadGameData() {
@@ -121,28 +120,20 @@ int startBattle(const BattleChoice& choice, std::string& error) {
 
 int continueBattle(std::string& error) {
     DataModel* model = loadGameData();
-    // Pressed on the main menu. The saved battle brings its own general
-    // and soldiers; with no saved battle there is no choice to go on with,
-    // and the continue path ends on the choice screens instead.
+    // The main menu's continue button: the saved battle is read (it brings
+    // its own level, difficulty, general and soldiers), then the loading
+    // screen's preparation and its last step run at once.
     model->sceneType = kSceneMenu;
-    if (!model->runningData) {
-        model->selectGeneral = nullptr;
-        model->selectSoldiers.clear();
-    }
-    // The continue button's reading of the snapshot, then the loading
-    // screen's preparation and its last step at once.
     if (!model->runningData) SaveOrReadRunUtil::getUtil()->readRunning();
-    if (model->selectGeneral && model->selectSoldiers.size() >= kSoldiersNeeded) {
-        Util* util = Util::getUtil();
-        model->sceneType = kSceneLoading;
-        util->prepareBattle();
-        util->doGoGame(nullptr);
-    }
-    if (model->sceneType == kSceneBattle) return kExitOk;
-    if (!model->selectGeneral) {
+    if (!model->runningData) {
         error = "no saved battle to continue";
         return kExitBadScript;
     }
+    model->sceneType = kSceneLoading;
+    Util* util = Util::getUtil();
+    util->prepareBattle();
+    util->doGoGame(nullptr);
+    if (model->sceneType == kSceneBattle) return kExitOk;
     error = "the saved battle of level " + std::to_string(model->currentLevel) +
             " did not start (run with --log debug for why)";
     return kExitFailure;

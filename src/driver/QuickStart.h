@@ -26,8 +26,9 @@ namespace driver {
 // level did not start, e.g. its map is broken). `error` says why.
 [[nodiscard]] int startBattle(const BattleChoice& choice, std::string& error);
 
-// Continues the saved battle (the main menu's continue); bad script when
-// there is none.
+// Continues the saved battle (the main menu's continue button), prepared
+// at once like a new one; bad script when there is none, failure when it
+// does not start.
 [[nodiscard]] int continueBattle(std::string& error);
 
 }  // namespace driver
