@@ -38,7 +38,12 @@ int Util::calculateExprience(int level) {
 void Util::calculateLevel(MyGeneralAttribute* general) {
     if (!general) return;
     const int needed = calculateExprience(general->level);
-    if (general->experience < needed) return;
+    if (general->experience < needed) {
+        // The experience earned is kept even without a level-up (otherwise
+        // it would be lost at the next start).
+        if (model->dbUtil) model->dbUtil->updateGeneral(general);
+        return;
+    }
     general->experience -= needed;
     general->level += 1;
     general->attackDamage += kDamageGain;

@@ -244,6 +244,17 @@ TEST_F(LevelEnd, OneLevelUpAtMostWithItsReward) {
             EXPECT_EQ(gainReasons().back(),
                       "General " + std::to_string(chosen->id) + " level up to " + std::to_string(c.newLevel));
         }
+        // Stored either way, so the experience earned survives a restart.
+        const auto stored = model->dbUtil->getGeneral();
+        ASSERT_TRUE(stored.has_value());
+        bool found = false;
+        for (const MyGeneralAttribute* g : *stored) {
+            if (g->id != chosen->id) continue;
+            found = true;
+            EXPECT_EQ(g->experience, c.left);
+            EXPECT_EQ(g->level, c.newLevel);
+        }
+        EXPECT_TRUE(found);
     }
     const int needed[] = {400, 600, 900, 1350, 2025, 3037};
     for (int level = 1; level <= 6; ++level) EXPECT_EQ(Util::calculateExprience(level), needed[level - 1]);
