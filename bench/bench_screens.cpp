@@ -53,8 +53,8 @@ struct Game {
         fw::TextureCache::getInstance()->setDescrambler(DataSecurity::imageDescrambler());
         fw::TextureCache::getInstance()->setDescrambling(true);
         KeyString::init("en");
-        DataModel::getModel();
-        Util::getUtil();
+        (void)DataModel::getModel();
+        (void)Util::getUtil();
         SceneUtil::replaceSceneWithLayer(fw::Layer::create());
         fw::Director::getInstance()->step(0);
         ready = true;

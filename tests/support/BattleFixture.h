@@ -125,6 +125,19 @@ protected:
         model->currentLevel = level;
         model->difficulty = difficulty;
         model->runningData = nullptr;
+        chooseUnits();
+        model->calcuAttriData(true);
+        model->initCurrentLevel();
+        fw::SpriteFrameCache* frames = fw::SpriteFrameCache::getInstance();
+        frames->addSpriteFramesWithFile("image/map" + std::to_string(level) + ".plist");
+        model->initEnemyPool();
+        for (const char* sheet : {"image/common.plist", "image/gamepage.plist", "image/setup.plist",
+                                  "image/enemy.plist", "image/player.plist"})
+            frames->addSpriteFramesWithFile(sheet);
+    }
+
+    // Chooses the first open general and the first four open soldier types.
+    void chooseUnits() {
         model->selectSoldiers.clear();
         model->selectGeneral = nullptr;
         for (MyGeneralAttribute* g : model->generals) {
@@ -135,14 +148,6 @@ protected:
         }
         for (MySoliderAttribute* s : model->soldiers)
             if (s->lock != 2 && model->selectSoldiers.size() < 4) model->selectSoldiers.pushBack(s);
-        model->calcuAttriData(true);
-        model->initCurrentLevel();
-        fw::SpriteFrameCache* frames = fw::SpriteFrameCache::getInstance();
-        frames->addSpriteFramesWithFile("image/map" + std::to_string(level) + ".plist");
-        model->initEnemyPool();
-        for (const char* sheet : {"image/common.plist", "image/gamepage.plist", "image/setup.plist",
-                                  "image/enemy.plist", "image/player.plist"})
-            frames->addSpriteFramesWithFile(sheet);
     }
 
     // Builds the battle scene and runs its first frame; false when the
@@ -168,6 +173,14 @@ protected:
             step(kFrame);
         }
         return done();
+    }
+
+    // The running scene's (first) layer when it is of type L, else null.
+    template <class L>
+    [[nodiscard]] static L* running() {
+        fw::Scene* scene = fw::Director::getInstance()->getRunningScene();
+        if (!scene || scene->getChildren().empty()) return nullptr;
+        return dynamic_cast<L*>(scene->getChildren().front());
     }
 
     [[nodiscard]] MainGameLayer* map() const { return model->gameLayer; }

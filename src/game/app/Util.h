@@ -146,6 +146,9 @@ public:
     MyGeneral* addMyGeneral(fw::Node* layer);
     void addOldMySolder(MySoliderAttribute* record, fw::Node* layer);
     void addOldMyResource(MyResourceAttribute* record, fw::Node* layer);
+    // Every change of battle money: through the HUD, which shows it, or
+    // straight into the model when no HUD is up.
+    void changeGold(int delta);
 
     // [SECTION] Skills (UtilSkill.cpp)
     // Fires the skill at a map point: effect picture, sound, damage to

@@ -103,12 +103,7 @@ void Util::doResumeGame(fw::Ref*) {
         model->gameState = 1;
         if (GameHUDLayer* hud = model->hudLayer) {
             hud->destroyDialog();
-            // The unit menu goes too (without resumeFromDialog, which would
-            // resume a second time).
-            if (fw::Layer* menu = hud->unitMenu) {
-                hud->unitMenu = nullptr;
-                menu->removeFromParentAndCleanup(true);
-            }
+            hud->closeUnitMenu();
         }
     }
     dialogPaused = false;

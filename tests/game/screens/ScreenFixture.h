@@ -35,13 +35,6 @@ protected:
         step(0);
         return running<Screen>();
     }
-    // The running scene's layer if it is a `Screen`, else null.
-    template <class Screen>
-    static Screen* running() {
-        fw::Scene* scene = fw::Director::getInstance()->getRunningScene();
-        if (!scene || scene->getChildrenCount() == 0) return nullptr;
-        return dynamic_cast<Screen*>(scene->getChildren().at(0));
-    }
     // Long enough for every 0.2 s flight to end.
     static void settle() { frames(20); }
     // A stand-in for a button of the given tag (the handlers read only it).

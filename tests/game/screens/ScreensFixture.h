@@ -18,25 +18,12 @@ namespace screentest {
 
 class ScreensTest : public swtest::BattleFixture {
 protected:
-    // The welcome screen's login starts the HTTP client's worker.
-    void TearDown() override {
-        swtest::BattleFixture::TearDown();
-        CCHttpClient::destroyInstance();
-    }
-
     // Makes `layer` the running screen (after one frame); the layer.
     template <class L>
     L* show(L* layer) {
         SceneUtil::replaceSceneWithLayer(layer);
         frames(1);
         return layer;
-    }
-    // The running scene's layer when it is of type L, else null.
-    template <class L>
-    [[nodiscard]] static L* running() {
-        fw::Scene* scene = fw::Director::getInstance()->getRunningScene();
-        if (!scene || scene->getChildren().empty()) return nullptr;
-        return dynamic_cast<L*>(scene->getChildren().front());
     }
     [[nodiscard]] static std::string runningKind() {
         fw::Scene* scene = fw::Director::getInstance()->getRunningScene();
@@ -80,16 +67,6 @@ protected:
         KeyString::init("en");
         model = DataModel::getModel();
         util = Util::getUtil();
-    }
-    // The first open general and the first four open soldier types chosen.
-    void chooseUnits() {
-        model->selectGeneral = nullptr;
-        model->selectSoldiers.clear();
-        for (MyGeneralAttribute* g : model->generals) {
-            if (g->lock != 2 && !model->selectGeneral) model->selectGeneral = g;
-        }
-        for (MySoliderAttribute* s : model->soldiers)
-            if (s->lock != 2 && model->selectSoldiers.size() < 4) model->selectSoldiers.pushBack(s);
     }
 };
 

@@ -39,11 +39,16 @@ bool reviveOfferedByAds() {
 
 // [SECTION] Closing
 
-void GameHUDLayer::resumeFromDialog() {
-    if (!unitMenu) return;
+bool GameHUDLayer::closeUnitMenu() {
+    if (!unitMenu) return false;
     fw::Layer* menu = unitMenu;
     unitMenu = nullptr;  // first, so that resuming finds no menu left to close
     menu->removeFromParent();
+    return true;
+}
+
+void GameHUDLayer::resumeFromDialog() {
+    if (!closeUnitMenu()) return;
     util->doResumeGame(nullptr);
     util->doBackGame();
 }

@@ -84,6 +84,8 @@ public:
     // [SECTION] Dialogs (GameHUDDialogs.cpp)
     // Closes an open unit menu and resumes the game; nothing otherwise.
     void resumeFromDialog();
+    // Takes an open unit menu off the map and forgets it; whether one was open.
+    bool closeUnitMenu();
     // Removes every open HUD dialog (pause menu, level end, drama, revive).
     void destroyDialog();
     // Hosting: refused while isDialogShowing; pauses the game, centres the

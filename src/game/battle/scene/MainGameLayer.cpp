@@ -42,8 +42,7 @@ bool MainGameLayer::init() {
         util->addKeyPoint(tileMap.get(), this);
     }
     const bool hasLord = tileMap && tileMap->objectGroupNamed("lord") != nullptr;
-    mapUsable_ = tileMap && hasLord && !model->bigPaths.empty();
-    if (!mapUsable_) {
+    if (!tileMap || !hasLord || model->bigPaths.empty()) {
         FW_LOGW(kTag, "level %d: map '%s' %s", model->currentLevel, mapName.c_str(),
                 !tileMap ? "cannot be loaded" : !hasLord ? "has no \"lord\" group" : "has no route");
         return false;

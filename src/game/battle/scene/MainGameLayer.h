@@ -53,9 +53,6 @@ public:
 
     [[nodiscard]] const char* kind() const override { return "MainGameLayer"; }
 
-    // Whether the map loaded with a general's point and at least one route.
-    [[nodiscard]] bool isMapUsable() const { return mapUsable_; }
-
     // [SECTION] Fields, in declaration order
     fw::RefPtr<fw::TiledMap> tileMap;
     int touchActive = 0;
@@ -67,6 +64,5 @@ public:
 private:
     // One pass of the two-frame removal and depth sort over one list.
     void sweepList(fw::Vector<fw::Node>& list);
-    bool mapUsable_ = false;
     std::vector<fw::Node*> collected_;  // reused by sweepList (no allocation per frame)
 };

@@ -13,11 +13,12 @@
 
 #include "game/app/Util.h"
 #include "game/battle/scene/MainGameLayer.h"
+#include "game/battle/skills/SampleAction.h"
+#include "game/battle/skills/SampleLabel.h"
 #include "game/data/DataModel.h"
 #include "game/data/MySkillAttribute.h"
 #include "platform/actions/Actions.h"
 #include "platform/base/Random.h"
-#include "platform/scene/Label.h"
 #include "platform/scene/SpriteFrameCache.h"
 #include "platform/scene/TextureCache.h"
 
@@ -161,7 +162,6 @@ void Actor::createHealthBar(fw::Node* layer, const char* barFrame, const char* b
         node->setVisible(false);
         if (layer) layer->addChild(node, kZHealthBar);
     }
-    if (healthBar) healthBar->setZOrder(kZHealthBar);
 }
 
 fw::Node* Actor::mapLayer() const {
@@ -331,38 +331,37 @@ void Actor::cleanup() {
 
 namespace {
 
-// Moves up by `rise`, then fades out, then removes itself.
-fw::FiniteTimeAction* floatAway(const fw::Point& by, float seconds) {
-    return fw::Sequence::create(fw::MoveBy::create(seconds, by), fw::FadeOut::create(seconds),
-                                fw::RemoveSelf::create(true));
+// Moves by `by`, then fades out, then `end` (the picture's own removal).
+fw::FiniteTimeAction* floatAway(const fw::Point& by, float seconds, fw::FiniteTimeAction* end) {
+    return fw::Sequence::create(fw::MoveBy::create(seconds, by), fw::FadeOut::create(seconds), end);
 }
 
 }  // namespace
 
 void Actor::addOneGold(int amount, const fw::Point& position) {
     fw::Node* layer = mapLayer();
-    fw::Sprite* coin = fw::Sprite::createWithSpriteFrameName("game-money.png");
+    SampleAction* coin = SampleAction::sampleAction(position, "game-money.png");
     if (!layer || !coin) return;
     const float rise = 50.0f * model->scale.height;
-    coin->setPosition(position);
     layer->addChild(coin, kZFloating);
-    coin->runAction(floatAway(fw::Point{0, rise}, 0.4f));
-    fw::LabelTTF* label = fw::LabelTTF::create(std::to_string(amount), "Arial", 25 * model->minScale);
-    if (!label) return;
+    coin->runAction(floatAway(fw::Point{0, rise}, 0.4f, fw::CallFuncN::create(coin, &SampleAction::endAction)));
     const float coinWidth = coin->getContentSize().width;
+    SampleLabel* label = SampleLabel::sampleLabel(fw::Point{position.x + coinWidth, position.y}, std::to_string(amount));
+    if (!label) return;
     label->setColor(fw::Color3B{100, 0, 100});
-    label->setPosition(fw::Point{position.x + coinWidth, position.y});
     layer->addChild(label, kZFloating);
     label->runAction(fw::Sequence::create(fw::MoveTo::create(0.4f, fw::Point{position.x + coinWidth, position.y + rise}),
-                                          fw::FadeOut::create(0.4f), fw::RemoveSelf::create(true)));
+                                          fw::FadeOut::create(0.4f),
+                                          fw::CallFuncN::create(label, &SampleLabel::endAction)));
 }
 
 void Actor::addCrit(const fw::Point& position) {
     fw::Node* layer = mapLayer();
-    fw::Sprite* picture = fw::Sprite::createWithSpriteFrameName(Util::getInternationalName("game-crit.png"));
+    SampleAction* picture = SampleAction::sampleAction(fw::Point{position.x, position.y + 50},
+                                                       Util::getInternationalName("game-crit.png"));
     if (!layer || !picture) return;
-    picture->setPosition(fw::Point{position.x, position.y + 50});
     layer->addChild(picture, kZFloating);
-    picture->runAction(floatAway(fw::Point{0, 80.0f * model->scale.height}, 0.3f));
+    picture->runAction(floatAway(fw::Point{0, 80.0f * model->scale.height}, 0.3f,
+                                 fw::CallFuncN::create(picture, &SampleAction::endAction)));
     picture->runAction(fw::Sequence::create(fw::ScaleTo::create(0.0001f, 0.5f), fw::ScaleTo::create(0.3f, 1.5f)));
 }

@@ -24,13 +24,6 @@ void closeMenu(DataModel* model) {
     if (model->hudLayer) model->hudLayer->resumeFromDialog();
 }
 
-void pay(DataModel* model, int amount) {
-    if (model->hudLayer)
-        model->hudLayer->updateResources(-amount);
-    else
-        model->gold -= amount;
-}
-
 }  // namespace
 
 // [SECTION] Prices
@@ -84,8 +77,8 @@ void Actor::updateAtt(bool payPrice) {
     if (!attribute) return;
     if (level == 2) levelRate = attribute->rateLv2;
     if (level == 3) levelRate = attribute->rateLv3;
-    if (payPrice && level == 2) pay(model, attribute->coinLv2);
-    if (payPrice && level == 3) pay(model, attribute->coinLv3);
+    if (payPrice && level == 2) util->changeGold(-attribute->coinLv2);
+    if (payPrice && level == 3) util->changeGold(-attribute->coinLv3);
     if (type == kTypeResource) {
         attackDamage = attribute->attackDamageRun;
         initForUpdateResource();
@@ -128,7 +121,7 @@ void Actor::doRepair(fw::Ref*) {
     if (hitPoints < static_cast<float>(maxHitPoints)) {
         const int cost = needRepair();
         if (model->gold >= cost) {
-            pay(model, cost);
+            util->changeGold(-cost);
             const int missing = static_cast<int>(static_cast<float>(maxHitPoints) - hitPoints);
             hpLastTime = static_cast<float>(missing) / static_cast<float>(maxHitPoints) * kRepairSeconds;
             hpIncrease = hpLastTime > 0 ? static_cast<float>(missing) / hpLastTime : 0;
@@ -142,7 +135,7 @@ void Actor::doShield(fw::Ref*) {
     if (allowed && model->protectionAttr) {
         const int cost = model->protectionAttr->coin;
         if (model->gold >= cost) {
-            pay(model, cost);
+            util->changeGold(-cost);
             levelRate *= model->protectionAttr->rate;
             proLastTime = model->protectionAttr->time;
         }
@@ -160,7 +153,7 @@ void Actor::doSell(fw::Ref* sender) {
         if (holder->getParent()) at = holder->getParent()->getPosition();
     }
     addOneGold(value, at);
-    pay(model, -value);
+    util->changeGold(value);
     fw::RefPtr<Actor> keep(this);
     closeMenu(model);
     updateSelfRemoved();

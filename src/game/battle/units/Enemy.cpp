@@ -148,10 +148,7 @@ void Enemy::updateSelfRemoved() {
     model->enemies.eraseObject(this);
     if (rewardOnRemoval) {
         const int reward = attribute ? attribute->coinMax : 0;
-        if (model->hudLayer)
-            model->hudLayer->updateResources(reward);
-        else
-            model->gold += reward;
+        util->changeGold(reward);
         if (fw::Random::next() % 100 < kGoldShownPercent) addOneGold(reward, getPosition());
     }
     target = nullptr;

@@ -140,10 +140,7 @@ void MyResource::checkGenMoney(float dt) {
     if (state == kStateDead) return;
     genTimer += dt;
     if (genTimer < attackSpeed) return;
-    if (model->hudLayer)
-        model->hudLayer->updateResources(attackDamage);
-    else
-        model->gold += attackDamage;
+    util->changeGold(attackDamage);
     genTimer -= attackSpeed;
     addOneGold(attackDamage, getPosition());
 }

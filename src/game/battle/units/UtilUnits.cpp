@@ -22,13 +22,6 @@ float difficultyFactor(int difficulty) {
     }
 }
 
-void charge(DataModel* model, int amount) {
-    if (model->hudLayer)
-        model->hudLayer->updateResources(-amount);
-    else
-        model->gold -= amount;
-}
-
 // Puts a pooled enemy of the attribute's type on the layer with its bars.
 Enemy* takeFromPool(DataModel* model, EnemyAttribute* attribute, fw::Node* layer) {
     auto* enemy = static_cast<Enemy*>(model->getOneEnemyFromPool(attribute->id));
@@ -41,6 +34,15 @@ Enemy* takeFromPool(DataModel* model, EnemyAttribute* attribute, fw::Node* layer
 }
 
 }  // namespace
+
+// [SECTION] Money
+
+void Util::changeGold(int delta) {
+    if (model->hudLayer)
+        model->hudLayer->updateResources(delta);
+    else
+        model->gold += delta;
+}
 
 // [SECTION] Waves
 
@@ -115,7 +117,7 @@ void Util::addMySolider(const fw::Point& position, int soldierId, fw::Node* laye
     if (!attribute || model->gold < attribute->coinMax) return;
     MySolider* unit = MySolider::my(attribute, PostionFromTile(point->tile), layer, point);
     if (!unit) return;
-    charge(model, attribute->coinMax);
+    changeGold(-attribute->coinMax);
     model->myActors.pushBack(unit);
     point->kind = PointNode::kSoldierTaken;
 }
@@ -127,7 +129,7 @@ void Util::addMyResource(const fw::Point& position, int, fw::Node* layer) {
     if (!attribute || model->gold < attribute->coinMax) return;
     MyResource* unit = MyResource::my(attribute, PostionFromTile(point->tile), layer, point);
     if (!unit) return;
-    charge(model, attribute->coinMax);
+    changeGold(-attribute->coinMax);
     model->myActors.pushBack(unit);
     point->kind = PointNode::kResourceTaken;
 }

@@ -201,24 +201,24 @@ constexpr int kZListPicture = 4;
 
 }  // namespace
 
-fw::MenuItemSprite* addListItem(fw::Node* cell, fw::Sprite* picture, const ListItemSpec& spec,
+fw::MenuItemSprite* addListItem(fw::Node* cell, fw::Sprite* picture, const ListItemPlace& place,
                                 fw::Ref* parameter, fw::MenuCallback callback) {
     if (!cell || !picture) return nullptr;
     fw::MenuItemSprite* item =
-        makeItem(spec.locked ? "common-equipmentboxlock.png" : "common-equipmentbox.png",
-                 spec.locked ? "common-equipmentboxlockpress.png" : "common-equipmentboxpress.png", "", false,
+        makeItem(place.locked ? "common-equipmentboxlock.png" : "common-equipmentbox.png",
+                 place.locked ? "common-equipmentboxlockpress.png" : "common-equipmentboxpress.png", "", false,
                  std::move(callback));
     if (!item) return nullptr;
     DataModel* model = DataModel::getModel();
     item->setScale(model->minScale);
     item->setUserObject(parameter);
     const float frameWidth = item->getContentSize().width;
-    const fw::Point centre{(spec.originX + spec.stepX * spec.column + frameWidth / 2) * model->scale.width,
+    const fw::Point centre{(place.originX + place.stepX * place.column + frameWidth / 2) * model->scale.width,
                            cell->getContentSize().height / 2};
     item->setPosition(centre);
-    addMenu(cell, item, kZListMenu, spec.menuTag);
+    addMenu(cell, item, kZListMenu, place.menuTag);
     addCentred(cell, picture, centre, kZListPicture);
-    picture->setTag(spec.pictureTag);
+    picture->setTag(place.pictureTag);
     return item;
 }
 

@@ -101,7 +101,7 @@ namespace screenkit {
 // height / 2), and `picture` over it at the same point (z 4, `pictureTag`). The
 // item carries `parameter` as user object. Null (nothing added) when the
 // frame or the picture is missing.
-struct ListItemSpec {
+struct ListItemPlace {
     int column = 0;
     bool locked = false;
     float originX = 0;
@@ -109,7 +109,7 @@ struct ListItemSpec {
     int pictureTag = 0;
     int menuTag = 0;
 };
-fw::MenuItemSprite* addListItem(fw::Node* cell, fw::Sprite* picture, const ListItemSpec& spec,
+fw::MenuItemSprite* addListItem(fw::Node* cell, fw::Sprite* picture, const ListItemPlace& place,
                                 fw::Ref* parameter, fw::MenuCallback callback);
 // A transparent cell of the list's width and `height` design points x scale.
 [[nodiscard]] fw::Node* makeListCell(const fw::Node* list, float height);

@@ -47,10 +47,10 @@ fw::Node* EquipListViewDelegate::cellForRow(fw::ListView* list, unsigned row) {
 fw::MenuItemSprite* EquipListViewDelegate::addEntry(fw::Node* cell, int column, std::size_t index) {
     DataModel* model = DataModel::getModel();
     ListCellParameter* parameter = ListCellParameter::create(column, cell);
-    screenkit::ListItemSpec spec;
-    spec.column = column;
-    spec.originX = kOriginX;
-    spec.stepX = kStepX;
+    screenkit::ListItemPlace place;
+    place.column = column;
+    place.originX = kOriginX;
+    place.stepX = kStepX;
     fw::Sprite* picture = nullptr;
     fw::MenuCallback callback;
     int id = 0;
@@ -59,7 +59,7 @@ fw::MenuItemSprite* EquipListViewDelegate::addEntry(fw::Node* cell, int column, 
         if (!general) return nullptr;
         parameter->general = general;
         id = general->id;
-        spec.locked = general->lock == kLocked;
+        place.locked = general->lock == kLocked;
         picture = screenkit::frameSprite(general->photo);
         callback = fw::menuCallback(this, &EquipListViewDelegate::doShowGeneral);
     } else {
@@ -67,7 +67,7 @@ fw::MenuItemSprite* EquipListViewDelegate::addEntry(fw::Node* cell, int column, 
         if (!piece) return nullptr;
         parameter->equipment = piece;
         id = piece->id;
-        spec.locked = piece->lock == kLocked;
+        place.locked = piece->lock == kLocked;
         picture = screenkit::frameSprite(piece->key);
         callback = fw::menuCallback(this, &EquipListViewDelegate::doShowEquipment);
     }
@@ -75,9 +75,9 @@ fw::MenuItemSprite* EquipListViewDelegate::addEntry(fw::Node* cell, int column, 
         FW_LOGD(kTag, "entry %d of list %d has no picture; not shown", id, type_);
         return nullptr;
     }
-    spec.pictureTag = EquipmentLayer::getTagByTypeAndId(kListKind, kPicturePart, id);
-    spec.menuTag = EquipmentLayer::getTagByTypeAndId(kListKind, kMenuPart, id);
-    fw::MenuItemSprite* item = screenkit::addListItem(cell, picture, spec, parameter, std::move(callback));
+    place.pictureTag = EquipmentLayer::getTagByTypeAndId(kListKind, kPicturePart, id);
+    place.menuTag = EquipmentLayer::getTagByTypeAndId(kListKind, kMenuPart, id);
+    fw::MenuItemSprite* item = screenkit::addListItem(cell, picture, place, parameter, std::move(callback));
     if (item && type_ == kGenerals) {
         // A general's portrait takes the frame's width, inside its border.
         const float width = picture->getContentSize().width;

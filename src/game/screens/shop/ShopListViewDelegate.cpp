@@ -38,15 +38,15 @@ fw::Node* ShopListViewDelegate::cellForRow(fw::ListView* list, unsigned row) {
         picture->setScale(model->minScale);
         ListCellParameter* parameter = ListCellParameter::create(column, cell);
         parameter->equipment = piece;
-        screenkit::ListItemSpec spec;
-        spec.column = column;
-        spec.locked = piece->lock == kLocked;
-        spec.originX = kOriginX;
-        spec.stepX = kStepX;
-        spec.pictureTag = ShopLayer::getTagByTypeAndId(kListKind, kPicturePart, piece->id);
-        spec.menuTag = ShopLayer::getTagByTypeAndId(kListKind, kMenuPart, piece->id);
+        screenkit::ListItemPlace place;
+        place.column = column;
+        place.locked = piece->lock == kLocked;
+        place.originX = kOriginX;
+        place.stepX = kStepX;
+        place.pictureTag = ShopLayer::getTagByTypeAndId(kListKind, kPicturePart, piece->id);
+        place.menuTag = ShopLayer::getTagByTypeAndId(kListKind, kMenuPart, piece->id);
         fw::MenuItemSprite* item = screenkit::addListItem(
-            cell, picture, spec, parameter, fw::menuCallback(this, &ShopListViewDelegate::doShowEquipment));
+            cell, picture, place, parameter, fw::menuCallback(this, &ShopListViewDelegate::doShowEquipment));
         if (row == 0 && column == 0 && item) doShowEquipment(item);
     }
     return cell;

@@ -37,21 +37,6 @@ protected:
         fw::Settings::instance().unset("net.main_host");
     }
 
-    // Chooses the first open general and the first four open soldier types.
-    void chooseUnits() {
-        model->selectSoldiers.clear();
-        model->selectGeneral = nullptr;
-        for (MyGeneralAttribute* g : model->generals) {
-            if (g->lock != 2) {
-                model->selectGeneral = g;
-                break;
-            }
-        }
-        for (MySoliderAttribute* s : model->soldiers) {
-            if (s->lock != 2 && model->selectSoldiers.size() < 4) model->selectSoldiers.pushBack(s);
-        }
-    }
-
     // The battle of `level` on `difficulty`, entered as the game does and
     // running after one frame.
     ::testing::AssertionResult enterBattle(int level, int difficulty) {
