@@ -48,7 +48,10 @@ std::vector<std::uint8_t> PngCodec::encode(const Canvas& canvas) {
     png_set_write_fn(png, &out, writeToVector, flushNothing);
     png_set_compression_level(png, 9);
     png_set_compression_strategy(png, 0);
-    png_set_filter(png, 0, PNG_FILTER_PAETH);
+    // No row filter: our flat-coloured art compresses as well unfiltered as
+    // with any filter (the long runs are what deflate finds), and unfiltered
+    // rows cost nothing to rebuild when the game decodes a sheet.
+    png_set_filter(png, 0, PNG_FILTER_NONE);
     png_set_IHDR(png, info, png_uint_32(canvas.width()), png_uint_32(canvas.height()), 8, PNG_COLOR_TYPE_RGB_ALPHA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);

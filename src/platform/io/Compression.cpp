@@ -1,5 +1,6 @@
 #include "platform/io/Compression.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -132,12 +133,33 @@ std::optional<std::vector<std::uint8_t>> Compression::inflateCcz(const std::uint
         FW_LOGD("ZIP", "CCZ payload of %u bytes is over the limit %zu", length, maxOutput);
         return std::nullopt;
     }
-    auto out = inflateStream(data + kCczHeaderSize, size - kCczHeaderSize, kZlibWindow, length, length, "CCZ");
-    if (out && out->size() != length) {
-        FW_LOGD("ZIP", "CCZ payload is %zu bytes, header says %u", out->size(), length);
+    // The length is known, so the whole stream goes in one libdeflate call
+    // (much faster than zlib's streaming inflate); it fails unless the
+    // stream is whole and produces exactly `length` bytes.
+    // Deflate expands at most about 1032:1: a header claiming more is not
+    // believed (no huge allocation for a hostile file).
+    if (length > (size - kCczHeaderSize) * kMaxDeflateRatio + 1024) {
+        FW_LOGD("ZIP", "CCZ header claims %u bytes from a %zu-byte stream", length, size - kCczHeaderSize);
         return std::nullopt;
     }
-    return out;
+    std::vector<std::uint8_t> out(length);
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    if (!d) {
+        FW_LOGD("ZIP", "cannot allocate a decompressor for a CCZ payload");
+        return std::nullopt;
+    }
+    std::size_t produced = 0;
+    const libdeflate_result rc = libdeflate_zlib_decompress(d, data + kCczHeaderSize, size - kCczHeaderSize,
+                                                            out.data(), out.size(), &produced);
+    libdeflate_free_decompressor(d);
+    if (rc == LIBDEFLATE_SUCCESS && produced == length) return out;
+    if (rc == LIBDEFLATE_SUCCESS || rc == LIBDEFLATE_SHORT_OUTPUT)
+        FW_LOGD("ZIP", "CCZ payload is %zu bytes, header says %u", produced, length);
+    else
+        FW_LOGD("ZIP", "CCZ stream: %s (%zu bytes in, header says %u out)",
+                rc == LIBDEFLATE_INSUFFICIENT_SPACE ? "longer than its header says" : "corrupt data",
+                size - kCczHeaderSize, length);
+    return std::nullopt;
 }
 
 std::vector<std::uint8_t> Compression::deflateZlib(const std::uint8_t* data, std::size_t size, int level) {

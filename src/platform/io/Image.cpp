@@ -7,6 +7,7 @@
 #include "platform/base/Log.h"
 #include "platform/io/Compression.h"
 #include "platform/io/FileUtils.h"
+#include "platform/io/PngDecoder.h"
 
 namespace fw {
 
@@ -129,6 +130,17 @@ bool Image::initWithRGBA(int width, int height, std::vector<std::uint8_t> rgba) 
 const std::vector<std::uint8_t>* Image::pixels() {
     if (!pixels_.empty()) return &pixels_;
     if (encoded_.empty()) return nullptr;
+    switch (decodePngFast(encoded_.data(), encoded_.size(), pixels_, source_.c_str())) {
+        case PngFastResult::Decoded:
+            encoded_.clear();
+            encoded_.shrink_to_fit();
+            return &pixels_;
+        case PngFastResult::Corrupt:
+            pixels_.clear();
+            return nullptr;
+        case PngFastResult::NotHandled:
+            break;
+    }
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;

@@ -64,10 +64,11 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* tex) {
                 SDL_GetError());
         return nullptr;
     }
-    std::vector<std::uint8_t> argb(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, w * 4, SDL_PIXELFORMAT_ARGB8888, argb.data(),
+    const std::size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    if (uploadScratch_.size() < bytes) uploadScratch_.resize(bytes);
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, w * 4, SDL_PIXELFORMAT_ARGB8888, uploadScratch_.data(),
                       w * 4);
-    SDL_UpdateTexture(texture, nullptr, argb.data(), w * 4);
+    SDL_UpdateTexture(texture, nullptr, uploadScratch_.data(), w * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     auto* fresh = new CachedTexture{token_, texture};
     tex->setBackendHandle(fresh, freeCachedTexture);

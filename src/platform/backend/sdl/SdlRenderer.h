@@ -89,6 +89,9 @@ private:
     int width_ = 0;
     int height_ = 0;
     int uploads_ = 0;
+    // Kept between uploads: converting a sheet into fresh memory each time
+    // costs more in page faults than the conversion itself.
+    std::vector<std::uint8_t> uploadScratch_;
     std::vector<ClipRect> clips_;
     // Textures cached by this renderer hold a weak reference to this token,
     // so a texture outliving the renderer does not free into a dead one.
