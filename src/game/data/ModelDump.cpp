@@ -300,6 +300,20 @@ json ledgerRows(sqlite3* db, const char* table) {
     return rows;
 }
 
+// The equipment each general wears, as stored.
+json wornRows(sqlite3* db) {
+    json rows = json::array();
+    eachRow(db,
+            "select generalid, equiptypeid, equipid from tb_setting_generalsequip "
+            "order by generalid, equiptypeid, equipid",
+            [&](sqlite3_stmt* st) {
+                rows.push_back({{"generalid", sqlite3_column_int(st, 0)},
+                                {"equiptypeid", sqlite3_column_int(st, 1)},
+                                {"equipid", sqlite3_column_int(st, 2)}});
+            });
+    return rows;
+}
+
 }  // namespace
 
 // [SECTION] dump model
@@ -366,6 +380,7 @@ json dumpDb() {
     out["globle"] = globleRow(db);
     out["addRecords"] = ledgerRows(db, "tb_add_records");
     out["consumerRecords"] = ledgerRows(db, "tb_consumer_records");
+    out["worn"] = wornRows(db);
     sqlite3_close(db);
     return out;
 }
@@ -376,6 +391,6 @@ void registerModelDumps(const ModelDumpAdder& add) {
     if (!add) return;
     add("model", "the game state hub: settings, balance, progress, levels, units, equipment, skills",
         [] { return std::vector<json>{dumpModel()}; });
-    add("db", "the game database: row counts, the global row, the diamond ledger",
+    add("db", "the game database: row counts, the global row, the diamond ledger, worn equipment",
         [] { return std::vector<json>{dumpDb()}; });
 }

@@ -1,12 +1,17 @@
 // The description list family: rows and cells of description lines.
 #include "game/screens/describe/DescriptionListViewDelegate.h"
 
+#include <algorithm>
+
 #include "game/data/DataModel.h"
+#include "platform/scene/Font.h"
 #include "platform/scene/Label.h"
 
 namespace {
 
 constexpr const char* kFont = "Arial";
+// Space kept below the last line of a wrapped text, in design pixels.
+constexpr float kWrapPadding = 6;
 
 }  // namespace
 
@@ -19,7 +24,18 @@ fw::Size DescriptionLines::sizeForRow(fw::ListView* list, unsigned row) {
     const AttrMessage* line = lineAt(row);
     const float width = list ? list->getViewSize().width : 0;
     if (!line) return fw::Size{width, 0};
-    return fw::Size{width, line->cellHeight * DataModel::getModel()->scale.height};
+    const float scaleY = DataModel::getModel()->scale.height;
+    // A line's height is made for one line of text; a longer text (a
+    // description, a translation) wraps, and its row grows to hold every
+    // line instead of cutting the text off.
+    fw::TextStyle style;
+    style.fontName = kFont;
+    style.fontSize = line->fontSize * scaleY;
+    style.dimensions = fw::Size{width, 0};
+    fw::TextLayout layout;
+    const float textHeight = width > 0 && layout.layout(line->text, style) ? layout.textSize().height : 0;
+    const float height = line->cellHeight * scaleY;
+    return fw::Size{width, layout.lineCount() > 1 ? std::max(height, textHeight + kWrapPadding * scaleY) : height};
 }
 
 fw::Node* DescriptionLines::cellForRow(fw::ListView* list, unsigned row) {

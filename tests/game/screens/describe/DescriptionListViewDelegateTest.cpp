@@ -22,19 +22,36 @@ protected:
     }
 
     // Every row of `delegate` against `lines`.
-    static void expectRows(DescriptionLines& delegate, const std::optional<fw::Vector<AttrMessage>>& lines) {
-        ASSERT_TRUE(lines && !lines->empty());
-        ASSERT_EQ(delegate.getRows(), lines->size());
-        fw::RefPtr<fw::ListView> list = fw::ListView::create(&delegate, fw::Size{300, 400});
+    // Returns how many rows wrapped onto more than one line.
+    static int expectRows(DescriptionLines& delegate, const std::optional<fw::Vector<AttrMessage>>& lines,
+                          float listWidth = 300) {
+        int wrapped = 0;
+        EXPECT_TRUE(lines && !lines->empty());
+        if (!lines || lines->empty()) return 0;
+        EXPECT_EQ(delegate.getRows(), lines->size());
+        fw::RefPtr<fw::ListView> list = fw::ListView::create(&delegate, fw::Size{listWidth, 400});
         for (unsigned row = 0; row < lines->size(); ++row) {
             const AttrMessage* line = lines->at(row);
             SCOPED_TRACE(line->text);
-            EXPECT_FLOAT_EQ(delegate.sizeForRow(list.get(), row).height, line->cellHeight * 1.5f);
+            const float height = delegate.sizeForRow(list.get(), row).height;
             fw::RefPtr<fw::Node> cell = delegate.cellForRow(list.get(), row);
-            ASSERT_TRUE(cell && cell->getChildrenCount() == 1);
-            EXPECT_FLOAT_EQ(cell->getContentSize().width, 300);
-            auto* label = dynamic_cast<fw::LabelTTF*>(cell->getChildren().at(0));
-            ASSERT_NE(label, nullptr);
+            EXPECT_TRUE(cell && cell->getChildrenCount() == 1);
+            if (!cell || cell->getChildrenCount() != 1) continue;
+            auto* text = dynamic_cast<fw::LabelTTF*>(cell->getChildren().at(0));
+            EXPECT_NE(text, nullptr);
+            if (!text) continue;
+            // One line of text keeps the line's own height; a wrapped text
+            // gets a row that holds all of it.
+            if (text->getLineCount() <= 1) {
+                EXPECT_FLOAT_EQ(height, line->cellHeight * 1.5f);
+            } else {
+                ++wrapped;
+                EXPECT_GT(height, line->cellHeight * 1.5f);
+                EXPECT_GE(height, text->getLayout().textSize().height);
+                EXPECT_FLOAT_EQ(cell->getContentSize().height, height);
+            }
+            EXPECT_FLOAT_EQ(cell->getContentSize().width, listWidth);
+            auto* label = text;
             EXPECT_EQ(label->getString(), line->text);
             EXPECT_FLOAT_EQ(label->getFontSize(), line->fontSize * 1.5f);
             EXPECT_EQ(label->getHorizontalAlignment(), fw::TextAlignment::Left);
@@ -42,6 +59,7 @@ protected:
         }
         EXPECT_EQ(delegate.cellForRow(list.get(), static_cast<unsigned>(lines->size())), nullptr);
         list->setDelegate(nullptr);
+        return wrapped;
     }
 };
 
@@ -60,6 +78,9 @@ TEST_F(DescriptionListViewDelegateTest, RowsAreTheRecordsLinesAtTheWindowScale) 
     EquipmentDescriptionListViewDelegate pieces(nullptr);
     pieces.setAttr(piece);
     expectRows(pieces, model->makeEquipmentMessage(piece, piece->type));
+
+    // In a narrow list the general's description wraps, and its row grows.
+    EXPECT_GE(expectRows(generals, model->makeGeneryMessage(general), 150), 1);
 
     // No record: no rows and no cells.
     pieces.setAttr(nullptr);
