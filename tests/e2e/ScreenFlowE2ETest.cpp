@@ -2,7 +2,8 @@
 // pictures and the back key only: the first start with its story, the main
 // menu, the level select, the difficulty dialog and the choice of general,
 // and back out the same way to the quit question; then a second start that
-// goes straight to the menu.
+// goes straight to the menu; the shop and the equipment screen from each
+// screen that opens them, and back.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -19,11 +20,11 @@ using nlohmann::json;
 class ScreenFlowE2E : public ::testing::Test {
 protected:
     // The `dump screen` lines of a headless run of `script` on the test's
-    // data folder.
-    std::vector<json> run(const std::string& script) {
+    // data folder (or another one of its folders).
+    std::vector<json> run(const std::string& script, const std::string& data = "data") {
         swtest::writeFile(dir_.file("script.txt"), script);
         const std::string cmd = "'" + swtest::binaryDir() + "/src/stonewarden' --headless --data-dir '" +
-                                dir_.file("data") + "' --script - <'" + dir_.file("script.txt") + "' >'" +
+                                dir_.file(data) + "' --script - <'" + dir_.file("script.txt") + "' >'" +
                                 dir_.file("out.txt") + "' 2>'" + dir_.file("err.txt") + "'";
         const int status = std::system(cmd.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << swtest::readFile(dir_.file("err.txt"));
@@ -117,6 +118,47 @@ TEST_F(ScreenFlowE2E, HelpAboutAndLevelSelectAreLeftByTheirBackButtonsAndTheBack
     for (std::size_t i = 0; i < dumps.size(); ++i) {
         EXPECT_EQ(dumps[i]["layer"], expected[i].first) << i;
         EXPECT_EQ(dumps[i]["sceneType"], expected[i].second) << i;
+    }
+}
+
+// The shop and the equipment screen from every screen that opens them, and
+// back (the back button or the back key) to the screen that opened them.
+TEST_F(ScreenFlowE2E, ShopAndEquipmentReturnToTheScreenThatOpenedThem) {
+    const std::string menu = "wait 3\ntapframe story-skip-en.png\nframes 30\n";
+    const std::string general =
+        menu + "tapframe menu-startbutton-en.png\ntapframe level-icon.png\ntapframe level-fight-en.png\nframes 5\n";
+    const std::string soldiers = general + "tapframe common-lord.png\nframes 5\ntapframe common-continue-en.png\nframes 5\n";
+    // Locked portraits: the third general and the fifth soldier type.
+    const std::string lockedGeneral = "tap 300 355\nframes 10\n";
+    const std::string lockedSoldier = "tap 200 237\nframes 10\n";
+    const std::string equip = "tapframe common-equip-en.png\nframes 10\n";
+    const std::string back = "dump screen\nkey back\nframes 10\ndump screen\n";
+    const std::string backButton = "dump screen\ntapframe common-back.png\nframes 10\ndump screen\n";
+    struct Case {
+        const char* what;
+        std::string script;
+        std::vector<std::string> layers;  // at each `dump screen`
+    };
+    const Case cases[] = {
+        {"menu -> shop", menu + "tapframe menu-shopbutton-en.png\nframes 10\n" + back, {"ShopLayer", "MenuLayer"}},
+        {"general -> equipment", general + equip + back, {"EquipmentLayer", "ChooseGeneralLayer"}},
+        {"soldiers -> equipment", soldiers + equip + backButton, {"EquipmentLayer", "ChooseSoliderLayer"}},
+        {"locked general -> shop", general + lockedGeneral + back, {"ShopLayer", "ChooseGeneralLayer"}},
+        {"locked soldier -> shop", soldiers + lockedSoldier + backButton, {"ShopLayer", "ChooseSoliderLayer"}},
+        {"soldiers -> equipment -> shop -> equipment -> soldiers",
+         soldiers + equip + "tapframe equip-shop-en.png\nframes 10\n" + backButton + "key back\nframes 10\ndump screen\n",
+         {"ShopLayer", "EquipmentLayer", "ChooseSoliderLayer"}},
+        // The back key carries no button, and the way back to the equipment
+        // screen needs the shop's own: the shop stays.
+        {"back key in the shop opened from the equipment screen",
+         general + equip + "tapframe equip-shop-en.png\nframes 10\n" + back, {"ShopLayer", "ShopLayer"}},
+    };
+    int folder = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<json> dumps = run(c.script + "quit\n", "data" + std::to_string(folder++));
+        ASSERT_EQ(dumps.size(), c.layers.size());
+        for (std::size_t i = 0; i < dumps.size(); ++i) EXPECT_EQ(dumps[i]["layer"], c.layers[i]) << i;
     }
 }
 
