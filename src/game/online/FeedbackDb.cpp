@@ -37,13 +37,17 @@ int addRecord(void* context, int columnCount, char** values, char** names) {
 }
 
 // A stored create_time keeps the column's default ("now") when the record
-// has none.
+// has none. A row whose id is already stored is not stored again (the same
+// answer may be fetched twice when the write screen is opened twice
+// quickly).
 const char* kInsertFeedback =
-    "insert into feedback (id, app_id, user_id, content, create_time) values (?, ?, ?, ?, "
-    "coalesce(nullif(?, ''), datetime('now', 'localtime')))";
+    "insert into feedback (id, app_id, user_id, content, create_time) select ?1, ?2, ?3, ?4, "
+    "coalesce(nullif(?5, ''), datetime('now', 'localtime')) "
+    "where ?1 = '' or not exists (select 1 from feedback where id = ?1)";
 const char* kInsertFeedbackRe =
-    "insert into re_feedback (id, fbid, from_id, content, create_time) values (?, ?, ?, ?, "
-    "coalesce(nullif(?, ''), datetime('now', 'localtime')))";
+    "insert into re_feedback (id, fbid, from_id, content, create_time) select ?1, ?2, ?3, ?4, "
+    "coalesce(nullif(?5, ''), datetime('now', 'localtime')) "
+    "where ?1 = '' or not exists (select 1 from re_feedback where id = ?1 and fbid = ?2)";
 
 }  // namespace
 

@@ -26,7 +26,9 @@ public:
     static FeedbackDb* instance();
     static void destroyInstance();  // tests, and the end of the run
 
-    // Each insert returns SQLite's result code (0 on success).
+    // Each insert returns SQLite's result code (0 on success); a record
+    // whose id is already stored (for a message: in the same feedback) is
+    // left as it is.
     int insertFeedback(const Feedback& feedback);
     // `status` takes its default (unread).
     int insertFeedbackRe(const FeedbackRe& re);
