@@ -260,10 +260,11 @@ void RankLayer::stopWaiting() {
 }
 
 void RankLayer::showTip(const std::string& text) {
-    if (!tipPicture_ || !tipLabel_) return;
+    if (!tipLabel_) return;
     tipLabel_->setString(text);
-    tipPicture_->setOpacity(0);
+    if (tipPicture_) tipPicture_->setOpacity(0);
     for (fw::Node* node : {static_cast<fw::Node*>(tipPicture_), static_cast<fw::Node*>(tipLabel_)}) {
+        if (!node) continue;
         node->stopAllActions();
         node->runAction(fw::Sequence::create(fw::FadeTo::create(0.3f, 245), fw::FadeTo::create(kForever, 255),
                                              fw::FadeTo::create(0.5f, 0), nullptr));
