@@ -15,6 +15,7 @@ constexpr const char* kPendingTime = "submit...";
 // The write box: its centre at design y (its height / 2 + 98).
 constexpr float kBoxBottom = 98;
 constexpr float kBoxHeight = 200;
+constexpr float kFontSize = 40;
 
 }  // namespace
 
@@ -41,7 +42,7 @@ void FeedbackLayer::build() {
               fw::Point(740, 480 - 28), false, fw::menuCallback(this, &FeedbackLayer::toMyFeedbackCallback));
     addButton("feedback/landscape/feedback_submit_up.png", "feedback/landscape/feedback_submit_down.png", true,
               fw::Point(582, 14), true, fw::menuCallback(this, &FeedbackLayer::submitCallback));
-    buildField("feedback/landscape/feedback_editbox.png", kBoxBottom + kBoxHeight / 2, fw::Size(10, 10), 6);
+    buildField("feedback/landscape/feedback_editbox.png", kBoxBottom + kBoxHeight / 2, fw::Size(10, 10), kFontSize, 6);
 }
 
 void FeedbackLayer::getFeedbackReDataCallback(fw::Ref*, void* data) {

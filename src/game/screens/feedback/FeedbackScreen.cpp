@@ -18,7 +18,6 @@ constexpr const char* kBackDown = "feedback/landscape/feedback_back_down.png";
 constexpr float kHeadingBase = 391;
 constexpr float kBackX = 24;
 constexpr float kBackY = 14;
-constexpr float kFieldFontSize = 40;
 constexpr const char* kFieldFont = "Thonburi";
 constexpr const char* kPlaceholderKey = "inputFeed";
 constexpr const char* kNoNetworkKey = "tipNoNetWork";
@@ -38,7 +37,8 @@ void FeedbackScreen::buildChrome(const char* heading, fw::MenuCallback back) {
         bg->setPosition(getScreenCenter());
         addChild(bg, 1);
     }
-    if (fw::Sprite* bar = picture(kTitleBar, false)) {
+    // The bar's picture carries its words, so it comes in the player's language.
+    if (fw::Sprite* bar = picture(kTitleBar, true)) {
         bar->setScaleX(xFactor_);
         bar->setScaleY(yFactor_);
         bar->setPosition(400 * xFactor_, winSize_.height - bar->getContentSize().height * yFactor_ / 2);
@@ -70,7 +70,7 @@ fw::MenuItemSprite* FeedbackScreen::addButton(const char* normal, const char* pr
     return item;
 }
 
-void FeedbackScreen::buildField(const char* box, float boxY, const fw::Size& inset, int z) {
+void FeedbackScreen::buildField(const char* box, float boxY, const fw::Size& inset, float fontSize, int z) {
     fw::Sprite* frame = picture(box, false);
     fw::Size boxSize(600, 200);
     if (frame) {
@@ -83,7 +83,7 @@ void FeedbackScreen::buildField(const char* box, float boxY, const fw::Size& ins
     const std::string placeholder = KeyString::getKeyString()->getValue(kPlaceholderKey);
     field_ = CCMyTextFiledTTF::textFieldWithPlaceHolder(
         placeholder.c_str(), getSize(boxSize.width - inset.width, boxSize.height - inset.height),
-        fw::TextAlignment::Left, kFieldFont, kFieldFontSize * minScale_);
+        fw::TextAlignment::Left, kFieldFont, fontSize * minScale_);
     if (!field_) return;
     field_->setColor(kFieldColour);
     field_->setDelegate(this);

@@ -45,8 +45,9 @@ protected:
     fw::MenuItemSprite* addButton(const char* normal, const char* pressed, bool localised, fw::Point at, bool corner,
                                   fw::MenuCallback callback);
     // The box picture stretched by the factors, centred at design
-    // (400, boxY), and the typing field inside it (the box less `inset`).
-    void buildField(const char* box, float boxY, const fw::Size& inset, int z);
+    // (400, boxY), and the typing field inside it (the box less `inset`)
+    // at `fontSize` x the minimum scale.
+    void buildField(const char* box, float boxY, const fw::Size& inset, float fontSize, int z);
     // Empties the field and closes the keyboard.
     void clearField();
 

@@ -22,6 +22,9 @@ constexpr float kListY = 170;
 constexpr float kListHeight = 221;
 // The chat box: its centre at design (400, 46), like the bottom bar.
 constexpr float kBarY = 46;
+// The chat box is 59 points high inside: two whole lines of this size
+// (one line of the write screen's 40 would leave half a second one).
+constexpr float kFieldFontSize = 24;
 constexpr fw::Color3B kPlayerColour{40, 30, 20};
 constexpr fw::Color3B kMakerColour{20, 60, 130};
 constexpr fw::Color3B kTimeColour{90, 80, 70};
@@ -58,7 +61,7 @@ void FeedbackSubReLayer::onEnter() {
         bar->setPosition(getLocation(400, kBarY));
         addChild(bar, 2);
     }
-    buildField("feedback/landscape/feedback_chatbox.png", kBarY, fw::Size(20, 21), 6);
+    buildField("feedback/landscape/feedback_chatbox.png", kBarY, fw::Size(20, 21), kFieldFontSize, 6);
     addButton("feedback/landscape/feedback_submit_up.png", "feedback/landscape/feedback_submit_down.png", true,
               fw::Point(718, kBarY), false, fw::menuCallback(this, &FeedbackSubReLayer::submitCallback));
     loadData();

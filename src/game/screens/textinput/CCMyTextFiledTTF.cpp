@@ -37,3 +37,12 @@ void CCMyTextFiledTTF::insertText(const char* text, int len) {
     if (delegate_ && delegate_->onTextFieldInsertText(this, kLineBreak, 1)) return;
     detachWithIME();
 }
+
+void CCMyTextFiledTTF::visit(fw::RenderContext& ctx) {
+    const float boxHeight = getDimensions().height;
+    if (boxHeight > 0) {
+        const bool overflows = getLayout().textSize().height > boxHeight;
+        setVerticalAlignment(overflows ? fw::VerticalTextAlignment::Bottom : fw::VerticalTextAlignment::Top);
+    }
+    fw::TextFieldTTF::visit(ctx);
+}

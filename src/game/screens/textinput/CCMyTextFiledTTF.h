@@ -4,6 +4,9 @@
 // and closes the keyboard unless refused -- and also takes "\r" as a line
 // break, so text pasted with Windows line ends ("\r\n") is cut at the break
 // instead of keeping a stray carriage return.
+//
+// A field with a box shows the start of its text while it fits and its end
+// (the lines just typed) once it is taller than the box.
 #pragma once
 
 #include <string>
@@ -23,5 +26,6 @@ public:
                                                                     const std::string& fontName, float fontSize);
 
     void insertText(const char* text, int len) override;
+    void visit(fw::RenderContext& ctx) override;
     [[nodiscard]] const char* kind() const override { return "CCMyTextFiledTTF"; }
 };

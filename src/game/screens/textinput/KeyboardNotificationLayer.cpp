@@ -78,6 +78,12 @@ void KeyboardNotificationLayer::keyboardWillShow(fw::IMEKeyboardNotificationInfo
     unschedule(&KeyboardNotificationLayer::lowerChildren);
     moveChildren(offset);
     lift_ += offset;
+    if (!keyboardPanel_) {
+        keyboardPanel_ = fw::LayerColor::create(kKeyboardPanelColour, info.end.size.width, info.end.size.height);
+        if (!keyboardPanel_) return;
+        keyboardPanel_->setPosition(info.end.origin);
+        addChild(keyboardPanel_, kKeyboardPanelZ, kKeyboardPanelTag);
+    }
 }
 
 void KeyboardNotificationLayer::keyboardDidHide(fw::IMEKeyboardNotificationInfo&) {
@@ -86,12 +92,18 @@ void KeyboardNotificationLayer::keyboardDidHide(fw::IMEKeyboardNotificationInfo&
 
 void KeyboardNotificationLayer::lowerChildren(float) {
     if (fw::IMEDispatcher::getInstance()->isKeyboardShown()) return;
+    if (keyboardPanel_) {
+        keyboardPanel_->removeFromParent();
+        keyboardPanel_ = nullptr;
+    }
     moveChildren(-lift_);
     lift_ = 0;
 }
 
 void KeyboardNotificationLayer::moveChildren(float dy) {
-    for (fw::Node* child : getChildren()) child->setPositionY(child->getPosition().y + dy);
+    for (fw::Node* child : getChildren()) {
+        if (child != keyboardPanel_) child->setPositionY(child->getPosition().y + dy);
+    }
 }
 
 bool KeyboardNotificationLayer::onTextFieldInsertText(fw::TextFieldTTF* sender, const char* text, int len) {

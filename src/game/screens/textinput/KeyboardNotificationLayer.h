@@ -10,9 +10,11 @@
 // field. A longer movement is a drag and does nothing.
 //
 // The lift: when the keyboard is about to show over the tracked field,
-// every child moves up by (keyboard top - field bottom). The children go
-// back down when the keyboard has closed, one frame later, so that a tap on
-// a lifted button that closed the keyboard still lands on that button.
+// every child moves up by (keyboard top - field bottom), and a plain panel
+// (tag kKeyboardPanelTag) fills the keyboard's place, where a desktop has
+// no keyboard to draw. The children go back down (and the panel goes) when
+// the keyboard has closed, one frame later, so that a tap on a lifted
+// button that closed the keyboard still lands on that button.
 //
 // Input limit: a text is refused once the field holds more characters than
 // the limit (1024 by default); a line break is always let through (the
@@ -22,6 +24,7 @@
 #include "platform/input/IMEDelegate.h"
 #include "platform/input/TextFieldTTF.h"
 #include "platform/scene/Layer.h"
+#include "platform/scene/LayerColor.h"
 
 class BaseUtil;
 class FeedbackDb;
@@ -35,6 +38,9 @@ public:
     static constexpr int kTouchPriority = -129;
     // How far (points, each axis) a touch may move and still be a tap.
     static constexpr int kTapSlop = 5;
+    static constexpr int kKeyboardPanelTag = 0x6B6264;
+    static constexpr int kKeyboardPanelZ = 0;  // under the lifted screen: it fills the gap below
+    static constexpr fw::Color4B kKeyboardPanelColour{46, 42, 38, 255};
 
     using ShownCallback = void (fw::Ref::*)(fw::Ref*);
 
@@ -103,4 +109,5 @@ protected:
     fw::Point touchStart_{-1, -1};           // world; (-1, -1) after a drag
     int inputLimit_ = kDefaultInputLimit;
     float lift_ = 0;                          // how far the children are lifted
+    fw::LayerColor* keyboardPanel_ = nullptr; // a child while lifted
 };

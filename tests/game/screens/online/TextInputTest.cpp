@@ -115,13 +115,19 @@ TEST_P(TextInputTest, TheLayerLiftsWhileTheKeyboardCoversTheField) {
     ASSERT_TRUE(field->attachWithIME());
     EXPECT_FLOAT_EQ(layer->getLift(), keyboardTop - fieldBottom);
     EXPECT_FLOAT_EQ(field->getPosition().y - field->getContentSize().height / 2, keyboardTop);
+    // Every child moves; the keyboard's panel fills its place.
+    fw::Node* panel = layer->getChildByTag(KeyboardNotificationLayer::kKeyboardPanelTag);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FLOAT_EQ(panel->boundingBox().getMaxY(), keyboardTop);
     std::size_t i = 0;
     for (fw::Node* child : layer->getChildren()) {
-        EXPECT_FLOAT_EQ(child->getPosition().y, before[i++] + layer->getLift()) << "every child moves";
+        if (child == panel) continue;
+        EXPECT_FLOAT_EQ(child->getPosition().y, before[i++] + layer->getLift());
     }
     field->detachWithIME();
     frames(2);
     EXPECT_FLOAT_EQ(layer->getLift(), 0);
+    EXPECT_EQ(layer->getChildByTag(KeyboardNotificationLayer::kKeyboardPanelTag), nullptr);
     i = 0;
     for (fw::Node* child : layer->getChildren()) EXPECT_FLOAT_EQ(child->getPosition().y, before[i++]);
 }
