@@ -26,7 +26,7 @@ const std::string kReply = "Thanks! We will look at level 3.";
 
 TEST(OnlineE2E, ALeaderboardFromTheServiceAndAFeedbackConversationByTapsAndTyping) {
     const std::string script = swtest::readFile(swtest::sourceDir() + kScript);
-    const std::set<std::string> allowed = {"wait", "frames", "tap", "tapframe", "key", "type", "waitnet",
+    const std::set<std::string> allowed = {"wait", "frames", "tap", "tapframe", "drag", "key", "type", "waitnet",
                                            "dump", "screenshot"};
     std::istringstream in(script);
     for (std::string line; std::getline(in, line);) {
@@ -43,7 +43,7 @@ TEST(OnlineE2E, ALeaderboardFromTheServiceAndAFeedbackConversationByTapsAndTypin
     server.admin("auto_reply", {{"text", kReply}});
     // Four players on the total board; the game's guest logs in as user 1
     // (made by its login), so seed the others from 2.
-    server.admin("user", {{"app_id", onlinetest::kAppId}, {"imei", onlinetest::kDeviceId}});
+    server.admin("user", {{"app_id", onlinetest::kAppId}, {"imei", onlinetest::kDeviceId}, {"nickname", "Me"}});
     int score = 900;
     for (const char* name : {"Ann", "Bob", "Cid"}) {
         const json made = json::parse(server.admin("user", {{"app_id", onlinetest::kAppId}, {"nickname", name}}));
@@ -80,6 +80,7 @@ TEST(OnlineE2E, ALeaderboardFromTheServiceAndAFeedbackConversationByTapsAndTypin
     const json& rows = screens[1]["rank"]["rows"];
     ASSERT_EQ(rows.size(), 5u) << rows;
     EXPECT_EQ(rows[0]["own"], true);
+    EXPECT_EQ(rows[0]["nickname"], "Me");
     EXPECT_EQ(rows[1]["nickname"], "Ann");
     EXPECT_EQ(rows[1]["medal"], "rank-helmetgold.png");
     EXPECT_EQ(rows[4]["medal"], "");

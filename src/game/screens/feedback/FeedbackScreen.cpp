@@ -1,7 +1,5 @@
 #include "game/screens/feedback/FeedbackScreen.h"
 
-#include <algorithm>
-
 #include "game/app/Util.h"
 #include "game/data/KeyString.h"
 #include "game/online/CCHttpResponse.h"
@@ -129,14 +127,12 @@ void FeedbackScreen::checkNetwork() {
 
 fw::LabelTTF* FeedbackScreen::wrappedLabel(const std::string& text, float width, float fontSize,
                                            const fw::Color3B& colour) const {
-    const float size = fontSize * minScale_;
-    const float boxWidth = width * xFactor_;
-    fw::LabelTTF* label = fw::LabelTTF::create(text, "Arial", size, fw::Size(boxWidth, 0), fw::TextAlignment::Left);
-    if (!label) return nullptr;
-    const float byRule = static_cast<float>(calcCharLine(text, boxWidth, size)) * size;
-    const float height = std::max(byRule, label->getContentSize().height);
-    label->setDimensions(fw::Size(boxWidth, height));
-    label->setColor(colour);
+    // The label's own layout gives the height: the dialogs' line-count rule
+    // counts a line more than the text needs (and punctuation as full
+    // width), which left tall empty rows.
+    fw::LabelTTF* label =
+        fw::LabelTTF::create(text, "Arial", fontSize * minScale_, fw::Size(width * xFactor_, 0), fw::TextAlignment::Left);
+    if (label) label->setColor(colour);
     return label;
 }
 

@@ -51,8 +51,8 @@ protected:
     // Empties the field and closes the keyboard.
     void clearField();
 
-    // A wrapped label of design width `width` at `fontSize` x min scale;
-    // its height covers both the line-count rule and the real layout.
+    // A label wrapped to design width `width` at `fontSize` x min scale, as
+    // high as its lines.
     [[nodiscard]] fw::LabelTTF* wrappedLabel(const std::string& text, float width, float fontSize,
                                              const fw::Color3B& colour) const;
 

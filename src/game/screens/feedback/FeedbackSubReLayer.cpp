@@ -93,7 +93,11 @@ void FeedbackSubReLayer::loadData() {
 void FeedbackSubReLayer::showLast() {
     if (!list_) return;
     list_->reloadData();
-    if (!rows_.empty()) list_->scrollToRow(static_cast<unsigned>(rows_.size() - 1), false);
+    // The newest message at the bottom of the view once the rows are taller
+    // than it (a short conversation stays at the top).
+    const fw::Node* container = list_->getContainer();
+    if (container && container->getContentSize().height > list_->getViewSize().height)
+        list_->setContentOffset(list_->maxContainerOffset());
 }
 
 void FeedbackSubReLayer::submitCallback(fw::Ref*) {
