@@ -46,8 +46,19 @@ void MyFeedbackLayer::refreshRunning() {
     if (MyFeedbackLayer* list = runningList()) list->updateList(nullptr);
 }
 
+// A submission fails fast without the service, often before the list it
+// opened has replaced the write screen: the list then tells on entering.
+bool& MyFeedbackLayer::noNetworkToTell() {
+    static bool pending = false;
+    return pending;
+}
+
 void MyFeedbackLayer::reportNoNetwork() {
-    if (MyFeedbackLayer* list = runningList()) list->showNoNetwork();
+    if (MyFeedbackLayer* list = runningList()) {
+        list->showNoNetwork();
+    } else {
+        noNetworkToTell() = true;
+    }
 }
 
 void MyFeedbackLayer::onEnter() {
@@ -62,6 +73,10 @@ void MyFeedbackLayer::onEnter() {
     }
     updateList(pending_.get());
     checkNetwork();
+    if (noNetworkToTell()) {
+        noNetworkToTell() = false;
+        showNoNetwork();
+    }
 }
 
 void MyFeedbackLayer::updateList(Feedback* pending) {

@@ -18,7 +18,8 @@ public:
     [[nodiscard]] static MyFeedbackLayer* create(Feedback* pending);
     // Rebuilds the rows of the list on show, if one is.
     static void refreshRunning();
-    // Shows the "no network" tip on the list on show, if one is.
+    // Shows the "no network" tip on the list on show, or on the next list
+    // to enter when none is on show yet.
     static void reportNoNetwork();
 
     void onEnter() override;
@@ -41,6 +42,7 @@ public:
 
 private:
     [[nodiscard]] fw::Node* makeRow(unsigned row) const;
+    static bool& noNetworkToTell();
 
     fw::RefPtr<Feedback> pending_;
     fw::Vector<Feedback> rows_;
