@@ -28,13 +28,7 @@ TEST(OnlineE2E, ALeaderboardFromTheServiceAndAFeedbackConversationByTapsAndTypin
     const std::string script = swtest::readFile(swtest::sourceDir() + kScript);
     const std::set<std::string> allowed = {"wait", "frames", "tap", "tapframe", "drag", "key", "type", "waitnet",
                                            "dump", "screenshot"};
-    std::istringstream in(script);
-    for (std::string line; std::getline(in, line);) {
-        std::string word;
-        std::istringstream(line) >> word;
-        if (word.empty() || word[0] == '#') continue;
-        EXPECT_TRUE(allowed.count(word)) << line;
-    }
+    for (const std::string& word : swtest::scriptCommandWords(script)) EXPECT_TRUE(allowed.count(word)) << word;
 
     swtest::TempDir dir;
     onlinetest::DevServerProcess server;

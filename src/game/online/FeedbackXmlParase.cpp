@@ -2,17 +2,9 @@
 
 #include <cstring>
 
-namespace {
+#include "game/online/AnswerParsing.h"
 
-template <class Parser>
-Parser* parseInto(Parser* parser, const char* text, std::size_t length, const char* what) {
-    fw::SaxParser sax(parser);
-    if (!sax.parse(text, length, what)) {
-        delete parser;
-        return nullptr;
-    }
-    return fw::autoreleased(parser);
-}
+namespace {
 
 // Runs of `content` add up; every other field takes the last run.
 template <class Record>
@@ -36,8 +28,7 @@ FeedbackXmlParase* FeedbackXmlParase::parseWithStr(const char* text) {
 }
 
 FeedbackXmlParase* FeedbackXmlParase::parseWithStr(const char* text, std::size_t length) {
-    if (!text) return nullptr;
-    return parseInto(new FeedbackXmlParase(), text, length, "feedback answer");
+    return text ? parseAnswer(new FeedbackXmlParase(), text, length, "feedback answer") : nullptr;
 }
 
 void FeedbackXmlParase::startElement(std::string_view name, const fw::SaxAttributes&) {
@@ -68,8 +59,7 @@ FeedbackReXmlParase* FeedbackReXmlParase::parseWithStr(const char* text) {
 }
 
 FeedbackReXmlParase* FeedbackReXmlParase::parseWithStr(const char* text, std::size_t length) {
-    if (!text) return nullptr;
-    return parseInto(new FeedbackReXmlParase(), text, length, "feedback messages answer");
+    return text ? parseAnswer(new FeedbackReXmlParase(), text, length, "feedback messages answer") : nullptr;
 }
 
 void FeedbackReXmlParase::startElement(std::string_view name, const fw::SaxAttributes&) {

@@ -2,19 +2,14 @@
 
 #include <cstring>
 
+#include "game/online/AnswerParsing.h"
+
 LeaderboardXmlParase* LeaderboardXmlParase::parseWithStr(const char* text) {
     return text ? parseWithStr(text, std::strlen(text)) : nullptr;
 }
 
 LeaderboardXmlParase* LeaderboardXmlParase::parseWithStr(const char* text, std::size_t length) {
-    if (!text) return nullptr;
-    auto* parser = new LeaderboardXmlParase();
-    fw::SaxParser sax(parser);
-    if (!sax.parse(text, length, "leaderboard answer")) {
-        delete parser;
-        return nullptr;
-    }
-    return fw::autoreleased(parser);
+    return text ? parseAnswer(new LeaderboardXmlParase(), text, length, "leaderboard answer") : nullptr;
 }
 
 void LeaderboardXmlParase::startElement(std::string_view name, const fw::SaxAttributes&) {

@@ -2,7 +2,6 @@
 
 #include "game/online/CCCommUtil.h"
 #include "game/online/CCMyComm.h"
-#include "game/online/HttpForm.h"
 #include "game/online/ServiceEndpoints.h"
 #include "game/online/UserLogUtil.h"
 
@@ -27,15 +26,20 @@ void addDevice(HttpForm& form) {
 
 }  // namespace
 
-CCHttpRequest* openLeaderboard(const std::string& leaderboardKey, int type, fw::Ref* target,
-                               SEL_HttpResponse selector) {
+HttpForm leaderboardForm(const std::string& leaderboardKey) {
     HttpForm form;
     form.add("return_type", "2")
         .add("app_id", CCMyComm::getAppId())
         .add("app_key", CCMyComm::getAppKey())
         .add("app_secret", CCMyComm::getAppSecret())
-        .add("leaderboard_key", leaderboardKey)
-        .add("user_id", sessionUser()->id)
+        .add("leaderboard_key", leaderboardKey);
+    return form;
+}
+
+CCHttpRequest* openLeaderboard(const std::string& leaderboardKey, int type, fw::Ref* target,
+                               SEL_HttpResponse selector) {
+    HttpForm form = leaderboardForm(leaderboardKey);
+    form.add("user_id", sessionUser()->id)
         .add("offset", kBoardOffset)
         .add("size", kBoardSize)
         .add("type", type)

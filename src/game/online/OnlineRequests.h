@@ -9,12 +9,17 @@
 #include <string>
 
 #include "game/online/BaseUtil.h"
+#include "game/online/HttpForm.h"
 
 namespace OnlineRequests {
 
 // Offset and size of a board fetch (the top 20).
 inline constexpr int kBoardOffset = 0;
 inline constexpr int kBoardSize = 20;
+
+// The fields every leaderboard call starts with: return_type, app_id,
+// app_key, app_secret, leaderboard_key.
+[[nodiscard]] HttpForm leaderboardForm(const std::string& leaderboardKey);
 
 // openLeaderboard: the board `leaderboardKey` over period `type` (1 day,
 // 2 week, 3 month, 4 all time) for the session user.

@@ -90,6 +90,14 @@ void FeedbackScreen::buildField(const char* box, float boxY, const fw::Size& ins
     setTrackNode(field_);
 }
 
+fw::ListView* FeedbackScreen::addList(fw::ListViewDelegate* delegate, float y, float height) {
+    fw::ListView* list = fw::ListView::create(delegate, fw::Size(winSize_.width, height * yFactor_));
+    if (!list) return nullptr;
+    list->setPosition(0, y * yFactor_);
+    addChild(list, 5);
+    return list;
+}
+
 void FeedbackScreen::onClickTrackNode(bool inside) {
     if (!field_) return;
     if (inside) {

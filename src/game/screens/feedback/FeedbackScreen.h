@@ -14,6 +14,7 @@
 #include "game/screens/textinput/CCMyTextFiledTTF.h"
 #include "game/screens/textinput/KeyboardNotificationLayer.h"
 #include "platform/scene/Sprite.h"
+#include "platform/ui/ListView.h"
 #include "platform/ui/Menu.h"
 
 class CCHttpResponse;
@@ -48,6 +49,10 @@ protected:
     // (400, boxY), and the typing field inside it (the box less `inset`)
     // at `fontSize` x the minimum scale.
     void buildField(const char* box, float boxY, const fw::Size& inset, float fontSize, int z);
+    // A vertical list of the window's width, `height` design points high
+    // with its bottom at design y, the delegate borrowed, at z 5; null when
+    // it cannot be made.
+    fw::ListView* addList(fw::ListViewDelegate* delegate, float y, float height);
     // Empties the field and closes the keyboard.
     void clearField();
 

@@ -50,11 +50,7 @@ void FeedbackSubReLayer::onEnter() {
     if (built_) return;
     built_ = true;
     buildChrome("feedback/landscape/feedback-reply.png", fw::menuCallback(this, &FeedbackSubReLayer::toMyFbCallback));
-    list_ = fw::ListView::create(this, fw::Size(winSize_.width, kListHeight * yFactor_));
-    if (list_) {
-        list_->setPosition(0, kListY * yFactor_);
-        addChild(list_, 5);
-    }
+    list_ = addList(this, kListY, kListHeight);
     if (fw::Sprite* bar = fw::Sprite::create("feedback/landscape/feedback_bottom_bg.png")) {
         bar->setScaleX(xFactor_);
         bar->setScaleY(yFactor_);

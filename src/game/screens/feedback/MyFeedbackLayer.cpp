@@ -66,11 +66,7 @@ void MyFeedbackLayer::onEnter() {
     if (built_) return;
     built_ = true;
     buildChrome("feedback/landscape/all-feedbacks.png", fw::menuCallback(this, &MyFeedbackLayer::tofbCallback));
-    list_ = fw::ListView::create(this, fw::Size(winSize_.width, kListHeight * yFactor_));
-    if (list_) {
-        list_->setPosition(0, kListY * yFactor_);
-        addChild(list_, 5);
-    }
+    list_ = addList(this, kListY, kListHeight);
     updateList(pending_.get());
     checkNetwork();
     if (noNetworkToTell()) {
