@@ -111,6 +111,26 @@ TEST_F(RankLayerTest, TheOwnEntryLeadsInRedAndOnlyTheTopThreeWearMedals) {
     }
 }
 
+TEST_F(RankLayerTest, TheMenuLeadsHereAndBackLeadsToTheMenu) {
+    show(MenuLayer::create());
+    util->doGoRank(nullptr);
+    frames(1);
+    ASSERT_EQ(runningKind(), "RankLayer");
+    ASSERT_TRUE(settle());
+    auto* rank = dynamic_cast<RankLayer*>(fw::Director::getInstance()->getRunningScene()->getChildren().front());
+    auto* back = dynamic_cast<fw::MenuItem*>(rank->getBackMenu()->getChildren().front());
+    EXPECT_EQ(back->getTag(), RankLayer::kSceneType);
+    press(back);
+    frames(1);
+    EXPECT_EQ(runningKind(), "MenuLayer");
+    // And the feedback button to the write screen, whose back button returns.
+    auto* menu = dynamic_cast<MenuLayer*>(fw::Director::getInstance()->getRunningScene()->getChildren().front());
+    menu->onFeedbackClick(nullptr);
+    frames(1);
+    EXPECT_EQ(runningKind(), "FeedbackLayer");
+    EXPECT_EQ(model->sceneType, 1) << "the feedback screens leave the screen type";
+}
+
 TEST_F(RankLayerTest, MedalsFollowTheBoardOnShow) {
     EXPECT_EQ(ContentDelegate::getHelemetStr("1346919082", 4, "1"), "rank-stargold.png");
     EXPECT_EQ(ContentDelegate::getHelemetStr("1346919118", 1, "2"), "rank-moneysilver.png");
