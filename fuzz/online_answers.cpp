@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkShown(board->getMine()->nickname);
         for (const LeaderboardData* item : board->getItems()) checkShown(item->nickname);
     }
-    if (FeedbackXmlParase* stored = FeedbackXmlParase::parseWithStr(text, size)) checkShown(stored->getFeedback()->content);
+    if (FeedbackXmlParase* stored = FeedbackXmlParase::parseWithStr(text, size))
+        checkShown(stored->getFeedback()->content);
     if (FeedbackReXmlParase* messages = FeedbackReXmlParase::parseWithStr(text, size)) {
         for (const FeedbackRe* re : messages->getItems()) checkShown(re->content);
     }

@@ -26,9 +26,10 @@ const std::string kReply = "Thanks! We will look at level 3.";
 
 TEST(OnlineE2E, ALeaderboardFromTheServiceAndAFeedbackConversationByTapsAndTyping) {
     const std::string script = swtest::readFile(swtest::sourceDir() + kScript);
-    const std::set<std::string> allowed = {"wait", "frames", "tap", "tapframe", "drag", "key", "type", "waitnet",
-                                           "dump", "screenshot"};
-    for (const std::string& word : swtest::scriptCommandWords(script)) EXPECT_TRUE(allowed.count(word)) << word;
+    const std::set<std::string> allowed = {"wait", "frames", "tap",     "tapframe", "drag",
+                                           "key",  "type",   "waitnet", "dump",     "screenshot"};
+    for (const std::string& word : swtest::scriptCommandWords(script))
+        EXPECT_TRUE(allowed.count(word)) << word;
 
     swtest::TempDir dir;
     onlinetest::DevServerProcess server;
@@ -37,27 +38,34 @@ TEST(OnlineE2E, ALeaderboardFromTheServiceAndAFeedbackConversationByTapsAndTypin
     server.admin("auto_reply", {{"text", kReply}});
     // Four players on the total board; the game's guest logs in as user 1
     // (made by its login), so seed the others from 2.
-    server.admin("user", {{"app_id", onlinetest::kAppId}, {"imei", onlinetest::kDeviceId}, {"nickname", "Me"}});
+    server.admin("user",
+                 {{"app_id", onlinetest::kAppId}, {"imei", onlinetest::kDeviceId}, {"nickname", "Me"}});
     int score = 900;
     for (const char* name : {"Ann", "Bob", "Cid"}) {
-        const json made = json::parse(server.admin("user", {{"app_id", onlinetest::kAppId}, {"nickname", name}}));
-        server.admin("score", {{"app_id", onlinetest::kAppId}, {"leaderboard_key", "1346919062"},
-                               {"user_id", made["id"].get<std::string>()}, {"score", std::to_string(score)}});
+        const json made =
+            json::parse(server.admin("user", {{"app_id", onlinetest::kAppId}, {"nickname", name}}));
+        server.admin("score", {{"app_id", onlinetest::kAppId},
+                               {"leaderboard_key", "1346919062"},
+                               {"user_id", made["id"].get<std::string>()},
+                               {"score", std::to_string(score)}});
         score -= 100;
     }
-    server.admin("score", {{"app_id", onlinetest::kAppId}, {"leaderboard_key", "1346919062"}, {"user_id", "1"},
+    server.admin("score", {{"app_id", onlinetest::kAppId},
+                           {"leaderboard_key", "1346919062"},
+                           {"user_id", "1"},
                            {"score", "50"}});
     std::filesystem::create_directories(dir.file("data"));
     swtest::writeFile(dir.file("data/stonewarden.ini"),
-                      "[net]\nmain_host = " + server.url() + "\nad_host = " + server.url() + "\nlog_host = " +
-                          server.url() + "\n[device]\napp_id = " + onlinetest::kAppId +
+                      "[net]\nmain_host = " + server.url() + "\nad_host = " + server.url() +
+                          "\nlog_host = " + server.url() + "\n[device]\napp_id = " + onlinetest::kAppId +
                           "\napp_key = " + onlinetest::kAppKey + "\napp_secret = " + onlinetest::kAppSecret +
                           "\ndevice_id = " + onlinetest::kDeviceId + "\nmac = " + onlinetest::kMac +
                           "\nnet_status = 1\n");
 
     const std::string cmd = "cd '" + dir.path() + "' && '" + swtest::binaryDir() +
-                            "/src/stonewarden' --headless --lang en --seed 7 --data-dir '" + dir.file("data") +
-                            "' --script '" + swtest::sourceDir() + kScript + "' >out.txt 2>err.txt";
+                            "/src/stonewarden' --headless --lang en --seed 7 --data-dir '" +
+                            dir.file("data") + "' --script '" + swtest::sourceDir() + kScript +
+                            "' >out.txt 2>err.txt";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << swtest::readFile(dir.file("err.txt"));
 

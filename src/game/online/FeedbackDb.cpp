@@ -5,9 +5,11 @@
 #include "platform/io/FileUtils.h"
 
 const char* const FeedbackDb::kCreateStatements[2] = {
-    "create table feedback (id integer, app_id integer, user_id integer, content text, create_time datetime not "
+    "create table feedback (id integer, app_id integer, user_id integer, content text, create_time datetime "
+    "not "
     "null default(datetime('now', 'localtime')));",
-    "create table re_feedback (id integer, fbid integer, from_id integer, content text, status integer default 0, "
+    "create table re_feedback (id integer, fbid integer, from_id integer, content text, status integer "
+    "default 0, "
     "create_time datetime not null default(datetime('now', 'localtime')));",
 };
 
@@ -56,7 +58,9 @@ FeedbackDb* FeedbackDb::instance() {
     return slot().get();
 }
 
-void FeedbackDb::destroyInstance() { slot().reset(); }
+void FeedbackDb::destroyInstance() {
+    slot().reset();
+}
 
 FeedbackDb::FeedbackDb(const std::string& path) : helper_(CCHelper::instance(path)) {
     for (const char* sql : kCreateStatements) helper_->execSql(sql);
@@ -99,7 +103,8 @@ fw::Vector<FeedbackRe> FeedbackDb::listFeedbackRes(const std::string& fbid) {
 }
 
 fw::RefPtr<FeedbackRe> FeedbackDb::findNewestFeedbackRe() {
-    fw::Vector<FeedbackRe> rows = queryRes("select * from re_feedback where from_id = 0 order by id desc limit 1", {});
+    fw::Vector<FeedbackRe> rows =
+        queryRes("select * from re_feedback where from_id = 0 order by id desc limit 1", {});
     return fw::RefPtr<FeedbackRe>(rows.front());
 }
 

@@ -39,9 +39,9 @@ private:
     fw::RefPtr<LeaderboardData> mine_;
     fw::RefPtr<LeaderboardData> item_;  // the item being read
     fw::Vector<LeaderboardData> items_;
-    std::string root_;                  // empty once the root has ended
+    std::string root_;  // empty once the root has ended
     bool rootSeen_ = false;
-    std::string section_;               // "mine", "leaderboards" or ""
-    std::string current_;               // the element started last
+    std::string section_;  // "mine", "leaderboards" or ""
+    std::string current_;  // the element started last
     AnswerText text_;
 };

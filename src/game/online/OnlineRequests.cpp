@@ -14,7 +14,9 @@ CCHttpRequest* send(const char* path, const HttpForm& form, fw::Ref* target, SEL
     return BaseUtil::instance()->loadNetData(url.c_str(), form.c_str(), target, selector);
 }
 
-UserData* sessionUser() { return UserLogUtil::instance()->getUser(); }
+UserData* sessionUser() {
+    return UserLogUtil::instance()->getUser();
+}
 
 // The device values every feedback form carries after its own fields.
 void addDevice(HttpForm& form) {

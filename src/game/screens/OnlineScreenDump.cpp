@@ -15,7 +15,9 @@ using nlohmann::json;
 
 constexpr std::size_t kDumpChars = 200;
 
-std::string shown(const std::string& text) { return DisplayText::clean(text, kDumpChars, true); }
+std::string shown(const std::string& text) {
+    return DisplayText::clean(text, kDumpChars, true);
+}
 
 json rankRows(const RankLayer& rank) {
     json rows = json::array();
@@ -26,8 +28,8 @@ json rankRows(const RankLayer& rank) {
                         {"nickname", DisplayText::clean(r->nickname, DisplayText::kNameChars)},
                         {"score", shown(r->score)},
                         {"own", ContentDelegate::isOwn(*r)},
-                        {"medal", ContentDelegate::getHelemetStr(RankLayer::m_pCurrType, RankLayer::m_currTime,
-                                                                 r->rownum)}});
+                        {"medal", ContentDelegate::getHelemetStr(RankLayer::m_pCurrType,
+                                                                 RankLayer::m_currTime, r->rownum)}});
     }
     return rows;
 }
@@ -61,7 +63,8 @@ void dumpOnlineScreen(const fw::Node* layer, json& out) {
         if (dynamic_cast<const MengDialog*>(child)) out["dialog"] = "waiting";
     }
     if (const auto* rank = dynamic_cast<const RankLayer*>(layer)) {
-        out["rank"] = {{"board", RankLayer::m_pCurrType}, {"period", RankLayer::m_currTime}, {"rows", rankRows(*rank)}};
+        out["rank"] = {
+            {"board", RankLayer::m_pCurrType}, {"period", RankLayer::m_currTime}, {"rows", rankRows(*rank)}};
         return;
     }
     const auto* screen = dynamic_cast<const FeedbackScreen*>(layer);

@@ -18,7 +18,8 @@ protected:
 TEST_F(OnlineAnswersTest, BoardKeepsMineApartFromTheItemsInDocumentOrder) {
     LeaderboardXmlParase* p = LeaderboardXmlParase::parseWithStr(
         "<root><mine><rownum>7</rownum><user_id>3</user_id><nickname>Me</nickname><score>10</score></mine>"
-        "<leaderboards><item><rownum>1</rownum><user_id>5</user_id><nickname>Ann</nickname><score>90</score></item>"
+        "<leaderboards><item><rownum>1</rownum><user_id>5</user_id><nickname>Ann</nickname><score>90</"
+        "score></item>"
         "<item><rownum>2</rownum><user_id>6</user_id><score>80</score></item></leaderboards></root>");
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->getMine()->rownum, "7");
@@ -85,15 +86,22 @@ TEST(DisplayText, ServiceTextIsCutAndMadeShowable) {
     const Case cases[] = {
         {"Ann", 16, false, "Ann"},
         {std::string(10000, 'x'), 16, false, std::string(16, 'x') + "..."},
-        {"a\tb\nc\x7F" "d", 16, false, "a b c d"},
+        {"a\tb\nc\x7F"
+         "d",
+         16, false, "a b c d"},
         {"line\nnext", 16, true, "line\nnext"},
-        {"\xFF" "ok\xC3", 16, false, replacement + "ok" + replacement},
-        {"\xC0\xAF" "x", 16, false, replacement + replacement + "x"},  // an overlong "/"
+        {"\xFF"
+         "ok\xC3",
+         16, false, replacement + "ok" + replacement},
+        {"\xC0\xAF"
+         "x",
+         16, false, replacement + replacement + "x"},                          // an overlong "/"
         {"\xED\xA0\x80", 16, false, replacement + replacement + replacement},  // a surrogate
-        {"中文名字很长", 4, false, "中文名字..."},  // cut by characters, not bytes
+        {"中文名字很长", 4, false, "中文名字..."},                             // cut by characters, not bytes
         {"", 16, false, ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(DisplayText::clean(c.in, c.max, c.keepLines), c.out) << c.in.substr(0, 20);
+    for (const Case& c : cases)
+        EXPECT_EQ(DisplayText::clean(c.in, c.max, c.keepLines), c.out) << c.in.substr(0, 20);
 }
 
 }  // namespace

@@ -19,7 +19,9 @@ constexpr float kFontSize = 40;
 
 }  // namespace
 
-FeedbackLayer* FeedbackLayer::create() { return fw::createWithInit<FeedbackLayer>(); }
+FeedbackLayer* FeedbackLayer::create() {
+    return fw::createWithInit<FeedbackLayer>();
+}
 
 void FeedbackLayer::onEnter() {
     FeedbackScreen::onEnter();
@@ -37,12 +39,15 @@ void FeedbackLayer::initFeedback() {
 }
 
 void FeedbackLayer::build() {
-    buildChrome("feedback/landscape/feedback_fb_content.png", fw::menuCallback(this, &FeedbackLayer::backCallback));
-    addButton("feedback/landscape/feedback_to_myfb_up.png", "feedback/landscape/feedback_to_myfb_down.png", false,
-              fw::Point(740, 480 - 28), false, fw::menuCallback(this, &FeedbackLayer::toMyFeedbackCallback));
-    addButton("feedback/landscape/feedback_submit_up.png", "feedback/landscape/feedback_submit_down.png", true,
-              fw::Point(582, 14), true, fw::menuCallback(this, &FeedbackLayer::submitCallback));
-    buildField("feedback/landscape/feedback_editbox.png", kBoxBottom + kBoxHeight / 2, fw::Size(10, 10), kFontSize, 6);
+    buildChrome("feedback/landscape/feedback_fb_content.png",
+                fw::menuCallback(this, &FeedbackLayer::backCallback));
+    addButton("feedback/landscape/feedback_to_myfb_up.png", "feedback/landscape/feedback_to_myfb_down.png",
+              false, fw::Point(740, 480 - 28), false,
+              fw::menuCallback(this, &FeedbackLayer::toMyFeedbackCallback));
+    addButton("feedback/landscape/feedback_submit_up.png", "feedback/landscape/feedback_submit_down.png",
+              true, fw::Point(582, 14), true, fw::menuCallback(this, &FeedbackLayer::submitCallback));
+    buildField("feedback/landscape/feedback_editbox.png", kBoxBottom + kBoxHeight / 2, fw::Size(10, 10),
+               kFontSize, 6);
 }
 
 void FeedbackLayer::getFeedbackReDataCallback(fw::Ref*, void* data) {
@@ -88,6 +93,10 @@ void FeedbackLayer::toMyFeedback(Feedback* feedback) {
     if (MyFeedbackLayer* list = MyFeedbackLayer::create(feedback)) list->show(nullptr, nullptr);
 }
 
-void FeedbackLayer::toMyFeedbackCallback(fw::Ref*) { toMyFeedback(nullptr); }
+void FeedbackLayer::toMyFeedbackCallback(fw::Ref*) {
+    toMyFeedback(nullptr);
+}
 
-void FeedbackLayer::backCallback(fw::Ref*) { cancel(); }
+void FeedbackLayer::backCallback(fw::Ref*) {
+    cancel();
+}

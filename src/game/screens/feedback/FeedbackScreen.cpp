@@ -54,11 +54,12 @@ void FeedbackScreen::buildChrome(const char* heading, fw::MenuCallback back) {
     tip_ = screenkit::addHint(this, "", kTipZ);
 }
 
-fw::MenuItemSprite* FeedbackScreen::addButton(const char* normal, const char* pressed, bool localised, fw::Point at,
-                                              bool corner, fw::MenuCallback callback) {
+fw::MenuItemSprite* FeedbackScreen::addButton(const char* normal, const char* pressed, bool localised,
+                                              fw::Point at, bool corner, fw::MenuCallback callback) {
     fw::Sprite* up = picture(normal, localised);
     if (!up || !buttons_) return nullptr;
-    fw::MenuItemSprite* item = fw::MenuItemSprite::create(up, picture(pressed, localised), nullptr, std::move(callback));
+    fw::MenuItemSprite* item =
+        fw::MenuItemSprite::create(up, picture(pressed, localised), nullptr, std::move(callback));
     if (!item) return nullptr;
     item->setScale(minScale_);
     const fw::Size size = item->getContentSize();
@@ -138,8 +139,8 @@ fw::LabelTTF* FeedbackScreen::wrappedLabel(const std::string& text, float width,
     // The label's own layout gives the height: the dialogs' line-count rule
     // counts a line more than the text needs (and punctuation as full
     // width), which left tall empty rows.
-    fw::LabelTTF* label =
-        fw::LabelTTF::create(text, "Arial", fontSize * minScale_, fw::Size(width * xFactor_, 0), fw::TextAlignment::Left);
+    fw::LabelTTF* label = fw::LabelTTF::create(text, "Arial", fontSize * minScale_,
+                                               fw::Size(width * xFactor_, 0), fw::TextAlignment::Left);
     if (label) label->setColor(colour);
     return label;
 }
@@ -150,7 +151,8 @@ fw::Node* FeedbackScreen::stackRow(const std::vector<fw::LabelTTF*>& parts, floa
     fw::Node* cell = fw::Node::create();
     cell->setAnchorPoint(fw::Point(0, 0));
     float height = kGap * yFactor_;
-    for (const fw::LabelTTF* part : parts) height += part ? part->getContentSize().height + kGap * yFactor_ : 0;
+    for (const fw::LabelTTF* part : parts)
+        height += part ? part->getContentSize().height + kGap * yFactor_ : 0;
     cell->setContentSize(fw::Size(winSize_.width, height));
     float top = height - kGap * yFactor_;
     for (fw::LabelTTF* part : parts) {

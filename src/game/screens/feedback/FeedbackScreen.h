@@ -43,8 +43,8 @@ protected:
     void buildChrome(const char* heading, fw::MenuCallback back);
     // A button of two picture files in the button menu, its centre at
     // design (x, y) or, with `corner`, its bottom-left corner there.
-    fw::MenuItemSprite* addButton(const char* normal, const char* pressed, bool localised, fw::Point at, bool corner,
-                                  fw::MenuCallback callback);
+    fw::MenuItemSprite* addButton(const char* normal, const char* pressed, bool localised, fw::Point at,
+                                  bool corner, fw::MenuCallback callback);
     // The box picture stretched by the factors, centred at design
     // (400, boxY), and the typing field inside it (the box less `inset`)
     // at `fontSize` x the minimum scale.

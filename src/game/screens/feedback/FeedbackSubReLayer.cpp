@@ -49,7 +49,8 @@ void FeedbackSubReLayer::onEnter() {
     FeedbackScreen::onEnter();
     if (built_) return;
     built_ = true;
-    buildChrome("feedback/landscape/feedback-reply.png", fw::menuCallback(this, &FeedbackSubReLayer::toMyFbCallback));
+    buildChrome("feedback/landscape/feedback-reply.png",
+                fw::menuCallback(this, &FeedbackSubReLayer::toMyFbCallback));
     list_ = addList(this, kListY, kListHeight);
     if (fw::Sprite* bar = fw::Sprite::create("feedback/landscape/feedback_bottom_bg.png")) {
         bar->setScaleX(xFactor_);
@@ -58,8 +59,9 @@ void FeedbackSubReLayer::onEnter() {
         addChild(bar, 2);
     }
     buildField("feedback/landscape/feedback_chatbox.png", kBarY, fw::Size(20, 21), kFieldFontSize, 6);
-    addButton("feedback/landscape/feedback_submit_up.png", "feedback/landscape/feedback_submit_down.png", true,
-              fw::Point(718, kBarY), false, fw::menuCallback(this, &FeedbackSubReLayer::submitCallback));
+    addButton("feedback/landscape/feedback_submit_up.png", "feedback/landscape/feedback_submit_down.png",
+              true, fw::Point(718, kBarY), false,
+              fw::menuCallback(this, &FeedbackSubReLayer::submitCallback));
     loadData();
     checkNetwork();
 }
@@ -100,7 +102,8 @@ void FeedbackSubReLayer::submitCallback(fw::Ref*) {
     if (!field_) return;
     const std::string content = field_->getString();
     if (!content.empty()) {
-        OnlineRequests::reFeedback(fbid_, content, this, httpresponse_selector(&FeedbackSubReLayer::getDataCallback));
+        OnlineRequests::reFeedback(fbid_, content, this,
+                                   httpresponse_selector(&FeedbackSubReLayer::getDataCallback));
         auto row = fw::RefPtr<FeedbackReDetail>::adopt(new FeedbackReDetail());
         row->from_id = UserLogUtil::instance()->getUser()->id;
         row->content = content;
@@ -129,19 +132,25 @@ void FeedbackSubReLayer::toMyFbCallback(fw::Ref*) {
 
 // [SECTION] list
 
-unsigned FeedbackSubReLayer::numberOfCellsInListView(fw::ListView*) { return static_cast<unsigned>(rows_.size()); }
+unsigned FeedbackSubReLayer::numberOfCellsInListView(fw::ListView*) {
+    return static_cast<unsigned>(rows_.size());
+}
 
 fw::Node* FeedbackSubReLayer::makeRow(unsigned row) const {
     const FeedbackReDetail* r = rows_.at(row);
     if (!r) return fw::Node::create();
     const bool maker = r->from_id == kMakerId;
     std::vector<fw::LabelTTF*> parts = {
-        wrappedLabel(DisplayText::clean(r->content, DisplayText::kMessageChars, true), kBubbleWidth, kContentSize,
-                     maker ? kMakerColour : kPlayerColour),
+        wrappedLabel(DisplayText::clean(r->content, DisplayText::kMessageChars, true), kBubbleWidth,
+                     kContentSize, maker ? kMakerColour : kPlayerColour),
         wrappedLabel(DisplayText::clean(r->create_time, kTimeChars), kBubbleWidth, kTimeSize, kTimeColour)};
     return stackRow(parts, bubbleX(*r), maker ? fw::TextAlignment::Right : fw::TextAlignment::Left);
 }
 
-fw::Node* FeedbackSubReLayer::cellForRow(fw::ListView*, unsigned row) { return makeRow(row); }
+fw::Node* FeedbackSubReLayer::cellForRow(fw::ListView*, unsigned row) {
+    return makeRow(row);
+}
 
-fw::Size FeedbackSubReLayer::sizeForRow(fw::ListView*, unsigned row) { return makeRow(row)->getContentSize(); }
+fw::Size FeedbackSubReLayer::sizeForRow(fw::ListView*, unsigned row) {
+    return makeRow(row)->getContentSize();
+}

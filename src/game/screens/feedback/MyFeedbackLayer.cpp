@@ -65,7 +65,8 @@ void MyFeedbackLayer::onEnter() {
     FeedbackScreen::onEnter();
     if (built_) return;
     built_ = true;
-    buildChrome("feedback/landscape/all-feedbacks.png", fw::menuCallback(this, &MyFeedbackLayer::tofbCallback));
+    buildChrome("feedback/landscape/all-feedbacks.png",
+                fw::menuCallback(this, &MyFeedbackLayer::tofbCallback));
     list_ = addList(this, kListY, kListHeight);
     updateList(pending_.get());
     checkNetwork();
@@ -97,7 +98,9 @@ void MyFeedbackLayer::updateList(Feedback* pending) {
     if (list_) list_->reloadData();
 }
 
-std::string MyFeedbackLayer::unreadOf(unsigned row) const { return row < unread_.size() ? unread_[row] : ""; }
+std::string MyFeedbackLayer::unreadOf(unsigned row) const {
+    return row < unread_.size() ? unread_[row] : "";
+}
 
 void MyFeedbackLayer::tofbCallback(fw::Ref*) {
     if (FeedbackLayer* write = FeedbackLayer::create()) write->show(nullptr, nullptr);
@@ -105,7 +108,9 @@ void MyFeedbackLayer::tofbCallback(fw::Ref*) {
 
 // [SECTION] list
 
-unsigned MyFeedbackLayer::numberOfCellsInListView(fw::ListView*) { return static_cast<unsigned>(rows_.size()); }
+unsigned MyFeedbackLayer::numberOfCellsInListView(fw::ListView*) {
+    return static_cast<unsigned>(rows_.size());
+}
 
 fw::Node* MyFeedbackLayer::makeRow(unsigned row) const {
     const Feedback* f = rows_.at(row);
@@ -118,13 +123,18 @@ fw::Node* MyFeedbackLayer::makeRow(unsigned row) const {
         parts.push_back(wrappedLabel(DisplayText::clean(unread, kPreviewChars, true), kBoxWidth, kUnreadSize,
                                      kUnreadColour));
     }
-    parts.push_back(wrappedLabel(DisplayText::clean(f->create_time, kTimeChars), kBoxWidth, kTimeSize, kTimeColour));
+    parts.push_back(
+        wrappedLabel(DisplayText::clean(f->create_time, kTimeChars), kBoxWidth, kTimeSize, kTimeColour));
     return stackRow(parts, 400, fw::TextAlignment::Left);
 }
 
-fw::Node* MyFeedbackLayer::cellForRow(fw::ListView*, unsigned row) { return makeRow(row); }
+fw::Node* MyFeedbackLayer::cellForRow(fw::ListView*, unsigned row) {
+    return makeRow(row);
+}
 
-fw::Size MyFeedbackLayer::sizeForRow(fw::ListView*, unsigned row) { return makeRow(row)->getContentSize(); }
+fw::Size MyFeedbackLayer::sizeForRow(fw::ListView*, unsigned row) {
+    return makeRow(row)->getContentSize();
+}
 
 void MyFeedbackLayer::didClickRow(fw::ListView*, unsigned row) {
     const Feedback* f = rows_.at(row);

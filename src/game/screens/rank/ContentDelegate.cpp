@@ -38,8 +38,8 @@ constexpr float kFontSize = 24;
 constexpr std::size_t kRankChars = 8;
 constexpr std::size_t kScoreChars = 12;
 
-fw::LabelTTF* addText(fw::Node* cell, const std::string& text, const Column& column, const fw::Color3B& colour,
-                      const fw::Size& scale, float y) {
+fw::LabelTTF* addText(fw::Node* cell, const std::string& text, const Column& column,
+                      const fw::Color3B& colour, const fw::Size& scale, float y) {
     fw::LabelTTF* label = fw::LabelTTF::create(text, "Arial", kFontSize);
     if (!label) return nullptr;
     label->setColor(colour);
@@ -63,20 +63,26 @@ std::string rankText(const KeyString* strings, const std::string& rownum) {
 
 ContentDelegate::ContentDelegate() : strings_(KeyString::getKeyString()), model_(DataModel::getModel()) {}
 
-ContentDelegate* ContentDelegate::create() { return fw::autoreleased(new ContentDelegate()); }
+ContentDelegate* ContentDelegate::create() {
+    return fw::autoreleased(new ContentDelegate());
+}
 
-unsigned ContentDelegate::numberOfCellsInListView(fw::ListView*) { return static_cast<unsigned>(rows_.size()); }
+unsigned ContentDelegate::numberOfCellsInListView(fw::ListView*) {
+    return static_cast<unsigned>(rows_.size());
+}
 
 fw::Size ContentDelegate::sizeForRow(fw::ListView* list, unsigned) {
     return fw::Size(list->getViewSize().width, kRowHeight * model_->scale.height);
 }
 
-std::string ContentDelegate::getHelemetStr(const std::string& leaderboardKey, int, const std::string& rownum) {
+std::string ContentDelegate::getHelemetStr(const std::string& leaderboardKey, int,
+                                           const std::string& rownum) {
     const auto prefix = std::find_if(std::begin(kMedalPrefixes), std::end(kMedalPrefixes),
                                      [&](const MedalPrefix& p) { return leaderboardKey == p.board; });
     if (prefix == std::end(kMedalPrefixes)) return {};
     for (std::size_t i = 0; i < std::size(kMedals); ++i) {
-        if (rownum == std::to_string(i + 1)) return std::string("rank-") + prefix->prefix + kMedals[i] + ".png";
+        if (rownum == std::to_string(i + 1))
+            return std::string("rank-") + prefix->prefix + kMedals[i] + ".png";
     }
     return {};
 }
@@ -110,8 +116,10 @@ fw::Node* ContentDelegate::cellForRow(fw::ListView* list, unsigned row) {
         cell->addChild(picture, 2);
     }
     const fw::Color3B colour = isOwn(*record) ? kOwnColour : kTextColour;
-    addText(cell, rankText(strings_, DisplayText::clean(record->rownum, kRankChars)), kRankColumn, colour, scale, y);
-    addText(cell, DisplayText::clean(record->nickname, DisplayText::kNameChars), kNameColumn, colour, scale, y);
+    addText(cell, rankText(strings_, DisplayText::clean(record->rownum, kRankChars)), kRankColumn, colour,
+            scale, y);
+    addText(cell, DisplayText::clean(record->nickname, DisplayText::kNameChars), kNameColumn, colour, scale,
+            y);
     addText(cell, DisplayText::clean(record->score, kScoreChars), kScoreColumn, colour, scale, y);
     return cell;
 }

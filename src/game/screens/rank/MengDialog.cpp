@@ -14,7 +14,9 @@ constexpr float kBackY = 14;
 
 }  // namespace
 
-MengDialog* MengDialog::create() { return fw::createWithInit<MengDialog>(); }
+MengDialog* MengDialog::create() {
+    return fw::createWithInit<MengDialog>();
+}
 
 void MengDialog::initDialog() {
     model_ = DataModel::getModel();
@@ -40,9 +42,13 @@ void MengDialog::initDialog() {
     addMenuItem(back, 2);
 }
 
-void MengDialog::addMenuItem(fw::MenuItem* item) { addMenuItem(item, 2); }
+void MengDialog::addMenuItem(fw::MenuItem* item) {
+    addMenuItem(item, 2);
+}
 
-void MengDialog::addMenuItem(fw::MenuItem* item, int z) { addMenuItem(item, z, 0); }
+void MengDialog::addMenuItem(fw::MenuItem* item, int z) {
+    addMenuItem(item, z, 0);
+}
 
 void MengDialog::addMenuItem(fw::MenuItem* item, int z, int tag) {
     if (!item) return;

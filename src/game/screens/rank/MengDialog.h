@@ -36,6 +36,6 @@ private:
     fw::LayerColor* veil_ = nullptr;  // a child
     DataModel* model_ = nullptr;      // singletons
     Util* util_ = nullptr;
-    MyMenu* itemMenu_ = nullptr;      // a child, made by the first addMenuItem
+    MyMenu* itemMenu_ = nullptr;  // a child, made by the first addMenuItem
     bool itemMenuHasTouch_ = false;
 };

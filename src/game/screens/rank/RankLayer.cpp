@@ -47,14 +47,19 @@ fw::Sprite* stretchedAtCentre(const std::string& frame, screenlayout::Naming nam
 }
 
 bool hasFrame(const std::string& name) {
-    return fw::SpriteFrameCache::getInstance()->spriteFrameByName(Util::getInternationalName(name)) != nullptr;
+    return fw::SpriteFrameCache::getInstance()->spriteFrameByName(Util::getInternationalName(name)) !=
+           nullptr;
 }
 
 }  // namespace
 
-RankLayer* RankLayer::create() { return fw::createWithInit<RankLayer>(); }
+RankLayer* RankLayer::create() {
+    return fw::createWithInit<RankLayer>();
+}
 
-std::string RankLayer::cacheKey(const std::string& key, int type) { return key + std::to_string(type); }
+std::string RankLayer::cacheKey(const std::string& key, int type) {
+    return key + std::to_string(type);
+}
 
 std::string RankLayer::boardOfTag(int tag) {
     return tag >= 0 && tag < static_cast<int>(std::size(kBoardOfTag)) ? kBoardOfTag[tag] : kDefaultBoard;
@@ -64,7 +69,9 @@ int RankLayer::periodOfTag(int tag) {
     return tag >= 0 && tag < static_cast<int>(std::size(kPeriodOfTag)) ? kPeriodOfTag[tag] : kDefaultPeriod;
 }
 
-bool RankLayer::isCached(const std::string& key, int type) const { return cache_.count(cacheKey(key, type)) != 0; }
+bool RankLayer::isCached(const std::string& key, int type) const {
+    return cache_.count(cacheKey(key, type)) != 0;
+}
 
 // [SECTION] building
 
@@ -75,7 +82,8 @@ bool RankLayer::init() {
     model->sceneType = kSceneType;
     baseUtil_ = BaseUtil::instance();
     screenlayout::loadSheets({"image/rank.plist", "image/common.plist"});
-    if (fw::Sprite* background = stretchedAtCentre("common-background.png", screenlayout::Naming::Plain, model))
+    if (fw::Sprite* background =
+            stretchedAtCentre("common-background.png", screenlayout::Naming::Plain, model))
         addChild(background, 1);
     fw::Sprite* frame = stretchedAtCentre("rank-box.png", screenlayout::Naming::Localised, model);
     if (frame) addChild(frame, 1);
@@ -92,10 +100,12 @@ fw::Menu* RankLayer::createItems(const char* const* names, int count, void (Rank
         const std::string base = names[i];
         if (!hasFrame(base + ".png") || !hasFrame(base + "press.png")) continue;
         using screenlayout::Naming;
-        fw::MenuItemSprite* a = fw::MenuItemSprite::create(screenlayout::frameSprite(base + ".png", Naming::Localised),
-                                                           screenlayout::frameSprite(base + "press.png", Naming::Localised));
-        fw::MenuItemSprite* b = fw::MenuItemSprite::create(screenlayout::frameSprite(base + "press.png", Naming::Localised),
-                                                           screenlayout::frameSprite(base + ".png", Naming::Localised));
+        fw::MenuItemSprite* a =
+            fw::MenuItemSprite::create(screenlayout::frameSprite(base + ".png", Naming::Localised),
+                                       screenlayout::frameSprite(base + "press.png", Naming::Localised));
+        fw::MenuItemSprite* b =
+            fw::MenuItemSprite::create(screenlayout::frameSprite(base + "press.png", Naming::Localised),
+                                       screenlayout::frameSprite(base + ".png", Naming::Localised));
         fw::MenuItemToggle* tab = fw::MenuItemToggle::createWithTarget(this, handler, a, b);
         if (!tab) continue;
         tab->setScale(model->minScale);
@@ -106,7 +116,8 @@ fw::Menu* RankLayer::createItems(const char* const* names, int count, void (Rank
 }
 
 void RankLayer::buildTabs(const fw::Sprite* frame) {
-    const fw::Point centre = frame ? frame->getPosition() : fw::Point(model->winSize.width / 2, model->winSize.height / 2);
+    const fw::Point centre =
+        frame ? frame->getPosition() : fw::Point(model->winSize.width / 2, model->winSize.height / 2);
     const float frameHalf = frame ? frame->getContentSize().height / 2 : 0;
     struct Row {
         const char* const* names;
@@ -132,19 +143,22 @@ void RankLayer::buildTabs(const fw::Sprite* frame) {
 void RankLayer::buildList(const fw::Sprite* frame) {
     delegate_ = ContentDelegate::create();
     const fw::Size frameSize = frame ? frame->getContentSize() : fw::Size(640, 330);
-    const fw::Point centre = frame ? frame->getPosition() : fw::Point(model->winSize.width / 2, model->winSize.height / 2);
+    const fw::Point centre =
+        frame ? frame->getPosition() : fw::Point(model->winSize.width / 2, model->winSize.height / 2);
     const fw::Size view((frameSize.width - kListInsetWidth) * model->scale.width,
                         (frameSize.height - kListInsetHeight) * model->scale.height);
     list_ = fw::ListView::create(delegate_.get(), view);
     if (!list_) return;
-    list_->setPosition(centre.x - view.width / 2, centre.y - view.height / 2 - kListDrop * model->scale.height);
+    list_->setPosition(centre.x - view.width / 2,
+                       centre.y - view.height / 2 - kListDrop * model->scale.height);
     addChild(list_, 2);
 }
 
 void RankLayer::buildBackAndTip() {
     const screenlayout::Factors f = screenlayout::factorsOf(model);
-    fw::MenuItemSprite* back = screenlayout::addButton(this, f, "common-back.png", "common-backpress.png",
-                                                       fw::menuCallback(util, &Util::doGoBack), fw::Point(24, 14), 2);
+    fw::MenuItemSprite* back =
+        screenlayout::addButton(this, f, "common-back.png", "common-backpress.png",
+                                fw::menuCallback(util, &Util::doGoBack), fw::Point(24, 14), 2);
     if (back) {
         back->setTag(kSceneType);
         backMenu_ = dynamic_cast<fw::Menu*>(back->getParent());

@@ -88,13 +88,13 @@ private:
     fw::MenuItemToggle* typeTab_ = nullptr;  // children of the tab menus
     fw::MenuItemToggle* dateTab_ = nullptr;
     BaseUtil* baseUtil_ = nullptr;
-    fw::ListView* list_ = nullptr;           // a child
+    fw::ListView* list_ = nullptr;  // a child
     fw::RefPtr<ContentDelegate> delegate_;
-    fw::Menu* backMenu_ = nullptr;           // a child
-    MengDialog* waiting_ = nullptr;          // a child while shown
+    fw::Menu* backMenu_ = nullptr;   // a child
+    MengDialog* waiting_ = nullptr;  // a child while shown
     std::map<std::string, fw::Vector<LeaderboardData>> cache_;
-    fw::Sprite* tipPicture_ = nullptr;       // children
+    fw::Sprite* tipPicture_ = nullptr;  // children
     fw::LabelTTF* tipLabel_ = nullptr;
     fw::RefPtr<CCHttpRequest> lastRequest_;
-    fw::Vector<CCHttpRequest> inFlight_;     // cancelled when the screen is left
+    fw::Vector<CCHttpRequest> inFlight_;  // cancelled when the screen is left
 };

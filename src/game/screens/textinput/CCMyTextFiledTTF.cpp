@@ -6,7 +6,8 @@ constexpr char kLineBreak[] = "\n";
 
 }  // namespace
 
-CCMyTextFiledTTF* CCMyTextFiledTTF::textFieldWithPlaceHolder(const char* placeholder, const fw::Size& dimensions,
+CCMyTextFiledTTF* CCMyTextFiledTTF::textFieldWithPlaceHolder(const char* placeholder,
+                                                             const fw::Size& dimensions,
                                                              fw::TextAlignment alignment,
                                                              const std::string& fontName, float fontSize) {
     auto* field = new CCMyTextFiledTTF();
@@ -18,8 +19,8 @@ CCMyTextFiledTTF* CCMyTextFiledTTF::textFieldWithPlaceHolder(const char* placeho
     return fw::autoreleased(field);
 }
 
-CCMyTextFiledTTF* CCMyTextFiledTTF::textFieldWithPlaceHolder(const char* placeholder, const std::string& fontName,
-                                                             float fontSize) {
+CCMyTextFiledTTF* CCMyTextFiledTTF::textFieldWithPlaceHolder(const char* placeholder,
+                                                             const std::string& fontName, float fontSize) {
     return textFieldWithPlaceHolder(placeholder, fw::Size(), fw::TextAlignment::Left, fontName, fontSize);
 }
 
@@ -29,7 +30,8 @@ void CCMyTextFiledTTF::insertText(const char* text, int len) {
     const std::size_t lineBreak = insert.find_first_of("\r\n");
     if (lineBreak != std::string::npos) insert.erase(lineBreak);
     if (!insert.empty()) {
-        if (delegate_ && delegate_->onTextFieldInsertText(this, insert.c_str(), static_cast<int>(insert.size())))
+        if (delegate_ &&
+            delegate_->onTextFieldInsertText(this, insert.c_str(), static_cast<int>(insert.size())))
             return;
         setString(inputText_ + insert);
     }

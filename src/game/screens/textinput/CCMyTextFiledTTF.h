@@ -21,9 +21,11 @@ public:
     [[nodiscard]] static CCMyTextFiledTTF* textFieldWithPlaceHolder(const char* placeholder,
                                                                     const fw::Size& dimensions,
                                                                     fw::TextAlignment alignment,
-                                                                    const std::string& fontName, float fontSize);
+                                                                    const std::string& fontName,
+                                                                    float fontSize);
     [[nodiscard]] static CCMyTextFiledTTF* textFieldWithPlaceHolder(const char* placeholder,
-                                                                    const std::string& fontName, float fontSize);
+                                                                    const std::string& fontName,
+                                                                    float fontSize);
 
     void insertText(const char* text, int len) override;
     void visit(fw::RenderContext& ctx) override;

@@ -79,7 +79,8 @@ void KeyboardNotificationLayer::keyboardWillShow(fw::IMEKeyboardNotificationInfo
     moveChildren(offset);
     lift_ += offset;
     if (!keyboardPanel_) {
-        keyboardPanel_ = fw::LayerColor::create(kKeyboardPanelColour, info.end.size.width, info.end.size.height);
+        keyboardPanel_ =
+            fw::LayerColor::create(kKeyboardPanelColour, info.end.size.width, info.end.size.height);
         if (!keyboardPanel_) return;
         keyboardPanel_->setPosition(info.end.origin);
         addChild(keyboardPanel_, kKeyboardPanelZ, kKeyboardPanelTag);
@@ -119,9 +120,13 @@ void KeyboardNotificationLayer::show(fw::Ref* target, ShownCallback selector) {
     SceneUtil::replaceSceneWithLayer(this);
 }
 
-void KeyboardNotificationLayer::cancel() { Util::getUtil()->doGoMenu(nullptr); }
+void KeyboardNotificationLayer::cancel() {
+    Util::getUtil()->doGoMenu(nullptr);
+}
 
-void KeyboardNotificationLayer::keyBackClicked() { cancel(); }
+void KeyboardNotificationLayer::keyBackClicked() {
+    cancel();
+}
 
 fw::Point KeyboardNotificationLayer::getScreenCenter() const {
     return fw::Point(winSize_.width / 2, winSize_.height / 2);

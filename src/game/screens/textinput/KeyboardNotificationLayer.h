@@ -71,7 +71,9 @@ public:
     // Layout helpers: design units to window units.
     [[nodiscard]] fw::Point getScreenCenter() const;
     [[nodiscard]] fw::Point getScreenZero() const { return fw::Point(0, 0); }
-    [[nodiscard]] fw::Point getLocation(float x, float y) const { return fw::Point(x * xFactor_, y * yFactor_); }
+    [[nodiscard]] fw::Point getLocation(float x, float y) const {
+        return fw::Point(x * xFactor_, y * yFactor_);
+    }
     [[nodiscard]] fw::Size getSize(float w, float h) const { return fw::Size(w * xFactor_, h * yFactor_); }
     // Lines `text` needs in a box `width` wide at `fontSize` (characters per
     // line = width / fontSize; the dialogs' counting rule).
@@ -100,14 +102,14 @@ protected:
     float minScale_ = 1;
     float designWidth_ = kDesignWidth;
     float designHeight_ = kDesignHeight;
-    UserLogUtil* userLog_ = nullptr;   // singletons, fetched on entering
+    UserLogUtil* userLog_ = nullptr;  // singletons, fetched on entering
     BaseUtil* baseUtil_ = nullptr;
     FeedbackDb* feedbackDb_ = nullptr;
-    fw::Ref* shownTarget_ = nullptr;   // borrowed: the caller of show()
+    fw::Ref* shownTarget_ = nullptr;  // borrowed: the caller of show()
     ShownCallback shownSelector_ = nullptr;
     fw::TextFieldTTF* trackNode_ = nullptr;  // a child
     fw::Point touchStart_{-1, -1};           // world; (-1, -1) after a drag
     int inputLimit_ = kDefaultInputLimit;
-    float lift_ = 0;                          // how far the children are lifted
-    fw::LayerColor* keyboardPanel_ = nullptr; // a child while lifted
+    float lift_ = 0;                           // how far the children are lifted
+    fw::LayerColor* keyboardPanel_ = nullptr;  // a child while lifted
 };

@@ -25,7 +25,8 @@ protected:
     template <class L>
     static L* running() {
         fw::Scene* scene = fw::Director::getInstance()->getRunningScene();
-        return scene && !scene->getChildren().empty() ? dynamic_cast<L*>(scene->getChildren().front()) : nullptr;
+        return scene && !scene->getChildren().empty() ? dynamic_cast<L*>(scene->getChildren().front())
+                                                      : nullptr;
     }
     static fw::MenuItem* button(const FeedbackScreen* screen, std::size_t index) {
         return dynamic_cast<fw::MenuItem*>(screen->getButtons()->getChildren().at(index));
@@ -106,7 +107,8 @@ TEST_F(FeedbackScreensTest, TheMakersReplyShowsInTheConversationAndIsReadOnce) {
     EXPECT_EQ(talk->getRows()[0]->kind, FeedbackReDetail::kFeedback);
     EXPECT_EQ(talk->getRows()[1]->from_id, "0");
     EXPECT_EQ(talk->getRows()[1]->content, "Thanks & welcome <3");
-    EXPECT_GT(FeedbackSubReLayer::bubbleX(*talk->getRows()[1]), FeedbackSubReLayer::bubbleX(*talk->getRows()[0]))
+    EXPECT_GT(FeedbackSubReLayer::bubbleX(*talk->getRows()[1]),
+              FeedbackSubReLayer::bubbleX(*talk->getRows()[0]))
         << "the maker speaks from the right";
 
     list = show(MyFeedbackLayer::create(nullptr));

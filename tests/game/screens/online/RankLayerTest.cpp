@@ -29,12 +29,16 @@ protected:
         for (const std::string& name : names) {
             const std::string answer = admin("user", {{"app_id", onlinetest::kAppId}, {"nickname", name}});
             const std::string id = nlohmann::json::parse(answer)["id"];
-            admin("score", {{"app_id", onlinetest::kAppId}, {"leaderboard_key", board}, {"user_id", id},
+            admin("score", {{"app_id", onlinetest::kAppId},
+                            {"leaderboard_key", board},
+                            {"user_id", id},
                             {"score", std::to_string(score)}});
             score -= 100;
         }
         if (own >= 0) {
-            admin("score", {{"app_id", onlinetest::kAppId}, {"leaderboard_key", board}, {"user_id", userId},
+            admin("score", {{"app_id", onlinetest::kAppId},
+                            {"leaderboard_key", board},
+                            {"user_id", userId},
                             {"score", std::to_string(own)}});
         }
     }
@@ -68,11 +72,16 @@ TEST_F(RankLayerTest, OpeningAsksForTheTotalBoardOverAllTimeBehindTheWaitingDial
     ASSERT_TRUE(settle());
     const auto sent = sentTo(ServicePath::kOpenLeaderboard);
     ASSERT_EQ(sent.size(), 1u);
-    const std::vector<std::pair<std::string, std::string>> expected = {
-        {"return_type", "2"},        {"app_id", onlinetest::kAppId}, {"app_key", "***"},
-        {"app_secret", "***"},       {"leaderboard_key", kTotal},    {"user_id", userId},
-        {"offset", "0"},             {"size", "20"},                 {"type", "4"},
-        {"platform", "1"}};
+    const std::vector<std::pair<std::string, std::string>> expected = {{"return_type", "2"},
+                                                                       {"app_id", onlinetest::kAppId},
+                                                                       {"app_key", "***"},
+                                                                       {"app_secret", "***"},
+                                                                       {"leaderboard_key", kTotal},
+                                                                       {"user_id", userId},
+                                                                       {"offset", "0"},
+                                                                       {"size", "20"},
+                                                                       {"type", "4"},
+                                                                       {"platform", "1"}};
     EXPECT_EQ(sent[0].fields, expected);
     EXPECT_EQ(rank->getWaitingDialog(), nullptr);
     EXPECT_TRUE(rank->getBackMenu()->isVisible());
@@ -117,14 +126,16 @@ TEST_F(RankLayerTest, TheMenuLeadsHereAndBackLeadsToTheMenu) {
     frames(1);
     ASSERT_EQ(runningKind(), "RankLayer");
     ASSERT_TRUE(settle());
-    auto* rank = dynamic_cast<RankLayer*>(fw::Director::getInstance()->getRunningScene()->getChildren().front());
+    auto* rank =
+        dynamic_cast<RankLayer*>(fw::Director::getInstance()->getRunningScene()->getChildren().front());
     auto* back = dynamic_cast<fw::MenuItem*>(rank->getBackMenu()->getChildren().front());
     EXPECT_EQ(back->getTag(), RankLayer::kSceneType);
     press(back);
     frames(1);
     EXPECT_EQ(runningKind(), "MenuLayer");
     // And the feedback button to the write screen, whose back button returns.
-    auto* menu = dynamic_cast<MenuLayer*>(fw::Director::getInstance()->getRunningScene()->getChildren().front());
+    auto* menu =
+        dynamic_cast<MenuLayer*>(fw::Director::getInstance()->getRunningScene()->getChildren().front());
     menu->onFeedbackClick(nullptr);
     frames(1);
     EXPECT_EQ(runningKind(), "FeedbackLayer");

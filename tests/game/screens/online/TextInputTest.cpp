@@ -34,7 +34,9 @@ protected:
     }
     static fw::IMEDispatcher* ime() { return fw::IMEDispatcher::getInstance(); }
     fw::Point fieldCentre() const { return field->getPosition(); }
-    void insert(const std::string& text) const { field->insertText(text.data(), static_cast<int>(text.size())); }
+    void insert(const std::string& text) const {
+        field->insertText(text.data(), static_cast<int>(text.size()));
+    }
 
     FeedbackLayer* layer = nullptr;
     CCMyTextFiledTTF* field = nullptr;
