@@ -6,6 +6,7 @@
 #include <string>
 
 #include "OnlineScreensFixture.h"
+#include "game/app/MyMenu.h"
 #include "game/online/ServiceEndpoints.h"
 #include "game/screens/menu/MenuLayer.h"
 #include "game/screens/rank/ContentDelegate.h"
@@ -251,14 +252,19 @@ TEST_F(RankLayerTest, AnOfflineDeviceIsToldAndTheBoardIsStillAskedFor) {
     EXPECT_EQ(rank->getContentDelegate()->getRows().size(), 1u);
 }
 
-TEST_F(RankLayerTest, LeavingWhileTheBoardIsOnItsWayDropsTheAnswer) {
+TEST_F(RankLayerTest, LeavingThroughTheWaitingDialogWhileTheBoardIsOnItsWayDropsTheAnswer) {
     seed(kTotal, {"Ann"}, -1);
     // The transfer starts only once the screen has gone.
     CCHttpClient::destroyInstance();
     std::function<void()> worker;
     CCHttpClient::setWorkerStarter([&](std::function<void()> loop) { worker = std::move(loop); });
-    show(RankLayer::create());
-    util->doGoBack(nullptr);
+    RankLayer* rank = show(RankLayer::create());
+    // Out through the waiting dialog's own back button.
+    ASSERT_NE(rank->getWaitingDialog(), nullptr);
+    auto* back = dynamic_cast<fw::MenuItem*>(rank->getWaitingDialog()->getItemMenu()->getChildren().front());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->getTag(), RankLayer::kSceneType);
+    press(back);
     frames(2);
     EXPECT_EQ(runningKind(), "MenuLayer");
     fw::AutoreleasePool::drainCurrent();  // the left screen is freed now
