@@ -7,12 +7,14 @@
 #include <thread>
 
 #include "driver/DumpRegistry.h"
+#include "driver/GameHooks.h"
 #include "driver/QuickStart.h"
 #include "driver/SceneQuery.h"
 #include "platform/app/Application.h"
 #include "platform/app/Director.h"
 #include "platform/backend/headless/Backend.h"
 #include "platform/base/Clock.h"
+#include "platform/input/IMEDispatcher.h"
 #include "platform/input/KeypadDispatcher.h"
 #include "platform/input/TouchDispatcher.h"
 #include "platform/scene/Node.h"
@@ -116,6 +118,27 @@ int Driver::tapFrame(const Command& command, const std::string& scriptName) {
     return kExitOk;
 }
 
+int Driver::typeText(const Command& command, const std::string& scriptName) {
+    fw::IMEDispatcher* ime = fw::IMEDispatcher::getInstance();
+    if (!ime->getAttachedDelegate()) {
+        return fail(kExitFailure, command, scriptName, "no text field has the keyboard (tap one first)");
+    }
+    ime->dispatchInsertText(command.text.data(), static_cast<int>(command.text.size()));
+    frame();
+    return kExitOk;
+}
+
+void Driver::waitForNetwork(double seconds) {
+    // Answers come from a real peer in real time: frames run (a little real
+    // time between them) until the game has been handed every answer.
+    const double deadline = fw::Clock::monotonicSeconds() + seconds;
+    while (!finished() && pendingGameRequests() > 0 && fw::Clock::monotonicSeconds() < deadline) {
+        frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    frame();
+}
+
 void Driver::dump(const std::string& name) {
     for (const nlohmann::json& line : DumpRegistry::instance().run(name)) out_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     out_.flush();
@@ -175,6 +198,11 @@ int Driver::execute(const Command& c, const std::string& scriptName) {
             fw::KeypadDispatcher::getInstance()->dispatchKeypad(c.text == "menu" ? fw::KeypadKey::Menu
                                                                                  : fw::KeypadKey::Back);
             frame();
+            break;
+        case CommandKind::Type:
+            return typeText(c, scriptName);
+        case CommandKind::WaitNet:
+            waitForNetwork(c.numbers.at(0));
             break;
         case CommandKind::Background:
             if (app) app->notifyDidEnterBackground();

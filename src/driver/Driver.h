@@ -67,6 +67,10 @@ private:
     int fail(int code, const Command& command, const std::string& scriptName, const std::string& message);
     void touch(CommandKind kind, const fw::Point& world);
     int tapFrame(const Command& command, const std::string& scriptName);
+    // `type`: the text to the attached field as one insertion, then a frame.
+    int typeText(const Command& command, const std::string& scriptName);
+    // `waitnet`: frames until no online request waits for its answer.
+    void waitForNetwork(double seconds);
     void tapAt(const fw::Point& world);
     void drag(const fw::Point& from, const fw::Point& to, int steps);
     void dump(const std::string& name);

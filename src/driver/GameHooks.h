@@ -13,4 +13,8 @@ void registerGameSettings();
 // Registers the game's dumps with DumpRegistry::instance().
 void registerGameDumps();
 
+// Requests the game sent to its online services and whose answers have not
+// been handed to the game yet (the driver's `waitnet`).
+[[nodiscard]] int pendingGameRequests();
+
 }  // namespace driver

@@ -20,6 +20,7 @@ enum class Args {
     Word,     // one word (key, dump)
     Rest,     // the rest of the line (tapframe name, screenshot file)
     Battle,   // LEVEL DIFFICULTY [GENERAL SOLDIER1..4] or continue
+    Typed,    // the raw rest of the line with its escapes ('#' is text)
 };
 
 struct Syntax {
@@ -39,6 +40,8 @@ constexpr Syntax kSyntax[] = {
     {"drag", CommandKind::Drag, Args::Drag, "drag X1 Y1 X2 Y2 [STEPS]"},
     {"tapframe", CommandKind::TapFrame, Args::Rest, "tapframe FRAME_NAME"},
     {"key", CommandKind::Key, Args::Word, "key back|menu"},
+    {"type", CommandKind::Type, Args::Typed, "type TEXT"},
+    {"waitnet", CommandKind::WaitNet, Args::Seconds, "waitnet SECONDS"},
     {"background", CommandKind::Background, Args::None, "background"},
     {"foreground", CommandKind::Foreground, Args::None, "foreground"},
     {"screenshot", CommandKind::Screenshot, Args::Rest, "screenshot FILE"},
@@ -119,6 +122,23 @@ std::string readCount(std::string_view word, long minimum, int& out) {
     return {};
 }
 
+// `type`: "\\n" is a line break and "\\\\" a backslash; any other backslash is
+// kept as it is.
+std::string readTyped(std::string_view raw, Command& cmd) {
+    std::string text;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\\' && i + 1 < raw.size() && (raw[i + 1] == 'n' || raw[i + 1] == '\\')) {
+            text.push_back(raw[i + 1] == 'n' ? '\n' : '\\');
+            ++i;
+        } else {
+            text.push_back(raw[i]);
+        }
+    }
+    if (text.empty()) return "usage: type TEXT";
+    cmd.text = std::move(text);
+    return {};
+}
+
 // `battle`: the level, difficulty and ids as whole numbers, checked as the
 // quick start checks them before it looks at the game data.
 std::string readBattle(const std::vector<std::string_view>& words, Command& cmd) {
@@ -178,12 +198,31 @@ std::string readArgs(const Syntax& syntax, const std::vector<std::string_view>& 
         }
         case Args::Battle:
             return argc == 0 ? wrongCount() : readBattle(words, cmd);
+        case Args::Typed:
+            return readTyped(rest, cmd);
         case Args::Rest:
             if (rest.empty()) return wrongCount();
             cmd.text = std::string(rest);
             return {};
     }
     return wrongCount();
+}
+
+// A `type` line: its text is the rest of the line after one space, '#'
+// included (a typed text may hold one); none for other lines.
+std::optional<ParsedLine> parseTypeLine(std::string_view line, int lineNumber) {
+    std::string_view body = line;
+    while (!body.empty() && (body.front() == ' ' || body.front() == '\t')) body.remove_prefix(1);
+    if (body.substr(0, 4) != "type" || (body.size() > 4 && body[4] != ' ' && body[4] != '\t')) return std::nullopt;
+    std::string_view raw = body.size() > 5 ? body.substr(5) : std::string_view();
+    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    ParsedLine out;
+    Command cmd;
+    cmd.kind = CommandKind::Type;
+    cmd.line = lineNumber;
+    out.error = readTyped(raw, cmd);
+    if (out.ok()) out.command = std::move(cmd);
+    return out;
 }
 
 }  // namespace
@@ -195,6 +234,7 @@ ParsedLine parseScriptLine(std::string_view line, int lineNumber,
         out.error = "line longer than " + std::to_string(kMaxLineBytes) + " bytes";
         return out;
     }
+    if (std::optional<ParsedLine> typed = parseTypeLine(line, lineNumber)) return *typed;
     size_t hash = line.find('#');
     std::string_view body = trim(line.substr(0, hash));
     if (body.empty()) return out;

@@ -8,6 +8,11 @@
 //   tapframe NAME     tap the centre of the first visible, touchable node
 //                     showing the sprite frame NAME
 //   key back|menu     the device's back or menu key
+//   waitnet S         run frames until the game's online requests are all
+//                     answered, at most S seconds of real time
+//   type TEXT         type TEXT into the text field that has the keyboard
+//                     ("\n" a line break, "\\" a backslash; the whole rest
+//                     of the line, '#' included), then one frame
 //   background | foreground          the app goes to / comes back from the background
 //   screenshot FILE   render the running scene and write FILE as PNG
 //   dump NAME         print a dump (scene, audio, and what the game registers)
@@ -39,6 +44,8 @@ enum class CommandKind {
     Drag,
     TapFrame,
     Key,
+    Type,
+    WaitNet,
     Background,
     Foreground,
     Screenshot,
@@ -55,7 +62,7 @@ struct Command {
 
     int count = 0;               // frames N, drag steps N
     std::string text;            // tapframe name, key name, screenshot file, dump name,
-                                 // "continue" for battle continue
+                                 // "continue" for battle continue, the text to type
 };
 
 // The size of the design screen coordinates refer to.

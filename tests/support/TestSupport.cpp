@@ -41,4 +41,15 @@ void writeFile(const std::string& path, const std::string& bytes) {
 std::string sourceDir() { return SW_SOURCE_DIR; }
 std::string binaryDir() { return SW_BINARY_DIR; }
 
+std::vector<std::string> scriptCommandWords(const std::string& script) {
+    std::vector<std::string> words;
+    std::istringstream in(script);
+    for (std::string line; std::getline(in, line);) {
+        std::string word;
+        std::istringstream(line) >> word;
+        if (!word.empty() && word[0] != '#') words.push_back(word);
+    }
+    return words;
+}
+
 }  // namespace swtest

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace swtest {
 
@@ -24,6 +25,10 @@ private:
 // Whole-file helpers; readFile returns "" for a missing file.
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
+
+// The command words of a driver script, in order (comments and blank
+// lines left out), for tests that hold a script to what a player can do.
+std::vector<std::string> scriptCommandWords(const std::string& script);
 
 // The source tree and the build tree of this build.
 std::string sourceDir();

@@ -431,7 +431,21 @@ DevReply DevService::feedback(const Params& p) {
                   get(p, "version_name"), get(p, "model"), get(p, "sdk_version"), get(p, "imei"), get(p, "mac"),
                   get(p, "nettype"), get(p, "operate_name"), get(p, "contact"), get(p, "remark"), now});
     auto rows = store_.query("select * from feedback where id = last_insert_rowid()", {});
+    autoReply(rows[0]["id"]);
     return xml("<root>" + elements(rows[0], kFeedbackFields) + "</root>");
+}
+
+Row DevService::addMakerReply(const std::string& fbid, const std::string& content) {
+    store_.query("insert into replies (fbid, from_id, content, create_time) values (?, '0', ?, ?)",
+                 {fbid, content, DevStore::formatTime(store_.now())});
+    return store_.query("select * from replies where id = last_insert_rowid()", {})[0];
+}
+
+// With an auto-reply text set (--auto-reply or admin auto_reply), the maker
+// answers every message of a player at once.
+void DevService::autoReply(const std::string& fbid) {
+    const std::string text = setting("auto_reply", "");
+    if (!text.empty()) addMakerReply(fbid, text);
 }
 
 // The maker's replies newer than `id` to the feedbacks listed in `fbid`.
@@ -457,6 +471,7 @@ DevReply DevService::reply(const Params& p) {
     store_.query("insert into replies (fbid, from_id, content, create_time) values (?, ?, ?, ?)",
                  {get(p, "fbid"), get(p, "user_id"), get(p, "content"), DevStore::formatTime(store_.now())});
     auto rows = store_.query("select * from replies where id = last_insert_rowid()", {});
+    autoReply(get(p, "fbid"));
     return xml("<root><item>" + elements(rows[0], kReplyFields) + "</item></root>");
 }
 
@@ -655,10 +670,26 @@ DevReply DevService::admin(const std::string& op, const Params& p) {
         if (store_.query("select id from feedback where id = ?", {get(p, "fbid")}).empty()) {
             return error(404, "no such feedback");
         }
-        store_.query("insert into replies (fbid, from_id, content, create_time) values (?, '0', ?, ?)",
-                     {get(p, "fbid"), get(p, "content"), DevStore::formatTime(store_.now())});
-        auto rows = store_.query("select * from replies where id = last_insert_rowid()", {});
-        return xml("<root><item>" + elements(rows[0], kReplyFields) + "</item></root>");
+        Row stored = addMakerReply(get(p, "fbid"), get(p, "content"));
+        return xml("<root><item>" + elements(stored, kReplyFields) + "</item></root>");
+    }
+    if (op == "auto_reply") {
+        store_.query("insert or replace into settings (key, value) values ('auto_reply', ?)", {get(p, "text")});
+        return json({{"auto_reply", get(p, "text")}});
+    }
+    if (op == "unanswered") {
+        // The maker's inbox: feedbacks without a reply from the maker, or
+        // whose newest message is the player's.
+        nlohmann::json rows = nlohmann::json::array();
+        for (auto& r : store_.query(
+                 "select f.* from feedback f where (? = '' or f.app_id = ?) and ("
+                 "(select max(id) from replies where fbid = f.id and from_id = '0') is null or "
+                 "(select max(id) from replies where fbid = f.id and from_id <> '0') > "
+                 "(select max(id) from replies where fbid = f.id and from_id = '0')) order by f.id",
+                 {get(p, "app_id"), get(p, "app_id")})) {
+            rows.push_back(r);
+        }
+        return json(rows);
     }
     if (op == "score") {
         std::string board = get(p, "leaderboard_key");

@@ -58,6 +58,10 @@ private:
     bool userExists(const std::string& appId, const std::string& userId);
     std::string configXml(const std::string& id);
     std::string setting(const std::string& key, const std::string& fallback);
+    // Stores a message of the maker (from_id 0) in a conversation; the row.
+    DevStore::Row addMakerReply(const std::string& fbid, const std::string& content);
+    // The auto-reply, when one is set, to a player's message in `fbid`.
+    void autoReply(const std::string& fbid);
 
     DevStore& store_;
     std::string signKey_;

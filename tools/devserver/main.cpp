@@ -1,7 +1,7 @@
 // stonewarden-devserver: the maker's online service, locally.
 //
 //   stonewarden-devserver [--port N] [--bind ADDR] [--data FILE]
-//                         [--sign-key KEY] [--app ID:KEY:SECRET]...
+//                         [--sign-key KEY] [--app ID:KEY:SECRET]... [--auto-reply TEXT]
 //   stonewarden-devserver --data FILE admin OP [name=value]...
 //
 // The first form serves until SIGINT or SIGTERM and prints
@@ -31,13 +31,15 @@ struct Options {
     std::string data = "stonewarden-devserver.db";
     std::string signKey = ServiceEndpoints::kDefaultSigningKey;
     std::vector<std::string> apps;
+    std::string autoReply;  // the maker's answer to every message, when set
+    bool autoReplySet = false;
     std::vector<std::string> admin;  // OP name=value...
 };
 
 void usage() {
     std::fprintf(stderr,
                  "usage: stonewarden-devserver [--port N] [--bind ADDR] [--data FILE] [--sign-key KEY]\n"
-                 "                             [--app ID:KEY:SECRET]...\n"
+                 "                             [--app ID:KEY:SECRET]... [--auto-reply TEXT]\n"
                  "       stonewarden-devserver --data FILE admin OP [name=value]...\n");
 }
 
@@ -62,6 +64,9 @@ bool parse(int argc, char** argv, Options& o) {
             o.signKey = v;
         } else if (a == "--app" && value(v)) {
             o.apps.push_back(v);
+        } else if (a == "--auto-reply" && value(v)) {
+            o.autoReply = v;
+            o.autoReplySet = true;
         } else if (a == "admin" && i + 1 < argc) {
             o.admin.assign(argv + i + 1, argv + argc);
             return true;
@@ -116,6 +121,7 @@ int main(int argc, char** argv) {
                                       {"app_key", app.substr(a + 1, b - a - 1)},
                                       {"app_secret", app.substr(b + 1)}});
     }
+    if (o.autoReplySet) service.handle("/admin/auto_reply", {{"text", o.autoReply}});
     if (!o.admin.empty()) return runAdmin(service, o);
 
     DevServer server(service);

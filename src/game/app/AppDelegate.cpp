@@ -4,6 +4,7 @@
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
 #include "game/data/KeyString.h"
+#include "game/online/FeedbackDb.h"
 #include "game/persistence/MyDbUtil.h"
 #include "game/screens/welcome/WelcomeLayer.h"
 #include "game/security/DataSecurity.h"
@@ -23,6 +24,7 @@ AppDelegate::~AppDelegate() {
     MyDbUtil::destroyMyDbUtil();
     DataModel::destroyModel();
     DataSecurity::destroyDataSecurity();
+    FeedbackDb::destroyInstance();
 #ifdef SW_HAVE_SNAPSHOT_READER
     SaveOrReadRunUtil::destroyUtil();
 #endif

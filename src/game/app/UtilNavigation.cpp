@@ -1,10 +1,8 @@
 // Screen changes and the preparation of a battle. Every screen is a new
 // scene of one layer that replaces the running one; going back is decided
 // by the current screen type and the tag of the button that opened it.
-// Campaign screens not built yet are shown by their stand-in layer.
 #include <cstdio>
 
-#include "game/app/PendingScreenLayer.h"
 #include "game/app/SaveOrReadRunUtil.h"
 #include "game/app/SceneUtil.h"
 #include "game/app/Util.h"
@@ -20,6 +18,7 @@
 #include "game/screens/level/LevelLayer.h"
 #include "game/screens/loading/LoadingLayer.h"
 #include "game/screens/menu/MenuLayer.h"
+#include "game/screens/rank/RankLayer.h"
 #include "game/screens/shop/ShopLayer.h"
 #include "platform/app/Application.h"
 #include "platform/app/Director.h"
@@ -53,10 +52,6 @@ constexpr const char* kHelpSheet = "image/help.plist";
 // The battle's sprite sheets, after the level's map sheet.
 constexpr const char* kBattleSheets[] = {"image/common.plist", "image/gamepage.plist", "image/setup.plist",
                                          "image/enemy.plist", "image/player.plist"};
-
-void showScreen(const char* name, int sceneType) {
-    SceneUtil::replaceSceneWithLayer(PendingScreenLayer::create(name, sceneType));
-}
 
 // The tag of the pressed button (the screen it sits on) becomes fromTag;
 // false without a button (the device's back key).
@@ -112,7 +107,7 @@ void Util::doGoShop(fw::Ref* node) {
 
 void Util::doGoRank(fw::Ref*) {
     playNormalButtonEffect();
-    showScreen("Leaderboards", kRank);
+    SceneUtil::replaceSceneWithLayer(RankLayer::create());
 }
 
 void Util::doGoAbout(fw::Ref*) {

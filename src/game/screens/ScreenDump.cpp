@@ -1,6 +1,7 @@
 #include "game/screens/ScreenDump.h"
 
 #include "game/data/DataModel.h"
+#include "game/screens/OnlineScreenDump.h"
 #include "game/screens/level/DifficultySelectDialog.h"
 #include "game/screens/menu/MenuDialogs.h"
 #include "platform/app/Director.h"
@@ -41,6 +42,7 @@ json dumpScreen() {
     json out = {{"sceneType", nullptr},
                 {"layer", layer ? json(layer->kind()) : json(nullptr)},
                 {"dialog", openDialog(layer)}};
+    dumpOnlineScreen(layer, out);
     if (!DataModel::hasModel()) return out;
     const DataModel* model = DataModel::getModel();
     out["sceneType"] = model->sceneType;

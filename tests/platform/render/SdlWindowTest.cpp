@@ -170,8 +170,12 @@ TEST_F(SdlWindowTest, TextFieldsGetTextInputAndTheKeyboardRectangle) {
     text.type = SDL_TEXTINPUT;
     std::strcpy(text.text.text, "ab");
     push(text);
+    SDL_Event composing{};
+    composing.type = SDL_TEXTEDITING;
+    std::strcpy(composing.edit.text, "zh");
+    push(composing);
     key(SDLK_BACKSPACE);
-    EXPECT_EQ(field.typed, "ab");
+    EXPECT_EQ(field.typed, "ab") << "a composition is not text yet";
     EXPECT_EQ(field.deletes, 1);
     EXPECT_EQ(layer_->backs, 0) << "Backspace edits while typing";
     key(SDLK_ESCAPE);

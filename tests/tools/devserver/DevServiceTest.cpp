@@ -148,6 +148,31 @@ TEST_F(DevServiceTest, FeedbackGetsTheMakersRepliesNewerThanTheLastKnown) {
               "<root></root>");
 }
 
+TEST_F(DevServiceTest, TheAutoReplyAnswersEveryMessageAndTheInboxHoldsWhatWaits) {
+    std::string ann = login("a");
+    const char* feedback = "/zone/index.php/clientFeedback/feedback";
+    const char* reFeedback = "/zone/index.php/clientFeedback/reFeedback";
+    auto inbox = [&] { return nlohmann::json::parse(service_.handle("/admin/unanswered", {{"app_id", "1001"}}).body); };
+    service_.handle(feedback, {{"user_id", ann}, {"app_id", "1001"}, {"content", "first"}});
+    ASSERT_EQ(inbox().size(), 1u) << "no reply yet";
+    service_.handle("/admin/reply", {{"fbid", "1"}, {"content", "seen"}});
+    EXPECT_TRUE(inbox().empty());
+    service_.handle(reFeedback, {{"user_id", ann}, {"fbid", "1"}, {"content", "and?"}});
+    ASSERT_EQ(inbox().size(), 1u) << "the player spoke last";
+    EXPECT_EQ(inbox()[0]["content"], "first");
+
+    service_.handle("/admin/auto_reply", {{"text", "Thanks!"}});
+    service_.handle(feedback, {{"user_id", ann}, {"app_id", "1001"}, {"content", "second"}});
+    service_.handle(reFeedback, {{"user_id", ann}, {"fbid", "1"}, {"content", "still?"}});
+    EXPECT_TRUE(inbox().empty()) << "every message answered at once";
+    DevReply replies = service_.handle("/zone/index.php/clientFeedback/getFeedbackRes", {{"id", "-1"}, {"fbid", "1,2"}});
+    EXPECT_NE(replies.body.find("<fbid>2</fbid><from_id>0</from_id><content>Thanks!</content>"), std::string::npos)
+        << replies.body;
+    service_.handle("/admin/auto_reply", {{"text", ""}});
+    service_.handle(feedback, {{"user_id", ann}, {"app_id", "1001"}, {"content", "third"}});
+    EXPECT_EQ(inbox().size(), 1u) << "switched off";
+}
+
 TEST_F(DevServiceTest, SignedBatchesMoveTheBalanceAndBadSignsAreRefused) {
     std::string ann = login("a");
     auto send = [&](const char* path, const char* field, const std::string& json) {

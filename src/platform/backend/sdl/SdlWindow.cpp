@@ -14,6 +14,7 @@
 #include "platform/input/KeypadDispatcher.h"
 #include "platform/input/TouchDispatcher.h"
 #include "platform/io/FileUtils.h"
+#include "platform/scene/Node.h"
 #include "platform/scene/Texture2D.h"
 
 namespace fw {
@@ -24,6 +25,19 @@ constexpr int kMouseTouchId = 0;
 
 bool textFieldAttached() {
     return IMEDispatcher::getInstance()->getAttachedDelegate() != nullptr;
+}
+
+// Tells SDL where the attached field is (window points, origin top-left),
+// so that an input method's composition window opens next to it.
+void placeTextInput(float windowHeight) {
+    auto* field = dynamic_cast<Node*>(IMEDispatcher::getInstance()->getAttachedDelegate());
+    if (!field) return;
+    const Size size = field->getContentSize();
+    const Point low = field->convertToWorldSpace(Point(0, 0));
+    const Point high = field->convertToWorldSpace(Point(size.width, size.height));
+    SDL_Rect rect{static_cast<int>(low.x), static_cast<int>(windowHeight - high.y),
+                  static_cast<int>(high.x - low.x), static_cast<int>(high.y - low.y)};
+    SDL_SetTextInputRect(&rect);
 }
 
 }  // namespace
@@ -69,7 +83,15 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config) {
     IMEDispatcher* ime = IMEDispatcher::getInstance();
     ime->setKeyboardRect(
         Rect(0, 0, config.windowSize.width, config.windowSize.height * kKeyboardHeightShare));
-    ime->setKeyboardListener([](bool shown) { shown ? SDL_StartTextInput() : SDL_StopTextInput(); });
+    const float windowHeight = config.windowSize.height;
+    ime->setKeyboardListener([windowHeight](bool shown) {
+        if (!shown) {
+            SDL_StopTextInput();
+            return;
+        }
+        placeTextInput(windowHeight);
+        SDL_StartTextInput();
+    });
     if (config.nativeMessageBoxes) {
         Application::setMessageBoxHandler([window](const std::string& text, const std::string& title) {
             SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), window);
@@ -121,6 +143,11 @@ void SdlWindow::handleEvent(const SDL_Event& event) {
                 IMEDispatcher::getInstance()->dispatchInsertText(
                     event.text.text, static_cast<int>(std::strlen(event.text.text)));
             }
+            break;
+        case SDL_TEXTEDITING:
+            // A composition in progress (an input method building a word):
+            // the input method's own window shows it, and the result comes
+            // as SDL_TEXTINPUT once committed, so nothing reaches the field.
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
