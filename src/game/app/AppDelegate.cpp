@@ -1,5 +1,6 @@
 #include "game/app/AppDelegate.h"
 
+#include "game/app/SaveOrReadRunUtil.h"
 #include "game/app/SceneUtil.h"
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
@@ -13,11 +14,6 @@
 #include "platform/base/Log.h"
 #include "platform/scene/TextureCache.h"
 
-#if __has_include("game/app/SaveOrReadRunUtil.h")
-#include "game/app/SaveOrReadRunUtil.h"
-#define SW_HAVE_SNAPSHOT_READER 1
-#endif
-
 AppDelegate::~AppDelegate() {
     Util::destroyUtil();
     KeyString::destroyKeyString();
@@ -25,9 +21,7 @@ AppDelegate::~AppDelegate() {
     DataModel::destroyModel();
     DataSecurity::destroyDataSecurity();
     FeedbackDb::destroyInstance();
-#ifdef SW_HAVE_SNAPSHOT_READER
     SaveOrReadRunUtil::destroyUtil();
-#endif
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {

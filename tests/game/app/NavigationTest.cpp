@@ -2,7 +2,6 @@
 // before a battle starts, and back navigation by screen and opening button.
 #include <gtest/gtest.h>
 
-#include "game/app/PendingScreenLayer.h"
 #include "game/battle/dialogs/DialogBattleFixture.h"
 #include "platform/scene/Scene.h"
 

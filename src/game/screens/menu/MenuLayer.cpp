@@ -1,23 +1,16 @@
 #include "game/screens/menu/MenuLayer.h"
 
+#include "game/app/SaveOrReadRunUtil.h"
 #include "game/app/SceneUtil.h"
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
+#include "game/screens/feedback/FeedbackLayer.h"
 #include "game/screens/menu/MenuDialogs.h"
 #include "game/screens/menu/ScreenLayout.h"
 #include "platform/actions/Actions.h"
 #include "platform/base/Log.h"
 #include "platform/scene/Animation.h"
 #include "platform/scene/TextureCache.h"
-
-#if __has_include("game/app/SaveOrReadRunUtil.h")
-#include "game/app/SaveOrReadRunUtil.h"
-#define SW_HAVE_SNAPSHOT_READER 1
-#endif
-#if __has_include("game/screens/feedback/FeedbackLayer.h")
-#include "game/screens/feedback/FeedbackLayer.h"
-#define SW_HAVE_FEEDBACK 1
-#endif
 
 namespace {
 
@@ -197,9 +190,7 @@ void MenuLayer::addToggles() {
 void MenuLayer::goNeworContinue(fw::Ref* sender) {
     if (busy) return;
     busy = true;
-#ifdef SW_HAVE_SNAPSHOT_READER
     SaveOrReadRunUtil::getUtil()->readRunning();
-#endif
     if (model->runningData)
         genNewOrContinueDialog();
     else
@@ -213,11 +204,7 @@ void MenuLayer::genNewOrContinueDialog() {
 
 void MenuLayer::onFeedbackClick(fw::Ref*) {
     if (busy) return;
-#ifdef SW_HAVE_FEEDBACK
     SceneUtil::replaceSceneWithLayer(FeedbackLayer::create());
-#else
-    FW_LOGD("Menu", "the feedback screen is not in this build");
-#endif
     busy = false;
 }
 
