@@ -14,6 +14,7 @@ ActionManager::ActionManager() = default;
 ActionManager::~ActionManager() {
     removeAllActions();
     collectGarbage();
+    for (Entry* e : spareEntries_) delete e;
 }
 
 ActionManager::Entry* ActionManager::find(Node* target) const {
@@ -30,18 +31,37 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         return;
     }
     Entry* e = find(target);
-    if (!e) {
-        e = new Entry();
-        e->target = target;
-        e->paused = paused;
-        target->retain();
-        targets_.emplace(target, e);
-        list_.push_back(e);
-    }
+    if (!e) e = makeEntry(target, paused);
     action->retain();
     e->slots.push_back(Slot{action, updating_ ? frame_ : 0});
     ++e->live;
     action->startWithTarget(target);
+}
+
+ActionManager::Entry* ActionManager::makeEntry(Node* target, bool paused) {
+    Entry* e = nullptr;
+    if (spareEntries_.empty()) {
+        e = new Entry();
+    } else {
+        e = spareEntries_.back();
+        spareEntries_.pop_back();
+    }
+    e->target = target;
+    e->live = 0;
+    e->paused = paused;
+    e->dead = false;
+    target->retain();
+    if (spareNodes_.empty()) {
+        targets_.emplace(target, e);
+    } else {
+        TargetMap::node_type node = std::move(spareNodes_.back());
+        spareNodes_.pop_back();
+        node.key() = target;
+        node.mapped() = e;
+        targets_.insert(std::move(node));
+    }
+    list_.push_back(e);
+    return e;
 }
 
 void ActionManager::removeSlot(Entry* e, std::size_t index) {
@@ -59,7 +79,7 @@ void ActionManager::retireIfEmpty(Entry* e) {
     if (e->dead || e->live > 0) return;
     e->dead = true;
     garbage_ = true;
-    targets_.erase(e->target);
+    if (TargetMap::node_type node = targets_.extract(e->target)) spareNodes_.push_back(std::move(node));
     e->target->autorelease();  // the caller may still be using the node
 }
 
@@ -155,9 +175,11 @@ void ActionManager::update(float dt) {
 
 void ActionManager::collectGarbage() {
     garbage_ = false;
-    std::erase_if(list_, [](Entry* e) {
+    std::erase_if(list_, [this](Entry* e) {
         if (e->dead) {
-            delete e;
+            e->slots.clear();
+            e->target = nullptr;
+            spareEntries_.push_back(e);
             return true;
         }
         if (e->slots.size() != e->live) {

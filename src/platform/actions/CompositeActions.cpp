@@ -49,15 +49,23 @@ Sequence* Sequence::createWithList(const std::vector<FiniteTimeAction*>& actions
 }
 
 bool Sequence::initWithList(const std::vector<FiniteTimeAction*>& actions) {
-    parts_.clear();
-    ends_.clear();
-    float total = 0;
-    for (FiniteTimeAction* a : actions) {
-        parts_.emplace_back(a);
-        total += std::max(0.0f, a->getDuration());
-        ends_.push_back(total);
+    parts_.assign(actions.begin(), actions.end());
+    ends_.resize(parts_.size());
+    retime();
+    return true;
+}
+
+void Sequence::retime() {
+    if (target_) {
+        FW_LOGD("ACTION", "Sequence %p retimed while running; left as it is", static_cast<void*>(this));
+        return;
     }
-    return ActionInterval::initWithDuration(total);
+    float total = 0;
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+        total += std::max(0.0f, parts_[i]->getDuration());
+        ends_[i] = total;
+    }
+    ActionInterval::initWithDuration(total);
 }
 
 void Sequence::startWithTarget(Node* target) {

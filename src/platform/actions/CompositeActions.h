@@ -9,6 +9,11 @@
 // composite does not run.
 //
 // The composite retains its parts. A part instance belongs to one composite.
+//
+// Any action can run again once it has finished or been stopped: starting
+// resets its progress. An owner that keeps a composite for reuse may
+// re-initialise its parts between runs (initWithDuration and the like) and,
+// for a Sequence, call retime() so that its timing follows.
 #pragma once
 
 #include <cstddef>
@@ -34,6 +39,10 @@ public:
     static Sequence* createWithList(const std::vector<FiniteTimeAction*>& actions);
 
     bool initWithList(const std::vector<FiniteTimeAction*>& actions);
+    // Reads the parts' durations again: for a sequence kept and run again
+    // after its parts were re-initialised (a move to a new point, another
+    // animation). Not while it runs (debug log, nothing changes).
+    void retime();
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
