@@ -94,8 +94,9 @@ void Sequence::update(float t) {
             part->update(d > 0 ? (now - begin) / d : 1.0f);
             return;
         }
+        const unsigned run = starts_;
         part->update(1);
-        if (!target_) return;  // a call-back stopped the whole sequence
+        if (!target_ || starts_ != run) return;  // a call-back stopped (or restarted) the whole sequence
         part->stop();
         currentStarted_ = false;
         ++current_;
@@ -146,8 +147,9 @@ void Spawn::update(float t) {
         FiniteTimeAction* part = parts_[i].get();
         float d = part->getDuration();
         float local = d > 0 ? std::min(1.0f, now / d) : 1.0f;
+        const unsigned run = starts_;
         part->update(local);
-        if (!target_) return;
+        if (!target_ || starts_ != run) return;
         if (local >= 1) {
             part->stop();
             finished_[i] = true;
@@ -188,8 +190,9 @@ void Repeat::stop() {
 void Repeat::update(float t) {
     float progress = t * static_cast<float>(times_);
     while (target_ && roundsDone_ < times_ && progress >= static_cast<float>(roundsDone_ + 1)) {
+        const unsigned run = starts_;
         inner_->update(1);
-        if (!target_) return;
+        if (!target_ || starts_ != run) return;
         inner_->stop();
         ++roundsDone_;
         if (roundsDone_ < times_) inner_->startWithTarget(target_);
@@ -226,8 +229,9 @@ void RepeatForever::stop() {
 }
 
 void RepeatForever::step(float dt) {
+    const unsigned run = starts_;
     inner_->step(dt);
-    while (target_ && inner_->isDone()) {
+    while (target_ && starts_ == run && inner_->isDone()) {
         float excess = inner_->getElapsed() - inner_->getDuration();
         inner_->stop();
         inner_->startWithTarget(target_);

@@ -7,6 +7,8 @@ namespace fw {
 
 namespace {
 float clampVolume(float v) { return std::clamp(v, 0.0f, 1.0f); }
+// Room for the usual file name, so that a slot's string seldom grows later.
+constexpr std::size_t kFileReserve = 48;
 }  // namespace
 
 RecordingAudioEngine::Call& RecordingAudioEngine::CallLog::next() {
@@ -14,7 +16,7 @@ RecordingAudioEngine::Call& RecordingAudioEngine::CallLog::next() {
         // Until the ring was first full the calls fill it from slot 0, so
         // the next slot is at most one past the last one made.
         const std::size_t index = (first_ + size_) % capacity_;
-        if (index == slots_.size()) slots_.emplace_back();
+        if (index == slots_.size()) slots_.emplace_back().file.reserve(kFileReserve);
         ++size_;
         return slots_[index];
     }

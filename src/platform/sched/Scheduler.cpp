@@ -42,6 +42,30 @@ Scheduler::~Scheduler() {
     assert(!updating_ && "Scheduler destroyed from inside its own update");
     updating_ = false;
     unscheduleAll();
+    for (Timer* t : spareTimers_) delete t;
+    for (Entry* e : spareEntries_) delete e;
+}
+
+// [SECTION] spares
+
+Scheduler::Timer* Scheduler::makeTimer() {
+    if (spareTimers_.empty()) return new Timer();
+    Timer* t = spareTimers_.back();
+    spareTimers_.pop_back();
+    return t;
+}
+
+void Scheduler::recycle(Timer* timer) {
+    *timer = Timer{};
+    spareTimers_.push_back(timer);
+}
+
+void Scheduler::recycle(Entry* entry) {
+    entry->timers.clear();
+    std::vector<Timer*> timers = std::move(entry->timers);  // the list's buffer stays with the entry
+    *entry = Entry{};
+    entry->timers = std::move(timers);
+    spareEntries_.push_back(entry);
 }
 
 // [SECTION] lookup
@@ -53,10 +77,24 @@ Scheduler::Entry* Scheduler::find(Ref* target) const {
 
 Scheduler::Entry* Scheduler::findOrCreate(Ref* target, bool paused) {
     if (Entry* e = find(target)) return e;
-    auto* e = new Entry();
+    Entry* e = nullptr;
+    if (spareEntries_.empty()) {
+        e = new Entry();
+    } else {
+        e = spareEntries_.back();
+        spareEntries_.pop_back();
+    }
     e->target = target;
     e->paused = paused;
-    targets_.emplace(target, e);
+    if (spareNodes_.empty()) {
+        targets_.emplace(target, e);
+    } else {
+        TargetMap::node_type node = std::move(spareNodes_.back());
+        spareNodes_.pop_back();
+        node.key() = target;
+        node.mapped() = e;
+        targets_.insert(std::move(node));
+    }
     return e;
 }
 
@@ -70,7 +108,7 @@ Scheduler::Timer* Scheduler::findTimer(const Entry* entry, const TimerKey& key) 
 void Scheduler::retireIfEmpty(Entry* entry) {
     if (entry->dead || entry->liveTimers > 0 || entry->update) return;
     entry->dead = true;
-    targets_.erase(entry->target);
+    if (TargetMap::node_type node = targets_.extract(entry->target)) spareNodes_.push_back(std::move(node));
     retired_.push_back(entry);
     garbage_ = true;
 }
@@ -100,7 +138,7 @@ Scheduler::Timer* Scheduler::addTimer(Ref* target, const TimerKey& key, float in
         existing->interval = std::max(0.0f, interval);
         return nullptr;
     }
-    auto* t = new Timer();
+    Timer* t = makeTimer();
     t->key = key;
     t->interval = std::max(0.0f, interval);
     t->delay = std::max(0.0f, delay);
@@ -149,7 +187,7 @@ void Scheduler::scheduleUpdate(Ref* target, int priority, Callback fn, bool paus
         graveyard_.push_back(e->update);
         garbage_ = true;
     }
-    auto* u = new Timer();
+    Timer* u = makeTimer();
     u->fn = std::move(fn);
     u->born = updating_ ? frame_ : 0;
     e->update = u;
@@ -292,13 +330,13 @@ void Scheduler::stepTimers(Entry* e, float dt) {
 
 void Scheduler::collectGarbage() {
     garbage_ = false;
-    for (Timer* t : graveyard_) delete t;
+    for (Timer* t : graveyard_) recycle(t);
     graveyard_.clear();
     for (Entry* e : timerList_) {
         if (e->timers.size() == e->liveTimers) continue;  // nothing removed here
-        std::erase_if(e->timers, [](Timer* t) {
+        std::erase_if(e->timers, [this](Timer* t) {
             if (!t->removed) return false;
-            delete t;
+            recycle(t);
             return true;
         });
         if (e->timers.empty()) e->inTimerList = false;
@@ -311,7 +349,7 @@ void Scheduler::collectGarbage() {
     // A retired entry has no live timer and no update, so it just left both lists.
     for (Entry* e : retired_) {
         assert(!e->inTimerList && !e->inUpdateList && "retired scheduler entry still listed");
-        delete e;
+        recycle(e);
     }
     retired_.clear();
 }

@@ -10,6 +10,10 @@
 namespace {
 
 constexpr std::uint8_t kOpaque = 255;
+// Labels kept before an idle one is given another text: the amounts shown
+// are few (each enemy type's reward, the money buildings' payments), so
+// this many hold them all at once in a busy fight.
+constexpr std::size_t kLabelsBeforeRelabel = 48;
 
 template <class T>
 bool idle(const T* node) {
@@ -99,11 +103,21 @@ FloatingPictures::Picture* FloatingPictures::idlePicture(fw::SpriteFrame* frame,
 }
 
 FloatingPictures::Label* FloatingPictures::idleLabel(const std::string& text) {
+    // An idle label showing the same text (a new text means a new layout);
+    // once the pool is large, any idle one.
+    Label* found = nullptr;
     for (Label& entry : labels_) {
         if (!idle(entry.label.get())) continue;
-        entry.label->setString(text);
-        entry.label->setOpacity(kOpaque);
-        return &entry;
+        if (entry.label->getString() == text) {
+            found = &entry;
+            break;
+        }
+        if (!found && labels_.size() >= kLabelsBeforeRelabel) found = &entry;
+    }
+    if (found) {
+        found->label->setString(text);
+        found->label->setOpacity(kOpaque);
+        return found;
     }
     SampleLabel* label = SampleLabel::sampleLabel(fw::Point{}, text);
     if (!label) return nullptr;

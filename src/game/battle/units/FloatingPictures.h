@@ -6,7 +6,9 @@
 // belongs to the battle's map layer and is emptied when the battle ends.
 //
 // A reused picture starts as a new one would: its frame or text, the
-// position, full opacity and scale 1. Main thread only.
+// position, full opacity and scale 1. A label is reused for the same text
+// when one is idle (laying out a text allocates), for any text only once
+// the pool holds many. Main thread only.
 #pragma once
 
 #include <cstddef>
