@@ -5,6 +5,7 @@
 
 #include "platform/actions/Action.h"
 #include "platform/base/Log.h"
+#include "platform/base/Spares.h"
 #include "platform/scene/Node.h"
 
 namespace fw {
@@ -39,27 +40,13 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 }
 
 ActionManager::Entry* ActionManager::makeEntry(Node* target, bool paused) {
-    Entry* e = nullptr;
-    if (spareEntries_.empty()) {
-        e = new Entry();
-    } else {
-        e = spareEntries_.back();
-        spareEntries_.pop_back();
-    }
+    Entry* e = takeSpare(spareEntries_);
     e->target = target;
     e->live = 0;
     e->paused = paused;
     e->dead = false;
     target->retain();
-    if (spareNodes_.empty()) {
-        targets_.emplace(target, e);
-    } else {
-        TargetMap::node_type node = std::move(spareNodes_.back());
-        spareNodes_.pop_back();
-        node.key() = target;
-        node.mapped() = e;
-        targets_.insert(std::move(node));
-    }
+    insertReusingNode(targets_, spareNodes_, target, e);
     list_.push_back(e);
     return e;
 }
@@ -79,7 +66,7 @@ void ActionManager::retireIfEmpty(Entry* e) {
     if (e->dead || e->live > 0) return;
     e->dead = true;
     garbage_ = true;
-    if (TargetMap::node_type node = targets_.extract(e->target)) spareNodes_.push_back(std::move(node));
+    eraseKeepingNode(targets_, spareNodes_, e->target);
     e->target->autorelease();  // the caller may still be using the node
 }
 

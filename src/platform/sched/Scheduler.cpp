@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/base/Spares.h"
+
 namespace fw {
 
 // One timer or one update callback. Heap objects with stable addresses, so a
@@ -48,12 +50,7 @@ Scheduler::~Scheduler() {
 
 // [SECTION] spares
 
-Scheduler::Timer* Scheduler::makeTimer() {
-    if (spareTimers_.empty()) return new Timer();
-    Timer* t = spareTimers_.back();
-    spareTimers_.pop_back();
-    return t;
-}
+Scheduler::Timer* Scheduler::makeTimer() { return takeSpare(spareTimers_); }
 
 void Scheduler::recycle(Timer* timer) {
     *timer = Timer{};
@@ -77,24 +74,10 @@ Scheduler::Entry* Scheduler::find(Ref* target) const {
 
 Scheduler::Entry* Scheduler::findOrCreate(Ref* target, bool paused) {
     if (Entry* e = find(target)) return e;
-    Entry* e = nullptr;
-    if (spareEntries_.empty()) {
-        e = new Entry();
-    } else {
-        e = spareEntries_.back();
-        spareEntries_.pop_back();
-    }
+    Entry* e = takeSpare(spareEntries_);
     e->target = target;
     e->paused = paused;
-    if (spareNodes_.empty()) {
-        targets_.emplace(target, e);
-    } else {
-        TargetMap::node_type node = std::move(spareNodes_.back());
-        spareNodes_.pop_back();
-        node.key() = target;
-        node.mapped() = e;
-        targets_.insert(std::move(node));
-    }
+    insertReusingNode(targets_, spareNodes_, target, e);
     return e;
 }
 
@@ -108,7 +91,7 @@ Scheduler::Timer* Scheduler::findTimer(const Entry* entry, const TimerKey& key) 
 void Scheduler::retireIfEmpty(Entry* entry) {
     if (entry->dead || entry->liveTimers > 0 || entry->update) return;
     entry->dead = true;
-    if (TargetMap::node_type node = targets_.extract(entry->target)) spareNodes_.push_back(std::move(node));
+    eraseKeepingNode(targets_, spareNodes_, entry->target);
     retired_.push_back(entry);
     garbage_ = true;
 }
