@@ -51,7 +51,7 @@ Sequence* Sequence::createWithList(const std::vector<FiniteTimeAction*>& actions
 bool Sequence::initWithList(const std::vector<FiniteTimeAction*>& actions) {
     parts_.assign(actions.begin(), actions.end());
     ends_.resize(parts_.size());
-    retime();
+    computeTimes();
     return true;
 }
 
@@ -60,6 +60,10 @@ void Sequence::retime() {
         FW_LOGD("ACTION", "Sequence %p retimed while running; left as it is", static_cast<void*>(this));
         return;
     }
+    computeTimes();
+}
+
+void Sequence::computeTimes() {
     float total = 0;
     for (std::size_t i = 0; i < parts_.size(); ++i) {
         total += std::max(0.0f, parts_[i]->getDuration());

@@ -48,6 +48,9 @@ public:
     void update(float t) override;
 
 private:
+    // The parts' end times and the whole duration from the parts' durations.
+    void computeTimes();
+
     std::vector<RefPtr<FiniteTimeAction>> parts_;
     std::vector<float> ends_;     // cumulative end time of each part
     std::size_t current_ = 0;     // first part not finished yet
