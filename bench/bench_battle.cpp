@@ -269,12 +269,12 @@ void BM_BattleStep(benchmark::State& state) {
     const std::uint64_t before = g_allocations.load();
     for (auto _ : state) battle.step();
     const auto allocations = static_cast<double>(g_allocations.load() - before);
-    const auto frames = static_cast<double>(state.iterations());
-    state.counters["allocs_per_frame"] = allocations / frames;
+    const auto stepped = static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = allocations / stepped;
     // New enemies the pool had to make (none idle of the type sent), each
     // with its animations and bars: the field's mix drifts towards the
     // types that live longest until the pool holds enough of each.
-    state.counters["pool_growth_per_frame"] = static_cast<double>(model->enemyPool.size() - pooled) / frames;
+    state.counters["pool_growth_per_frame"] = static_cast<double>(model->enemyPool.size() - pooled) / stepped;
     state.counters["enemies"] = static_cast<double>(model->enemies.size());
     state.counters["myActors"] = static_cast<double>(model->myActors.size());
     int fighting = 0;
