@@ -9,7 +9,9 @@
 //
 //   BM_BattleStep/200  one 1/60 s Director step; goal: median <= 0.1 ms on
 //                      one core, no allocation per frame (counter
-//                      allocs_per_frame, counted by the replaced operator new)
+//                      allocs_per_frame, counted by the replaced operator new;
+//                      pool_growth_per_frame counts the enemies the pool
+//                      still had to make meanwhile)
 //   BM_BattleRender    drawing that battle with its HUD offscreen at 800 x 480
 //                      through the SDL software renderer; goal <= 8 ms
 //
@@ -262,11 +264,17 @@ void BM_BattleStep(benchmark::State& state) {
         return;
     }
     for (int i = 0; i < 60; ++i) battle.step();  // whatever grows on the first frames has grown
+    DataModel* model = DataModel::getModel();
+    const std::size_t pooled = model->enemyPool.size();
     const std::uint64_t before = g_allocations.load();
     for (auto _ : state) battle.step();
     const auto allocations = static_cast<double>(g_allocations.load() - before);
-    state.counters["allocs_per_frame"] = allocations / static_cast<double>(state.iterations());
-    DataModel* model = DataModel::getModel();
+    const auto stepped = static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = allocations / stepped;
+    // New enemies the pool had to make (none idle of the type sent), each
+    // with its animations and bars: the field's mix drifts towards the
+    // types that live longest until the pool holds enough of each.
+    state.counters["pool_growth_per_frame"] = static_cast<double>(model->enemyPool.size() - pooled) / stepped;
     state.counters["enemies"] = static_cast<double>(model->enemies.size());
     state.counters["myActors"] = static_cast<double>(model->myActors.size());
     int fighting = 0;

@@ -1,5 +1,8 @@
 #include "driver/BuiltinDumps.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "driver/DumpRegistry.h"
 #include "driver/SceneQuery.h"
 #include "platform/app/Application.h"
@@ -37,18 +40,22 @@ json callObject(const fw::RecordingAudioEngine::Call& call) {
 }
 
 std::vector<json> dumpAudio() {
-    // Calls already printed by an earlier dump of the same engine.
+    // Calls already printed by an earlier dump of the same engine (counted
+    // over all its calls; the engine keeps only the latest ones).
     static const fw::AudioEngine* lastEngine = nullptr;
-    static size_t printed = 0;
+    static std::uint64_t printed = 0;
     fw::AudioEngine* engine = fw::AudioEngine::getInstance();
     std::vector<json> out;
     if (auto* rec = dynamic_cast<fw::RecordingAudioEngine*>(engine)) {
         const auto& calls = rec->calls();
-        if (engine != lastEngine || printed > calls.size()) printed = 0;
+        const std::uint64_t total = rec->callCount();
+        if (engine != lastEngine || printed > total) printed = 0;
         lastEngine = engine;
         out.push_back(recordingState(*rec));
-        for (size_t i = printed; i < calls.size(); ++i) out.push_back(callObject(calls[i]));
-        printed = calls.size();
+        const std::uint64_t kept = total - calls.size();  // count of the oldest kept call
+        for (std::uint64_t i = std::max(printed, kept); i < total; ++i)
+            out.push_back(callObject(calls[static_cast<std::size_t>(i - kept)]));
+        printed = total;
         return out;
     }
     json state = {{"kind", "state"},

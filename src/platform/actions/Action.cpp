@@ -7,6 +7,7 @@ namespace fw {
 void Action::startWithTarget(Node* target) {
     target_ = target;
     originalTarget_ = target;
+    ++starts_;
 }
 
 void Action::stop() { target_ = nullptr; }

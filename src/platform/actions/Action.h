@@ -41,6 +41,11 @@ public:
     [[nodiscard]] Node* getTarget() const { return target_; }
     // The node it was last started on (kept after stop()).
     [[nodiscard]] Node* getOriginalTarget() const { return originalTarget_; }
+    // Times it was started. A composite compares it around a part's update:
+    // a call-back that stopped the composite and started it again (a kept
+    // walk re-run from its own end) began a new run, which the old one must
+    // not touch.
+    [[nodiscard]] unsigned getStartCount() const { return starts_; }
     [[nodiscard]] int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
@@ -50,6 +55,7 @@ protected:
     Node* target_ = nullptr;          // borrowed; the manager keeps it alive while running
     Node* originalTarget_ = nullptr;  // borrowed, may dangle after stop()
     int tag_ = kInvalidTag;
+    unsigned starts_ = 0;
 };
 
 class FiniteTimeAction : public Action {

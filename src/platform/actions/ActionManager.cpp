@@ -5,6 +5,7 @@
 
 #include "platform/actions/Action.h"
 #include "platform/base/Log.h"
+#include "platform/base/Spares.h"
 #include "platform/scene/Node.h"
 
 namespace fw {
@@ -14,6 +15,7 @@ ActionManager::ActionManager() = default;
 ActionManager::~ActionManager() {
     removeAllActions();
     collectGarbage();
+    for (Entry* e : spareEntries_) delete e;
 }
 
 ActionManager::Entry* ActionManager::find(Node* target) const {
@@ -30,18 +32,23 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         return;
     }
     Entry* e = find(target);
-    if (!e) {
-        e = new Entry();
-        e->target = target;
-        e->paused = paused;
-        target->retain();
-        targets_.emplace(target, e);
-        list_.push_back(e);
-    }
+    if (!e) e = makeEntry(target, paused);
     action->retain();
     e->slots.push_back(Slot{action, updating_ ? frame_ : 0});
     ++e->live;
     action->startWithTarget(target);
+}
+
+ActionManager::Entry* ActionManager::makeEntry(Node* target, bool paused) {
+    Entry* e = takeSpare(spareEntries_);
+    e->target = target;
+    e->live = 0;
+    e->paused = paused;
+    e->dead = false;
+    target->retain();
+    insertReusingNode(targets_, spareNodes_, target, e);
+    list_.push_back(e);
+    return e;
 }
 
 void ActionManager::removeSlot(Entry* e, std::size_t index) {
@@ -59,7 +66,7 @@ void ActionManager::retireIfEmpty(Entry* e) {
     if (e->dead || e->live > 0) return;
     e->dead = true;
     garbage_ = true;
-    targets_.erase(e->target);
+    eraseKeepingNode(targets_, spareNodes_, e->target);
     e->target->autorelease();  // the caller may still be using the node
 }
 
@@ -155,9 +162,11 @@ void ActionManager::update(float dt) {
 
 void ActionManager::collectGarbage() {
     garbage_ = false;
-    std::erase_if(list_, [](Entry* e) {
+    std::erase_if(list_, [this](Entry* e) {
         if (e->dead) {
-            delete e;
+            e->slots.clear();
+            e->target = nullptr;
+            spareEntries_.push_back(e);
             return true;
         }
         if (e->slots.size() != e->live) {

@@ -9,7 +9,11 @@
 // to a target left without actions go to the autorelease pool, so anything
 // still running (the action's own step, the caller's code) stays valid until
 // the end of the frame. Per frame it walks flat lists and neither allocates
-// nor looks anything up.
+// nor looks anything up. The bookkeeping of a target left without actions
+// (its entry, slot list and map node) is kept for the next target that
+// starts actions, so nodes that start and finish actions again and again
+// (a battle's units and projectiles) cost no allocation once the manager
+// has seen as many targets at once as it ever will.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +58,9 @@ public:
 
     // Actions running over all targets.
     [[nodiscard]] std::size_t runningActionCount() const;
+    // Targets with actions now, and entries kept for reuse.
+    [[nodiscard]] std::size_t targetCount() const { return targets_.size(); }
+    [[nodiscard]] std::size_t spareEntryCount() const { return spareEntries_.size(); }
 
 private:
     struct Slot {
@@ -68,13 +75,19 @@ private:
         bool dead = false;
     };
 
+    using TargetMap = std::unordered_map<Node*, Entry*>;
+
     Entry* find(Node* target) const;
+    // A live entry for `target`, from the spares when there are some.
+    Entry* makeEntry(Node* target, bool paused);
     void removeSlot(Entry* entry, std::size_t index);
     void retireIfEmpty(Entry* entry);
     void collectGarbage();
 
-    std::unordered_map<Node*, Entry*> targets_;  // live entries only
+    TargetMap targets_;                          // live entries only
     std::vector<Entry*> list_;                   // stepping order; may hold dead entries until collected
+    std::vector<Entry*> spareEntries_;           // collected entries, slots emptied (capacity kept); owned
+    std::vector<TargetMap::node_type> spareNodes_;  // map nodes of retired entries
     std::uint64_t frame_ = 0;
     bool updating_ = false;
     bool garbage_ = false;

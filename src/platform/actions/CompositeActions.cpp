@@ -49,15 +49,27 @@ Sequence* Sequence::createWithList(const std::vector<FiniteTimeAction*>& actions
 }
 
 bool Sequence::initWithList(const std::vector<FiniteTimeAction*>& actions) {
-    parts_.clear();
-    ends_.clear();
-    float total = 0;
-    for (FiniteTimeAction* a : actions) {
-        parts_.emplace_back(a);
-        total += std::max(0.0f, a->getDuration());
-        ends_.push_back(total);
+    parts_.assign(actions.begin(), actions.end());
+    ends_.resize(parts_.size());
+    computeTimes();
+    return true;
+}
+
+void Sequence::retime() {
+    if (target_) {
+        FW_LOGD("ACTION", "Sequence %p retimed while running; left as it is", static_cast<void*>(this));
+        return;
     }
-    return ActionInterval::initWithDuration(total);
+    computeTimes();
+}
+
+void Sequence::computeTimes() {
+    float total = 0;
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+        total += std::max(0.0f, parts_[i]->getDuration());
+        ends_[i] = total;
+    }
+    ActionInterval::initWithDuration(total);
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -86,8 +98,9 @@ void Sequence::update(float t) {
             part->update(d > 0 ? (now - begin) / d : 1.0f);
             return;
         }
+        const unsigned run = starts_;
         part->update(1);
-        if (!target_) return;  // a call-back stopped the whole sequence
+        if (!target_ || starts_ != run) return;  // a call-back stopped (or restarted) the whole sequence
         part->stop();
         currentStarted_ = false;
         ++current_;
@@ -138,8 +151,9 @@ void Spawn::update(float t) {
         FiniteTimeAction* part = parts_[i].get();
         float d = part->getDuration();
         float local = d > 0 ? std::min(1.0f, now / d) : 1.0f;
+        const unsigned run = starts_;
         part->update(local);
-        if (!target_) return;
+        if (!target_ || starts_ != run) return;
         if (local >= 1) {
             part->stop();
             finished_[i] = true;
@@ -180,8 +194,9 @@ void Repeat::stop() {
 void Repeat::update(float t) {
     float progress = t * static_cast<float>(times_);
     while (target_ && roundsDone_ < times_ && progress >= static_cast<float>(roundsDone_ + 1)) {
+        const unsigned run = starts_;
         inner_->update(1);
-        if (!target_) return;
+        if (!target_ || starts_ != run) return;
         inner_->stop();
         ++roundsDone_;
         if (roundsDone_ < times_) inner_->startWithTarget(target_);
@@ -218,8 +233,9 @@ void RepeatForever::stop() {
 }
 
 void RepeatForever::step(float dt) {
+    const unsigned run = starts_;
     inner_->step(dt);
-    while (target_ && inner_->isDone()) {
+    while (target_ && starts_ == run && inner_->isDone()) {
         float excess = inner_->getElapsed() - inner_->getDuration();
         inner_->stop();
         inner_->startWithTarget(target_);

@@ -9,6 +9,11 @@
 // composite does not run.
 //
 // The composite retains its parts. A part instance belongs to one composite.
+//
+// Any action can run again once it has finished or been stopped: starting
+// resets its progress. An owner that keeps a composite for reuse may
+// re-initialise its parts between runs (initWithDuration and the like) and,
+// for a Sequence, call retime() so that its timing follows.
 #pragma once
 
 #include <cstddef>
@@ -34,11 +39,18 @@ public:
     static Sequence* createWithList(const std::vector<FiniteTimeAction*>& actions);
 
     bool initWithList(const std::vector<FiniteTimeAction*>& actions);
+    // Reads the parts' durations again: for a sequence kept and run again
+    // after its parts were re-initialised (a move to a new point, another
+    // animation). Not while it runs (debug log, nothing changes).
+    void retime();
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
 
 private:
+    // The parts' end times and the whole duration from the parts' durations.
+    void computeTimes();
+
     std::vector<RefPtr<FiniteTimeAction>> parts_;
     std::vector<float> ends_;     // cumulative end time of each part
     std::size_t current_ = 0;     // first part not finished yet

@@ -73,10 +73,15 @@ public:
         items_[index] = object;
         old->release();
     }
+    // Empty before the releases run (they may read this vector); the buffer
+    // is kept for what comes next unless a release added items.
     void clear() {
         std::vector<T*> old;
         old.swap(items_);
         for (T* object : old) object->release();
+        if (!items_.empty()) return;
+        old.clear();
+        items_.swap(old);
     }
     void swap(Vector& o) noexcept { items_.swap(o.items_); }
 

@@ -50,11 +50,12 @@ void AutoreleasePool::drain() {
     assert(!draining_ && "AutoreleasePool drained from inside a destructor it triggered");
     draining_ = true;
     // Releasing may autorelease further objects into this pool; keep going
-    // until it stays empty.
+    // until it stays empty. The two buffers trade places, so a pool drained
+    // every frame stops allocating once it has held a frame's worth.
     while (!objects_.empty()) {
-        std::vector<Ref*> batch;
-        batch.swap(objects_);
-        for (Ref* object : batch) object->release();
+        batch_.swap(objects_);
+        for (Ref* object : batch_) object->release();
+        batch_.clear();
     }
     draining_ = false;
 }

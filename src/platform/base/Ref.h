@@ -60,6 +60,7 @@ public:
 
 private:
     std::vector<Ref*> objects_;
+    std::vector<Ref*> batch_;  // the batch being released; both buffers keep their capacity
     bool draining_ = false;
 };
 

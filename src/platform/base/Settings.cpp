@@ -211,7 +211,9 @@ bool Settings::has(const std::string& key) const {
     return e && (e->hasOverride || e->hasEnv || e->hasFile || e->hasDefault);
 }
 
-std::string Settings::get(const std::string& key, const std::string& fallback) const {
+std::string Settings::get(const std::string& key, const std::string& fallback) const { return view(key, fallback); }
+
+const std::string& Settings::view(const std::string& key, const std::string& fallback) const {
     const Entry* e = find(key);
     if (!e) return fallback;
     if (e->hasOverride) return e->overrideValue;

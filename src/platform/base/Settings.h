@@ -50,6 +50,9 @@ public:
 
     [[nodiscard]] bool has(const std::string& key) const;
     [[nodiscard]] std::string get(const std::string& key, const std::string& fallback = "") const;
+    // The same without a copy (for per-frame readers): valid until the
+    // settings next change, or as long as `fallback` when that is returned.
+    [[nodiscard]] const std::string& view(const std::string& key, const std::string& fallback) const;
     // A whole number, decimal or "0x" hexadecimal, with nothing after it;
     // `fallback` when the value is not one or lies outside the key's range.
     [[nodiscard]] long long getInt(const std::string& key, long long fallback = 0) const;

@@ -144,11 +144,13 @@ std::string FontLibrary::fontsDir() const {
 }
 
 void FontLibrary::scanIfNeeded() {
-    std::string dir = fontsDir();
+    static const std::string defaultDir = kDefaultFontsDir;
+    const std::string& dir = Settings::instance().view("fonts.dir", defaultDir);
     if (scanned_ && dir == scannedDir_) return;
     scanned_ = true;
     scannedDir_ = dir;
     pathByFileName_.clear();
+    fileByFontName_.clear();
     std::vector<std::string> paths;
     std::error_code ec;
     std::filesystem::recursive_directory_iterator it(dir, ec), end;
@@ -187,6 +189,17 @@ std::string FontLibrary::fileForName(const std::string& fontName) {
     return path;
 }
 
+const std::string& FontLibrary::cachedFileForName(const std::string& fontName) {
+    scanIfNeeded();
+    if (looksLikeFontFile(fontName)) {
+        fileByFontName_.erase(fontName);
+        return fileByFontName_.emplace(fontName, fileForName(fontName)).first->second;
+    }
+    auto it = fileByFontName_.find(fontName);
+    if (it == fileByFontName_.end()) it = fileByFontName_.emplace(fontName, fileForName(fontName)).first;
+    return it->second;
+}
+
 std::vector<std::string> FontLibrary::fallbackFiles() {
     std::vector<std::string> files;
     for (const char* name : kCjkFiles) {
@@ -202,9 +215,10 @@ std::vector<std::string> FontLibrary::fallbackFiles() {
 }
 
 std::shared_ptr<FontFace> FontLibrary::face(const std::string& file, float pixelSize) {
-    auto key = std::make_pair(file, sizeKey(pixelSize));
-    auto it = faces_.find(key);
-    if (it != faces_.end()) return it->second;
+    const long size = sizeKey(pixelSize);
+    if (auto byFile = faces_.find(file); byFile != faces_.end()) {
+        if (auto it = byFile->second.find(size); it != byFile->second.end()) return it->second;
+    }
     if (!library_) library_ = std::make_shared<FreeTypeLibrary>();
     if (!library_->library) return nullptr;
 
@@ -213,7 +227,7 @@ std::shared_ptr<FontFace> FontLibrary::face(const std::string& file, float pixel
         FW_LOGD("FONT", "cannot open font file %s", file.c_str());
         return nullptr;
     }
-    if (FT_Set_Char_Size(face, 0, key.second, 72, 72) != 0) {
+    if (FT_Set_Char_Size(face, 0, size, 72, 72) != 0) {
         FW_LOGD("FONT", "font %s cannot be sized to %.2f px", file.c_str(), static_cast<double>(pixelSize));
         FT_Done_Face(face);
         return nullptr;
@@ -222,12 +236,12 @@ std::shared_ptr<FontFace> FontLibrary::face(const std::string& file, float pixel
     result->library_ = library_;
     result->face_ = face;
     result->file_ = file;
-    result->pixelSize_ = static_cast<float>(key.second) / 64.0f;
+    result->pixelSize_ = static_cast<float>(size) / 64.0f;
     result->ascender_ = static_cast<float>(face->size->metrics.ascender) / 64.0f;
     result->descender_ = static_cast<float>(-face->size->metrics.descender) / 64.0f;
     result->lineHeight_ = std::max(static_cast<float>(face->size->metrics.height) / 64.0f,
                                    result->ascender_ + result->descender_);
-    faces_.emplace(key, result);
+    faces_[file][size] = result;
     return result;
 }
 
@@ -235,6 +249,7 @@ void FontLibrary::clear() {
     faces_.clear();
     scanned_ = false;
     pathByFileName_.clear();
+    fileByFontName_.clear();
     loggedMissing_.clear();
 }
 
@@ -242,6 +257,12 @@ void FontLibrary::clear() {
 
 std::u32string decodeUtf8(const std::string& utf8) {
     std::u32string out;
+    decodeUtf8(utf8, out);
+    return out;
+}
+
+void decodeUtf8(const std::string& utf8, std::u32string& out) {
+    out.clear();
     out.reserve(utf8.size());
     const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
     std::size_t n = utf8.size();
@@ -272,7 +293,6 @@ std::u32string decodeUtf8(const std::string& utf8) {
         out.push_back(cp);
         i += static_cast<std::size_t>(extra) + 1;
     }
-    return out;
 }
 
 // [SECTION] TextLayout: resolving, wrapping, placing
@@ -291,18 +311,8 @@ bool isIdeographic(char32_t cp) {
            (cp >= 0x20000 && cp <= 0x2FFFF);
 }
 
-struct Item {
-    char32_t cp = 0;
-    std::uint16_t face = 0;
-    unsigned index = 0;
-    float advance = 0;
-};
-
-struct Line {
-    std::size_t begin = 0;
-    std::size_t end = 0;
-    float width = 0;
-};
+using Item = detail::LayoutItem;
+using Line = detail::LayoutLine;
 
 // Width of items [begin, end) without the spaces that end the line.
 float lineWidth(const std::vector<Item>& items, std::size_t begin, std::size_t end) {
@@ -352,15 +362,17 @@ void TextLayout::clearLayout() {
 bool TextLayout::layout(const std::string& utf8, const TextStyle& style) {
     clearLayout();
     FontLibrary& library = FontLibrary::getInstance();
-    std::string file = library.fileForName(style.fontName);
+    const std::string& file = library.cachedFileForName(style.fontName);
     std::shared_ptr<FontFace> primary = file.empty() ? nullptr : library.face(file, style.fontSize);
     if (!primary) return false;
     faces_.push_back(primary);
 
     // Resolve every code point to a face and glyph; fallback faces are opened
     // only when a code point needs them.
-    std::u32string text = decodeUtf8(utf8);
-    std::vector<Item> items;
+    decodeUtf8(utf8, text_);
+    const std::u32string& text = text_;
+    std::vector<Item>& items = items_;
+    items.clear();
     items.reserve(text.size());
     std::vector<std::string> fallbacks;
     bool fallbacksKnown = false;
@@ -391,7 +403,8 @@ bool TextLayout::layout(const std::string& utf8, const TextStyle& style) {
     }
 
     // Lines: paragraphs split on '\n', each wrapped inside the box width.
-    std::vector<Line> lines;
+    std::vector<Line>& lines = lines_;
+    lines.clear();
     std::size_t paragraph = 0;
     for (std::size_t i = 0; i <= items.size(); ++i) {
         if (i == items.size() || items[i].cp == U'\n') {

@@ -91,6 +91,10 @@ public:
     // font file -> itself, any other name -> DejaVu Sans. "" (and one debug
     // log line per name) when that file is not installed.
     [[nodiscard]] std::string fileForName(const std::string& fontName);
+    // The same, remembered per name until the font folder is scanned again
+    // (a path to a font file is looked up every time). The reference is
+    // valid until the next call on the library.
+    [[nodiscard]] const std::string& cachedFileForName(const std::string& fontName);
 
     // Fonts tried, in order, for a code point the chosen font lacks: a CJK
     // font (WenQuanYi Zen Hei, or Noto CJK) when installed, then DejaVu Sans.
@@ -111,12 +115,30 @@ private:
     void scanIfNeeded();
 
     std::shared_ptr<FreeTypeLibrary> library_;
-    std::map<std::pair<std::string, long>, std::shared_ptr<FontFace>> faces_;
+    // file -> size key -> face; looked up without building a key.
+    std::map<std::string, std::map<long, std::shared_ptr<FontFace>>, std::less<>> faces_;
     std::string scannedDir_;
     bool scanned_ = false;
     std::map<std::string, std::string> pathByFileName_;  // base name -> full path
+    std::map<std::string, std::string, std::less<>> fileByFontName_;  // cachedFileForName, this scan
     std::map<std::string, bool> loggedMissing_;
 };
+
+namespace detail {
+// A layout in progress: one code point resolved to a glyph, and one line
+// (items [begin, end)). Kept by each TextLayout between layouts.
+struct LayoutItem {
+    char32_t cp = 0;
+    std::uint16_t face = 0;
+    unsigned index = 0;
+    float advance = 0;
+};
+struct LayoutLine {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    float width = 0;
+};
+}  // namespace detail
 
 // What a text is laid out with.
 struct TextStyle {
@@ -159,6 +181,11 @@ private:
 
     std::vector<std::shared_ptr<FontFace>> faces_;
     std::vector<Glyph> glyphs_;
+    // Working buffers, kept so that laying out a new text (a counter that
+    // changes) allocates nothing once they are large enough.
+    std::u32string text_;
+    std::vector<detail::LayoutItem> items_;
+    std::vector<detail::LayoutLine> lines_;
     Size textSize_;
     Size boxSize_;
     int lineCount_ = 0;
@@ -166,5 +193,7 @@ private:
 
 // Decodes UTF-8; invalid or truncated sequences become U+FFFD.
 [[nodiscard]] std::u32string decodeUtf8(const std::string& utf8);
+// The same into `out` (replaced, its buffer reused).
+void decodeUtf8(const std::string& utf8, std::u32string& out);
 
 }  // namespace fw

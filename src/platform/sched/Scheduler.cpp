@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/base/Spares.h"
+
 namespace fw {
 
 // One timer or one update callback. Heap objects with stable addresses, so a
@@ -42,6 +44,25 @@ Scheduler::~Scheduler() {
     assert(!updating_ && "Scheduler destroyed from inside its own update");
     updating_ = false;
     unscheduleAll();
+    for (Timer* t : spareTimers_) delete t;
+    for (Entry* e : spareEntries_) delete e;
+}
+
+// [SECTION] spares
+
+Scheduler::Timer* Scheduler::makeTimer() { return takeSpare(spareTimers_); }
+
+void Scheduler::recycle(Timer* timer) {
+    *timer = Timer{};
+    spareTimers_.push_back(timer);
+}
+
+void Scheduler::recycle(Entry* entry) {
+    entry->timers.clear();
+    std::vector<Timer*> timers = std::move(entry->timers);  // the list's buffer stays with the entry
+    *entry = Entry{};
+    entry->timers = std::move(timers);
+    spareEntries_.push_back(entry);
 }
 
 // [SECTION] lookup
@@ -53,10 +74,10 @@ Scheduler::Entry* Scheduler::find(Ref* target) const {
 
 Scheduler::Entry* Scheduler::findOrCreate(Ref* target, bool paused) {
     if (Entry* e = find(target)) return e;
-    auto* e = new Entry();
+    Entry* e = takeSpare(spareEntries_);
     e->target = target;
     e->paused = paused;
-    targets_.emplace(target, e);
+    insertReusingNode(targets_, spareNodes_, target, e);
     return e;
 }
 
@@ -70,7 +91,7 @@ Scheduler::Timer* Scheduler::findTimer(const Entry* entry, const TimerKey& key) 
 void Scheduler::retireIfEmpty(Entry* entry) {
     if (entry->dead || entry->liveTimers > 0 || entry->update) return;
     entry->dead = true;
-    targets_.erase(entry->target);
+    eraseKeepingNode(targets_, spareNodes_, entry->target);
     retired_.push_back(entry);
     garbage_ = true;
 }
@@ -100,7 +121,7 @@ Scheduler::Timer* Scheduler::addTimer(Ref* target, const TimerKey& key, float in
         existing->interval = std::max(0.0f, interval);
         return nullptr;
     }
-    auto* t = new Timer();
+    Timer* t = makeTimer();
     t->key = key;
     t->interval = std::max(0.0f, interval);
     t->delay = std::max(0.0f, delay);
@@ -149,7 +170,7 @@ void Scheduler::scheduleUpdate(Ref* target, int priority, Callback fn, bool paus
         graveyard_.push_back(e->update);
         garbage_ = true;
     }
-    auto* u = new Timer();
+    Timer* u = makeTimer();
     u->fn = std::move(fn);
     u->born = updating_ ? frame_ : 0;
     e->update = u;
@@ -292,13 +313,13 @@ void Scheduler::stepTimers(Entry* e, float dt) {
 
 void Scheduler::collectGarbage() {
     garbage_ = false;
-    for (Timer* t : graveyard_) delete t;
+    for (Timer* t : graveyard_) recycle(t);
     graveyard_.clear();
     for (Entry* e : timerList_) {
         if (e->timers.size() == e->liveTimers) continue;  // nothing removed here
-        std::erase_if(e->timers, [](Timer* t) {
+        std::erase_if(e->timers, [this](Timer* t) {
             if (!t->removed) return false;
-            delete t;
+            recycle(t);
             return true;
         });
         if (e->timers.empty()) e->inTimerList = false;
@@ -311,7 +332,7 @@ void Scheduler::collectGarbage() {
     // A retired entry has no live timer and no update, so it just left both lists.
     for (Entry* e : retired_) {
         assert(!e->inTimerList && !e->inUpdateList && "retired scheduler entry still listed");
-        delete e;
+        recycle(e);
     }
     retired_.clear();
 }

@@ -24,7 +24,10 @@
 // themselves included, and may destroy their own target: removed timers are
 // only marked during an update and freed after it, and a timer scheduled
 // during an update first runs in the next one. Per frame, the scheduler
-// neither allocates nor looks anything up; it walks flat lists.
+// neither allocates nor looks anything up; it walks flat lists. Freed timers
+// and target entries (with their map nodes) are kept for reuse, so targets
+// that schedule and unschedule again and again (pooled battle units) cost
+// no allocation once the scheduler has held as many at once as it ever will.
 //
 // The scheduler does not retain its targets. A target must unschedule
 // everything (unscheduleAllForTarget) before it dies; fw::Node does so in
@@ -167,11 +170,19 @@ public:
 
     // Live timers plus update callbacks (for tests and dumps).
     [[nodiscard]] std::size_t scheduledCount() const;
+    // Timers and target entries kept for reuse.
+    [[nodiscard]] std::size_t spareCount() const { return spareTimers_.size() + spareEntries_.size(); }
 
 private:
     struct Timer;
     struct Entry;
+    using TargetMap = std::unordered_map<Ref*, Entry*>;
 
+    // A timer in its initial state, from the spares when there are some.
+    Timer* makeTimer();
+    // Back to the spares (its callback let go).
+    void recycle(Timer* timer);
+    void recycle(Entry* entry);
     Timer* addTimer(Ref* target, const TimerKey& key, float interval, unsigned repeat, float delay, bool paused);
     Entry* find(Ref* target) const;
     Entry* findOrCreate(Ref* target, bool paused);
@@ -181,12 +192,15 @@ private:
     void stepTimers(Entry* entry, float dt);
     void collectGarbage();
 
-    std::unordered_map<Ref*, Entry*> targets_;  // live entries only
+    TargetMap targets_;                         // live entries only
     std::vector<Entry*> updateList_;            // entries with an update callback, by priority
     std::vector<Entry*> timerList_;             // entries that ever had a timer, first-schedule order
     std::vector<Entry*> pendingUpdates_;        // update callbacks scheduled during an update
     std::vector<Timer*> graveyard_;             // replaced or removed update callbacks
     std::vector<Entry*> retired_;               // dead entries, freed by the garbage pass
+    std::vector<Timer*> spareTimers_;           // freed timers kept for reuse; owned
+    std::vector<Entry*> spareEntries_;          // freed entries kept for reuse; owned
+    std::vector<TargetMap::node_type> spareNodes_;  // map nodes of retired entries
     float timeScale_ = 1.0f;
     std::uint64_t frame_ = 0;                   // serial of the update in progress / last one
     bool updating_ = false;

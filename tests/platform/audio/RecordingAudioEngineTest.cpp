@@ -83,3 +83,37 @@ TEST(RecordingAudioEngineTest, TheProcessEngineDefaultsToARecorderAndCanBeReplac
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<unsigned> ids(const fw::RecordingAudioEngine& e) {
+    std::vector<unsigned> out;
+    for (const auto& c : e.calls()) out.push_back(c.id);
+    return out;
+}
+
+TEST(RecordingAudioEngineTest, TheRecordKeepsTheLatestCallsAndCountsThemAll) {
+    fw::RecordingAudioEngine e(3);
+    for (int i = 0; i < 5; ++i) e.playEffect("sound/hit.mp3");
+    EXPECT_EQ(e.callCount(), 5u);
+    EXPECT_EQ(ids(e), (std::vector<unsigned>{3, 4, 5}));
+    EXPECT_EQ(e.calls().front().id, 3u);
+    EXPECT_EQ(e.calls().back().id, 5u);
+    EXPECT_EQ(e.calls().rbegin()->id, 5u);
+    EXPECT_EQ(e.calls().end() - e.calls().begin(), 3);
+
+    e.clearCalls();
+    EXPECT_TRUE(e.calls().empty());
+    EXPECT_EQ(e.callCount(), 0u);
+    e.playBackgroundMusic("sound/a-rather-long-music-file-name.mp3", true);
+    e.stopEffect(9);
+    ASSERT_EQ(e.calls().size(), 2u);
+    EXPECT_EQ(e.calls()[0].file, "sound/a-rather-long-music-file-name.mp3");
+    EXPECT_TRUE(e.calls()[0].loop);
+    EXPECT_EQ(e.calls()[1].op, "stopEffect");
+    EXPECT_EQ(e.calls()[1].file, "") << "a reused slot forgets the last call's file";
+    EXPECT_FALSE(e.calls()[1].loop);
+    EXPECT_EQ(e.calls()[1].id, 9u);
+}
+
+}  // namespace

@@ -98,3 +98,50 @@ TEST_F(RefTest, MapReplacesAndErasesWithRelease) {
 }
 
 }  // namespace
+
+namespace {
+
+// Dying, it puts its heir into the vector that held it.
+struct Bequeather : Probe {
+    fw::Vector<Probe>* list = nullptr;
+    fw::RefPtr<Probe> heir;
+    ~Bequeather() override {
+        if (list) list->pushBack(heir.get());
+    }
+};
+
+TEST_F(RefTest, ClearingAVectorReleasesAllOnceAndKeepsWhatAReleaseAdded) {
+    fw::Vector<Probe> list;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 3; ++i) list.pushBack(Probe::create());
+        fw::AutoreleasePool::drainCurrent();
+        list.clear();
+        EXPECT_EQ(Probe::alive, 0) << "round " << round;
+        EXPECT_TRUE(list.empty());
+    }
+    auto* dying = new Bequeather();
+    dying->list = &list;
+    dying->heir = fw::RefPtr<Probe>::adopt(new Probe);
+    list.pushBack(dying);
+    dying->release();
+    list.clear();
+    ASSERT_EQ(list.size(), 1u) << "the heir stays";
+    EXPECT_EQ(Probe::alive, 1);
+    list.clear();
+    EXPECT_EQ(Probe::alive, 0);
+}
+
+TEST_F(RefTest, ADrainingPoolReleasesWhatItsReleasesAutorelease) {
+    for (int frame = 0; frame < 3; ++frame) {
+        struct Chain : Probe {
+            ~Chain() override { Probe::create(); }
+        };
+        fw::autoreleased(new Chain);
+        Probe::create();
+        fw::AutoreleasePool::drainCurrent();
+        EXPECT_EQ(Probe::alive, 0) << "frame " << frame;
+        EXPECT_EQ(fw::AutoreleasePool::current().size(), 0u);
+    }
+}
+
+}  // namespace

@@ -158,3 +158,34 @@ TEST_F(LabelTest, MissingFontGivesAZeroSizeLabelAndOneLogLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A label whose text changes (the HUD's money) lays out in the buffers of
+// its last layout; each result must be the one a fresh label gets.
+TEST(TextLayoutReuse, ALayoutAfterAnotherEqualsAFreshOne) {
+    const char* texts[] = {"a long line of gold\nand a second line", "42", "", "\xe4\xb8\xad\xe6\x96\x87 mixed", "42"};
+    fw::TextStyle style;
+    style.fontName = "Arial";
+    style.fontSize = 20;
+    style.dimensions = Size(120, 0);
+    fw::TextLayout reused;
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        fw::TextLayout fresh;
+        ASSERT_EQ(reused.layout(text, style), fresh.layout(text, style));
+        EXPECT_EQ(reused.boxSize(), fresh.boxSize());
+        EXPECT_EQ(reused.lineCount(), fresh.lineCount());
+        EXPECT_EQ(reused.faces().size(), fresh.faces().size());
+        ASSERT_EQ(reused.glyphs().size(), fresh.glyphs().size());
+        for (std::size_t i = 0; i < fresh.glyphs().size(); ++i) {
+            EXPECT_EQ(reused.glyphs()[i].index, fresh.glyphs()[i].index);
+            EXPECT_FLOAT_EQ(reused.glyphs()[i].x, fresh.glyphs()[i].x);
+            EXPECT_FLOAT_EQ(reused.glyphs()[i].baseline, fresh.glyphs()[i].baseline);
+        }
+    }
+    EXPECT_EQ(fw::FontLibrary::getInstance().cachedFileForName("Arial"),
+              fw::FontLibrary::getInstance().fileForName("Arial"));
+}
+
+}  // namespace

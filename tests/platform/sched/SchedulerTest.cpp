@@ -257,3 +257,45 @@ TEST_F(SchedulerTest, UnscheduleAllFromInsideACallback) {
 }
 
 }  // namespace
+
+namespace {
+
+// Targets that schedule and unschedule again and again (pooled units) share
+// kept timers and entries; what is reused starts clean.
+TEST_F(SchedulerTest, FreedTimersAndEntriesAreReusedClean) {
+    Target* once = makeTarget();
+    scheduler.schedule(once, &Target::tick, 0, 0, 0, false);  // fires once
+    scheduler.pauseTarget(once);
+    scheduler.resumeTarget(once);
+    run({0.1f});
+    ASSERT_EQ(once->fires.size(), 1u);
+    run({0.1f});
+    EXPECT_EQ(scheduler.scheduledCount(), 0u);
+    const std::size_t spares = scheduler.spareCount();
+    EXPECT_EQ(spares, 2u) << "its timer and its entry";
+
+    Target* paused = makeTarget();
+    scheduler.schedule(paused, &Target::other, 0.5f, kRepeatForever, 0, true);
+    scheduler.unscheduleAllForTarget(paused);
+    run({0.1f});
+
+    // Units come and go between updates: what one leaves is kept until the
+    // garbage pass after the next update, so two sets take turns.
+    auto churn = [&](int rounds) {
+        for (int round = 0; round < rounds; ++round) {
+            Target* unit = makeTarget();
+            scheduler.schedule(unit, &Target::tick, 0, kRepeatForever, 0, false);
+            run({0.1f, 0.1f, 0.1f});
+            EXPECT_EQ(unit->fires.size(), 3u) << "round " << round << ": a reused timer repeats, a reused entry runs";
+            scheduler.unscheduleAllForTarget(unit);
+        }
+        run({0.1f});
+        return scheduler.spareCount();
+    };
+    EXPECT_EQ(churn(1), spares);
+    const std::size_t turns = churn(2);
+    EXPECT_EQ(turns, spares + 2);
+    EXPECT_EQ(churn(20), turns) << "no new timer or entry after the first rounds";
+}
+
+}  // namespace

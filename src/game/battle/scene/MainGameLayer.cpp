@@ -76,6 +76,7 @@ void MainGameLayer::onExit() {
     model->enemies.clear();
     model->myActors.clear();
     model->enemyPool.clear();
+    floatingPictures.clear();
     model->recycleGameResource();
     if (model->gameLayer == this) model->gameLayer = nullptr;
 }

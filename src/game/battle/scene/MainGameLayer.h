@@ -7,6 +7,7 @@
 #pragma once
 
 #include "game/app/MyBaseLayer.h"
+#include "game/battle/units/FloatingPictures.h"
 #include "platform/scene/TiledMap.h"
 
 class MainGameLayer : public MyBaseLayer {
@@ -60,6 +61,7 @@ public:
     fw::Point lastTouch;        // GL coordinates
     fw::Point layerPosAtTouch;  //
     float waveTimer = kFirstWaveDelay;
+    FloatingPictures floatingPictures;  // emptied on exit
 
 private:
     // One pass of the two-frame removal and depth sort over one list.

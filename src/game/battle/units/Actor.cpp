@@ -13,8 +13,7 @@
 
 #include "game/app/Util.h"
 #include "game/battle/scene/MainGameLayer.h"
-#include "game/battle/skills/SampleAction.h"
-#include "game/battle/skills/SampleLabel.h"
+#include "game/battle/units/FloatingPictures.h"
 #include "game/data/DataModel.h"
 #include "game/data/MySkillAttribute.h"
 #include "platform/actions/Actions.h"
@@ -28,6 +27,7 @@ constexpr int kSheetColumns = 4;
 constexpr int kSheetRows = 4;
 constexpr float kPi = 3.14159265358979f;
 constexpr float kProjectileSecondsPerPixel = 0.001f;
+constexpr float kProjectileTurnSeconds = 0.00001f;
 constexpr float kCritFactor = 3.0f;
 constexpr float kBarHideMargin = 5.0f;
 constexpr int kBarLift = 20;  // bar above the unit while it moves
@@ -62,7 +62,8 @@ Actor::Actor() {
     util = Util::getUtil();
 }
 
-Actor::~Actor() = default;
+// A projectile still in flight would call back into this unit.
+Actor::~Actor() { clearFireSprite(); }
 
 // [SECTION] Building
 
@@ -208,10 +209,20 @@ void Actor::beginAttack() {
     if (!target) return;
     fw::Animation* animation = getAction(getPosition(), target->getPosition());
     playAttackEffect();
-    if (animation) {
-        runAction(fw::Sequence::create(fw::Animate::create(animation), fw::CallFuncN::create(this, &Actor::finishAttack)));
-    }
+    if (animation) runAction(attackSequenceFor(animation));
     beginFiring();
+}
+
+fw::Sequence* Actor::attackSequenceFor(fw::Animation* animation) {
+    if (attackSequence_ && !attackSequence_->getTarget()) {
+        attackAnimate_->initWithAnimation(animation);
+        attackSequence_->retime();
+        return attackSequence_.get();
+    }
+    attackAnimate_ = fw::Animate::create(animation);
+    attackSequence_ = fw::Sequence::create(
+        attackAnimate_.get(), fw::CallFuncN::createWithFunction([this](fw::Node* n) { finishAttack(n); }, nullptr));
+    return attackSequence_.get();
 }
 
 void Actor::finishAttack(fw::Node*) {
@@ -220,7 +231,11 @@ void Actor::finishAttack(fw::Node*) {
 }
 
 void Actor::playAttackEffect() {
-    util->playAttackEffect("sound/" + attribute->key + "-attrack.mp3");
+    if (attackSoundOf_ != attribute) {
+        attackSound_ = "sound/" + attribute->key + "-attrack.mp3";
+        attackSoundOf_ = attribute;
+    }
+    util->playAttackEffect(attackSound_);
 }
 
 void Actor::beginFiring() {
@@ -228,19 +243,48 @@ void Actor::beginFiring() {
     fw::Node* layer = mapLayer();
     if (!layer) return;
     clearFireSprite();
-    fireSprite = fw::Sprite::createWithSpriteFrame(attribute->effectFrame.get());
+    fireSprite = projectileFor(attribute->effectFrame.get());
     if (!fireSprite) return;
-    fireSprite->setTag(0);
-    fireSprite->setFlipX(true);
     fireSprite->setPosition(getPosition());
     layer->addChild(fireSprite.get(), kZProjectile);
     const fw::Point aim = target->getPosition();
     const float rotation = 180.0f - angleDegrees(fireSprite->getPosition(), aim);
     const float flight = fireSprite->getPosition().distance(aim) * kProjectileSecondsPerPixel;
-    std::vector<fw::FiniteTimeAction*> steps{fw::RotateTo::create(0.00001f, rotation), fw::MoveTo::create(flight, aim)};
-    if (effectAnimation) steps.push_back(fw::Animate::create(effectAnimation.get()));
-    steps.push_back(fw::CallFuncN::createWithFunction([this](fw::Node* n) { finishFiring(n); }, this));
-    fireSprite->runAction(fw::Sequence::createWithList(steps));
+    fireSprite->runAction(flightFor(rotation, flight, aim));
+}
+
+fw::Sprite* Actor::projectileFor(fw::SpriteFrame* frame) {
+    if (!shot_.sprite) {
+        shot_.sprite = fw::Sprite::createWithSpriteFrame(frame);
+    } else {
+        // What the last flight changed: the turn and the effect's frames.
+        shot_.sprite->setDisplayFrame(frame);
+        shot_.sprite->setRotation(0);
+    }
+    if (shot_.sprite) {
+        shot_.sprite->setTag(0);
+        shot_.sprite->setFlipX(true);
+    }
+    return shot_.sprite.get();
+}
+
+fw::Sequence* Actor::flightFor(float rotation, float seconds, const fw::Point& aim) {
+    const bool animated = effectAnimation != nullptr;
+    if (shot_.flight && !shot_.flight->getTarget() && (shot_.animate != nullptr) == animated) {
+        shot_.turn->initWithDuration(kProjectileTurnSeconds, rotation);
+        shot_.move->initWithDuration(seconds, aim);
+        if (animated) shot_.animate->initWithAnimation(effectAnimation.get());
+        shot_.flight->retime();
+        return shot_.flight.get();
+    }
+    shot_.turn = fw::RotateTo::create(kProjectileTurnSeconds, rotation);
+    shot_.move = fw::MoveTo::create(seconds, aim);
+    shot_.animate = animated ? fw::Animate::create(effectAnimation.get()) : nullptr;
+    std::vector<fw::FiniteTimeAction*> steps{shot_.turn.get(), shot_.move.get()};
+    if (animated) steps.push_back(shot_.animate.get());
+    steps.push_back(fw::CallFuncN::createWithFunction([this](fw::Node* n) { finishFiring(n); }, nullptr));
+    shot_.flight = fw::Sequence::createWithList(steps);
+    return shot_.flight.get();
 }
 
 void Actor::finishFiring(fw::Node*) {
@@ -329,39 +373,27 @@ void Actor::cleanup() {
 
 // [SECTION] Floating pictures
 
-namespace {
-
-// Moves by `by`, then fades out, then `end` (the picture's own removal).
-fw::FiniteTimeAction* floatAway(const fw::Point& by, float seconds, fw::FiniteTimeAction* end) {
-    return fw::Sequence::create(fw::MoveBy::create(seconds, by), fw::FadeOut::create(seconds), end);
+FloatingPictures* Actor::floatingPictures() const {
+    return model->gameLayer ? &model->gameLayer->floatingPictures : nullptr;
 }
 
-}  // namespace
-
 void Actor::addOneGold(int amount, const fw::Point& position) {
+    FloatingPictures* pictures = floatingPictures();
+    if (!pictures) return;
     fw::Node* layer = mapLayer();
-    SampleAction* coin = SampleAction::sampleAction(position, "game-money.png");
-    if (!layer || !coin) return;
     const float rise = 50.0f * model->scale.height;
-    layer->addChild(coin, kZFloating);
-    coin->runAction(floatAway(fw::Point{0, rise}, 0.4f, fw::CallFuncN::create(coin, &SampleAction::endAction)));
-    const float coinWidth = coin->getContentSize().width;
-    SampleLabel* label = SampleLabel::sampleLabel(fw::Point{position.x + coinWidth, position.y}, std::to_string(amount));
-    if (!label) return;
-    label->setColor(fw::Color3B{100, 0, 100});
-    layer->addChild(label, kZFloating);
-    label->runAction(fw::Sequence::create(fw::MoveTo::create(0.4f, fw::Point{position.x + coinWidth, position.y + rise}),
-                                          fw::FadeOut::create(0.4f),
-                                          fw::CallFuncN::create(label, &SampleLabel::endAction)));
+    SampleAction* coin = pictures->floatPicture(layer, "game-money.png", position, fw::Point{0, rise}, 0.4f, kZFloating);
+    if (!coin) return;
+    const float x = position.x + coin->getContentSize().width;
+    pictures->floatLabel(layer, std::to_string(amount), fw::Color3B{100, 0, 100}, fw::Point{x, position.y},
+                         fw::Point{x, position.y + rise}, 0.4f, kZFloating);
 }
 
 void Actor::addCrit(const fw::Point& position) {
-    fw::Node* layer = mapLayer();
-    SampleAction* picture = SampleAction::sampleAction(fw::Point{position.x, position.y + 50},
-                                                       Util::getInternationalName("game-crit.png"));
-    if (!layer || !picture) return;
-    layer->addChild(picture, kZFloating);
-    picture->runAction(floatAway(fw::Point{0, 80.0f * model->scale.height}, 0.3f,
-                                 fw::CallFuncN::create(picture, &SampleAction::endAction)));
-    picture->runAction(fw::Sequence::create(fw::ScaleTo::create(0.0001f, 0.5f), fw::ScaleTo::create(0.3f, 1.5f)));
+    FloatingPictures* pictures = floatingPictures();
+    if (!pictures) return;
+    SampleAction* picture =
+        pictures->floatPicture(mapLayer(), pictures->critFrameName(), fw::Point{position.x, position.y + 50},
+                               fw::Point{0, 80.0f * model->scale.height}, 0.3f, kZFloating);
+    if (picture) pictures->grow(picture, 0.5f, 1.5f, 0.3f);
 }

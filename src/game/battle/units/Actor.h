@@ -17,17 +17,29 @@
 // projectile are held; cleanup() lets them go so that two units aiming at
 // each other never keep each other alive. Health bars and effect sprites
 // are children of the map layer, held here too. Main thread only.
+//
+// Reuse: a unit keeps its attack sequence, its projectile sprite with the
+// flight's actions and its attack sound's file name, and re-runs them for
+// each attack, so a fight in its steady state allocates nothing. The kept
+// call-backs hold the unit unretained: the attack runs on the unit itself
+// (the action manager keeps it alive meanwhile) and the flight is stopped
+// whenever the unit leaves the field or goes away.
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "game/data/PeopleAttribute.h"
+#include "platform/actions/Animate.h"
+#include "platform/actions/CompositeActions.h"
+#include "platform/actions/IntervalActions.h"
 #include "platform/base/RefPtr.h"
 #include "platform/scene/Animation.h"
 #include "platform/scene/ProgressTimer.h"
 #include "platform/scene/Sprite.h"
 
 class DataModel;
+class FloatingPictures;
 class Util;
 class MySkillAttribute;
 
@@ -93,6 +105,8 @@ public:
     void finishAttack(fw::Node* node);
     void beginFiring();
     void finishFiring(fw::Node* node);
+    // The projectile sprite, kept for every shot (null before the first).
+    [[nodiscard]] fw::Sprite* projectileSprite() const { return shot_.sprite.get(); }
     void clearFireSprite();
     void playAttackEffect();
     // This unit receives one hit of `attacker` (critical x3 when the
@@ -110,7 +124,8 @@ public:
     // steps first.
     virtual void updateSelfRemoved();
 
-    // [SECTION] Floating pictures (on the map layer, z-order 35000)
+    // [SECTION] Floating pictures (on the map layer, z-order 35000, from
+    // the battle's pool; none without a battle layer)
     void addOneGold(int amount, const fw::Point& position);
     void addCrit(const fw::Point& position);
 
@@ -184,6 +199,34 @@ protected:
     void copyFightingValues();
     // The map layer (the unit's parent, or DataModel's gameLayer).
     [[nodiscard]] fw::Node* mapLayer() const;
+    // The battle's picture pool (the gameLayer's), or null.
+    [[nodiscard]] FloatingPictures* floatingPictures() const;
+
+private:
+    // The projectile and its flight (turn, move, effect animation when the
+    // unit has one, then finishFiring), kept from shot to shot.
+    struct Shot {
+        fw::RefPtr<fw::Sprite> sprite;
+        fw::RefPtr<fw::RotateTo> turn;
+        fw::RefPtr<fw::MoveTo> move;
+        fw::RefPtr<fw::Animate> animate;
+        fw::RefPtr<fw::Sequence> flight;
+    };
+
+    // The kept attack sequence set to `animation`; a new one when the last
+    // attack still plays.
+    fw::Sequence* attackSequenceFor(fw::Animation* animation);
+    // The kept projectile showing `frame`, as a new sprite would be.
+    fw::Sprite* projectileFor(fw::SpriteFrame* frame);
+    // The kept flight set to turn to `rotation`, then fly to `aim` in
+    // `seconds`.
+    fw::Sequence* flightFor(float rotation, float seconds, const fw::Point& aim);
+
+    fw::RefPtr<fw::Animate> attackAnimate_;
+    fw::RefPtr<fw::Sequence> attackSequence_;
+    Shot shot_;
+    std::string attackSound_;                       // "sound/<key>-attrack.mp3" of attackSoundOf_
+    const PeopleAttribute* attackSoundOf_ = nullptr;  // compared only
 };
 
 // Distance between two units' positions.

@@ -52,7 +52,10 @@ void Enemy::setAttr(EnemyAttribute* record, const fw::Vector<WayPoint>& lane, co
     wayPointIndex = 0;
     state = kStateIdle;
     attackTimer = 0;
-    wayPoints = lane;
+    if (&lane != &wayPoints) {
+        wayPoints.clear();  // refilled in its kept buffer
+        for (WayPoint* point : lane) wayPoints.pushBack(point);
+    }
     FollowPath(nullptr);
     ResumePath();
     schedule(&Actor::checkTarget);
@@ -88,7 +91,14 @@ float Enemy::moveDurationCalc(const fw::Point& from, const fw::Point& to) const 
 void Enemy::runActionByWP(WayPoint* current, WayPoint* last) {
     if (!current || !last) return;
     fw::Animation* walk = getAction(util->PostionFromTile(last->getPosition()), util->PostionFromTile(current->getPosition()));
-    if (walk) runAction(fw::RepeatForever::create(fw::Animate::create(walk)));
+    if (!walk) return;
+    if (walkLoop_ && !walkLoop_->getTarget()) {
+        walkAnimate_->initWithAnimation(walk);
+    } else {
+        walkAnimate_ = fw::Animate::create(walk);
+        walkLoop_ = fw::RepeatForever::create(walkAnimate_.get());
+    }
+    runAction(walkLoop_.get());
 }
 
 void Enemy::walkTo(WayPoint* waypoint) {
@@ -97,7 +107,15 @@ void Enemy::walkTo(WayPoint* waypoint) {
     stopAllActions();
     WayPoint* current = getCurrentWaypoint();
     runActionByWP(current, getLastWaypoint());
-    runAction(fw::Sequence::create(fw::MoveTo::create(duration, to), fw::CallFuncN::create(this, &Enemy::FollowPath)));
+    if (leg_ && !leg_->getTarget()) {
+        legMove_->initWithDuration(duration, to);
+        leg_->retime();
+    } else {
+        legMove_ = fw::MoveTo::create(duration, to);
+        leg_ = fw::Sequence::create(legMove_.get(),
+                                    fw::CallFuncN::createWithFunction([this](fw::Node* n) { FollowPath(n); }, nullptr));
+    }
+    runAction(leg_.get());
 }
 
 void Enemy::FollowPath(fw::Node*) {

@@ -59,4 +59,11 @@ public:
 private:
     // Walks from the current position to the waypoint, then FollowPath.
     void walkTo(WayPoint* waypoint);
+
+    // The walk's actions, kept from leg to leg (walkTo stops them first):
+    // the looping walk animation, and the move with FollowPath at its end.
+    fw::RefPtr<fw::Animate> walkAnimate_;
+    fw::RefPtr<fw::RepeatForever> walkLoop_;
+    fw::RefPtr<fw::MoveTo> legMove_;
+    fw::RefPtr<fw::Sequence> leg_;
 };
