@@ -6,6 +6,7 @@
 #include "driver/DumpRegistry.h"
 #include "game/battle/BattleDump.h"
 #include "game/data/ModelDump.h"
+#include "game/online/CCHttpClient.h"
 #include "game/online/HttpRequestLog.h"
 #include "game/online/ServiceEndpoints.h"
 #include "game/screens/ScreenDump.h"
@@ -44,5 +45,7 @@ void registerGameDumps() {
         });
     }
 }
+
+void setOnlineAnswersInStep(bool on) { CCHttpClient::setAnswersInStep(on); }
 
 }  // namespace driver

@@ -13,4 +13,8 @@ void registerGameSettings();
 // Registers the game's dumps with DumpRegistry::instance().
 void registerGameDumps();
 
+// Online answers in step with the frames (recorded runs, replays, the
+// monkey): every run of the same input sees them at the same frame.
+void setOnlineAnswersInStep(bool on);
+
 }  // namespace driver

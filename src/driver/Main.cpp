@@ -1,5 +1,7 @@
 #include "driver/Main.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -9,10 +11,14 @@
 
 #include "driver/BuiltinDumps.h"
 #include "driver/CommandLine.h"
+#include "driver/DesktopActions.h"
 #include "driver/Driver.h"
 #include "driver/DumpRegistry.h"
 #include "driver/GameHooks.h"
+#include "driver/IniUpdate.h"
+#include "driver/Monkey.h"
 #include "driver/QuickStart.h"
+#include "driver/ReplaySession.h"
 #include "driver/StartChecks.h"
 #include "platform/app/Application.h"
 #include "platform/app/Director.h"
@@ -113,6 +119,40 @@ void applySettings(bool headless) {
     if (headless) fw::Clock::useVirtual(settings.getInt("clock_start", now));
 }
 
+#ifdef SW_WITH_SDL
+// The window's size and full-screen choice of the last window run.
+constexpr const char* kDesktopSection = "desktop";
+constexpr const char* kWindowSizeKey = "desktop.window_size";
+constexpr const char* kFullscreenKey = "desktop.fullscreen";
+
+void rememberedWindow(fw::SdlWindow::Config& config) {
+    const fw::Settings& settings = fw::Settings::instance();
+    if (settings.has(kWindowSizeKey)) {
+        if (const auto size = parseWindowSize(settings.get(kWindowSizeKey))) {
+            config.pixelWidth = size->width;
+            config.pixelHeight = size->height;
+        } else {
+            FW_LOGW("WINDOW", "remembered window size '%s' ignored (WIDTHxHEIGHT, 64..8192)",
+                    settings.get(kWindowSizeKey).c_str());
+        }
+    }
+    config.fullscreen = settings.getBool(kFullscreenKey, false);
+}
+
+// Writes the window's size and full-screen choice into the settings file.
+void rememberWindow(fw::Backend* backend, const std::string& ini) {
+    auto* window = dynamic_cast<fw::SdlWindow*>(backend);
+    if (!window || ini.empty()) return;
+    int w = 0, h = 0;
+    window->windowedSize(w, h);
+    std::vector<std::pair<std::string, std::string>> keys = {{"fullscreen", window->isFullscreen() ? "1" : "0"}};
+    if (w >= 64 && h >= 64) keys.insert(keys.begin(), {"window_size", std::to_string(w) + "x" + std::to_string(h)});
+    std::string why;
+    if (!updateIniFile(ini, kDesktopSection, keys, why))
+        FW_LOGW("WINDOW", "the window's size is not remembered: %s", why.c_str());
+}
+#endif
+
 std::unique_ptr<fw::Backend> makeBackend(bool headless, bool scripted) {
     const fw::Size win = fw::Director::getInstance()->getWinSize();
     fw::IMEDispatcher::getInstance()->setKeyboardRect(
@@ -122,9 +162,14 @@ std::unique_ptr<fw::Backend> makeBackend(bool headless, bool scripted) {
     fw::SdlWindow::Config config;
     config.windowSize = fw::Director::getInstance()->getWinSize();
     config.nativeMessageBoxes = !scripted;
+    rememberedWindow(config);
     std::unique_ptr<fw::SdlWindow> window = fw::SdlWindow::open(config);
     if (!window) return nullptr;
-    if (auto engine = fw::SdlAudioEngine::open()) fw::AudioEngine::setInstance(std::move(engine));
+    if (auto engine = fw::SdlAudioEngine::open()) {
+        fw::AudioEngine::setInstance(std::move(engine));
+    } else {
+        FW_LOGI("AUDIO", "no sound device: the game runs silently");
+    }
     return window;
 #else
     if (headless) return std::make_unique<fw::HeadlessBackend>(fw::HeadlessBackend::OffscreenRenderer{});
@@ -174,6 +219,162 @@ int runScript(Driver& driver, const Options& options, const std::string& text) {
     return driver.runCommands(script.commands, options.script);
 }
 
+// [SECTION] monkey, recordings and replays
+
+// The combinations of modes that make sense; "" or why not.
+std::string checkModes(const Options& o) {
+    const bool monkey = o.monkey > 0;
+    const bool replay = !o.replay.empty();
+    if (monkey && !o.headless) return "--monkey runs headless: add --headless";
+    if (monkey && (!o.script.empty() || replay || o.battle))
+        return "--monkey takes no --script, --replay or --battle";
+    if (replay && (!o.script.empty() || o.battle || !o.record.empty()))
+        return "--replay takes no --script, --battle or --record";
+    if (o.headless && o.script.empty() && !monkey && !replay)
+        return "--headless needs --script FILE (or --script - to read commands from standard input), "
+               "--monkey N or --replay FILE";
+    return {};
+}
+
+// A recording is a regular file of at most this many bytes.
+constexpr std::uintmax_t kMaxRecordingBytes = 512ull * 1024 * 1024;
+
+std::optional<Recording> readRecordingFile(const std::string& path, std::string& why) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        why = "not a readable file";
+        return std::nullopt;
+    }
+    if (fs::file_size(path, ec) > kMaxRecordingBytes) {
+        why = "bigger than " + std::to_string(kMaxRecordingBytes) + " bytes";
+        return std::nullopt;
+    }
+    std::string text;
+    if (!readScript(path, text)) {
+        why = "cannot be read";
+        return std::nullopt;
+    }
+    return parseRecording(text, SW_VERSION, why);
+}
+
+// The recording's settings win over every layer.
+void takeRecordedSettings(const Recording& r, Options& options) {
+    options.settings.emplace_back("seed", std::to_string(r.seed));
+    options.settings.emplace_back("clock_start", std::to_string(r.clockStart));
+    options.settings.emplace_back("window", r.window);
+    options.settings.emplace_back("lang", r.lang);
+    for (const auto& setting : r.settings) options.settings.push_back(setting);
+}
+
+// The monkey plays without a network (every call fails at once, the
+// game's no-network path) and, unless told otherwise, from a fixed clock.
+constexpr const char* kNowhere = "http://127.0.0.1:9";
+constexpr const char* kMonkeyClockStart = "1700000000000";
+
+void prepareMonkeySettings(Options& options) {
+    for (const char* key : {"net.main_host", "net.ad_host", "net.log_host"}) options.settings.emplace_back(key, kNowhere);
+    fw::Settings::instance().setDefault("clock_start", kMonkeyClockStart);
+}
+
+bool dataDirGiven(const Options& options) {
+    for (const auto& [key, value] : options.settings) {
+        if (key == "data_dir") return true;
+    }
+    const char* env = std::getenv("STONEWARDEN_DATA_DIR");
+    return env && *env;
+}
+
+// A new empty folder under the system's temporary folder, "" on failure.
+std::string makeTempDataDir() {
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "stonewarden-run-XXXXXX").string();
+    if (ec) pattern = "/tmp/stonewarden-run-XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (!::mkdtemp(buf.data())) return {};
+    return std::string(buf.data()) + "/";
+}
+
+// The settings a recording keeps: what the service and the device bridge
+// answer from (no secrets).
+bool recordedSetting(const std::string& key, const std::string& value) {
+    if (key.rfind("net.", 0) != 0 && key.rfind("device.", 0) != 0) return false;
+    return !fw::Settings::instance().isSecret(key) && value.find_first_of("\r\n") == std::string::npos;
+}
+
+Recording recordingHeader(long long clockStart, bool freshData, bool checks) {
+    const fw::Settings& settings = fw::Settings::instance();
+    Recording r;
+    r.game = SW_VERSION;
+    r.seed = fw::Random::currentSeed();
+    r.clockStart = clockStart;
+    r.window = settings.get("window");
+    r.lang = settings.get("lang");
+    r.freshData = freshData;
+    r.checks = checks;
+    for (const auto& [key, value] : settings.describe()) {
+        if (recordedSetting(key, value)) r.settings.emplace_back(key, value);
+    }
+    return r;
+}
+
+std::string battleText(const BattleChoice& choice) {
+    std::string text = std::to_string(choice.level) + " " + std::to_string(choice.difficulty);
+    for (int id : choice.ids) text += " " + std::to_string(id);
+    return text;
+}
+
+std::string settingsFilePath(const Options& options) {
+    return options.config.empty() ? fw::FileUtils::getInstance().getWritablePath() + "stonewarden.ini"
+                                  : options.config;
+}
+
+int runReplay(Driver& driver, const Recording& recording) {
+    MonkeyChecks checks;
+    std::string broken;
+    if (recording.checks) {
+        driver.setAfterFrame([&](long long frame) {
+            if (!broken.empty()) return;
+            if (std::string b = checks.afterFrame(); !b.empty()) broken = "frame " + std::to_string(frame) + ": " + b;
+        });
+    }
+    ReplayRunner runner(recording);
+    if (recording.checks)
+        runner.setEndCheck([&] {
+            if (broken.empty()) broken = MonkeyChecks::atEnd();
+        });
+    const int code = runner.run(driver, std::cout, std::cerr);
+    driver.setAfterFrame({});
+    if (!broken.empty()) {
+        std::cerr << "stonewarden: replay: an invariant broke: " << broken << "\n";
+        return kExitFailure;
+    }
+    return code;
+}
+
+int runMonkey(Driver& driver, long long events, const RunRecorder& recorder) {
+    const std::uint64_t seed = fw::Random::currentSeed();
+    const std::string replay = "stonewarden --headless --replay '" + recorder.path() + "'";
+    std::cout << "monkey: seed " << seed << ", " << events << " events, data folder "
+              << fw::FileUtils::getInstance().getWritablePath() << "\n"
+              << "monkey: recording to " << recorder.path() << " (replay: " << replay << ")\n";
+    std::cout.flush();
+    Monkey monkey(driver, seed);
+    monkey.setHangReport(kMonkeyHangSeconds, replay);
+    const std::string failure = monkey.run(events);
+    if (!failure.empty()) {
+        std::cerr << "monkey: seed " << seed << ": FAILED at event " << monkey.failedEvent() << " of " << events
+                  << ": " << failure << "\nmonkey: replay it with: " << replay << "\n";
+        return kExitFailure;
+    }
+    std::cout << "monkey: seed " << seed << ": " << monkey.eventsSent() << " events, " << driver.frames()
+              << " frames, every invariant held\n";
+    std::string screens;
+    for (const std::string& screen : monkey.screensSeen()) screens += " " + screen;
+    std::cout << "monkey: screens shown:" << screens << "\n";
+    return kExitOk;
+}
+
 void shutdown(std::unique_ptr<fw::Application>& app, std::unique_ptr<fw::Backend>& backend) {
     fw::Director* director = fw::Director::getInstance();
     if (!director->isEnded()) {
@@ -193,7 +394,7 @@ void shutdown(std::unique_ptr<fw::Application>& app, std::unique_ptr<fw::Backend
 int runMain(int argc, char** argv, const AppFactory& makeApp) {
     CommandLineResult cli = parseCommandLine(argc, argv);
     if (!cli.ok()) return usageError(cli.error);
-    const Options& options = cli.options;
+    Options options = cli.options;
     if (options.help) {
         std::cout << usageText();
         return kExitOk;
@@ -202,13 +403,31 @@ int runMain(int argc, char** argv, const AppFactory& makeApp) {
         std::cout << "stonewarden " << SW_VERSION << "\n";
         return kExitOk;
     }
-    if (options.headless && options.script.empty()) {
-        return usageError(
-            "--headless needs --script FILE (or --script - to read commands from standard input)");
-    }
+    if (std::string err = checkModes(options); !err.empty()) return usageError(err);
     std::string scriptText;
     if (!options.script.empty() && options.script != "-" && !readScript(options.script, scriptText)) {
         return usageError("--script: cannot read '" + options.script + "' (a regular file or a pipe)");
+    }
+    std::optional<Recording> replay;
+    if (!options.replay.empty()) {
+        std::string why;
+        replay = readRecordingFile(options.replay, why);
+        if (!replay) {
+            std::cerr << "stonewarden: --replay: cannot replay '" << options.replay << "': " << why << "\n";
+            return kExitBadScript;
+        }
+        takeRecordedSettings(*replay, options);
+    }
+    if (options.monkey > 0) prepareMonkeySettings(options);
+    const bool firstStartRun = options.monkey > 0 || (replay && replay->freshData);
+    std::string tempDataDir;
+    if (firstStartRun && !dataDirGiven(options)) {
+        tempDataDir = makeTempDataDir();
+        if (tempDataDir.empty()) {
+            std::cerr << "stonewarden: cannot make a data folder for the run\n";
+            return kExitFailure;
+        }
+        options.settings.emplace_back("data_dir", tempDataDir);
     }
     if (std::string err = loadSettings(options); !err.empty()) return usageError(err);
     // Nothing is written before the folders are known to be usable.
@@ -218,13 +437,21 @@ int runMain(int argc, char** argv, const AppFactory& makeApp) {
         std::cerr << "stonewarden: " << err << "\n";
         return kExitFailure;
     }
-    applySettings(options.headless);
+    const bool freshData = !fs::exists(fw::FileUtils::getInstance().getWritablePath() + "game.db");
+    if (firstStartRun && !freshData) {
+        std::cerr << "stonewarden: " << (options.monkey > 0 ? "--monkey" : "--replay")
+                  << " starts from a first start: give an empty --data-dir (this one holds a game.db)\n";
+        return kExitBadScript;
+    }
+    const bool deterministic = options.monkey > 0 || replay || !options.record.empty();
+    applySettings(options.headless || deterministic);
+    const long long clockStart = fw::Clock::nowMillis();
     registerBuiltinDumps();
     registerGameDumps();
 
     const std::string noDisplay = options.headless ? std::string() : whyNoDisplay();
     std::unique_ptr<fw::Backend> backend =
-        noDisplay.empty() ? makeBackend(options.headless, !options.script.empty()) : nullptr;
+        noDisplay.empty() ? makeBackend(options.headless, !options.script.empty() || replay) : nullptr;
     if (!backend) {
         std::cerr << "stonewarden: cannot open a window (" << (noDisplay.empty() ? "no display?" : noDisplay)
                   << "); run with --headless --script FILE, or under a virtual display (xvfb-run -a "
@@ -237,6 +464,23 @@ int runMain(int argc, char** argv, const AppFactory& makeApp) {
         shutdown(app, backend);
         return kExitFailure;
     }
+    installDesktopActions();
+    setOnlineAnswersInStep(deterministic);
+    Driver driver(*backend, std::cout, std::cerr);
+    driver.setFixedStep(deterministic);
+    RunRecorder recorder;
+    std::string recordPath = options.record;
+    if (options.monkey > 0 && recordPath.empty())
+        recordPath = fw::FileUtils::getInstance().getWritablePath() + "monkey-" +
+                     std::to_string(fw::Random::currentSeed()) + ".replay";
+    if (!recordPath.empty()) {
+        std::string why;
+        if (!recorder.start(recordPath, recordingHeader(clockStart, freshData, options.monkey > 0), driver, why)) {
+            std::cerr << "stonewarden: --record: " << why << "\n";
+            shutdown(app, backend);
+            return kExitFailure;
+        }
+    }
     if (options.battle) {
         std::string error;
         if (const int started = startBattle(*options.battle, error); started != kExitOk) {
@@ -244,9 +488,20 @@ int runMain(int argc, char** argv, const AppFactory& makeApp) {
             shutdown(app, backend);
             return started;
         }
+        recorder.recordBattle(battleText(*options.battle));
     }
-    Driver driver(*backend, std::cout, std::cerr);
-    const int code = runScript(driver, options, scriptText);
+    int code = kExitOk;
+    if (replay) {
+        code = runReplay(driver, *replay);
+    } else if (options.monkey > 0) {
+        code = runMonkey(driver, options.monkey, recorder);
+    } else {
+        code = runScript(driver, options, scriptText);
+    }
+    if (recorder.isRecording()) recorder.finish();
+#ifdef SW_WITH_SDL
+    if (!options.headless && options.script.empty() && !replay) rememberWindow(backend.get(), settingsFilePath(options));
+#endif
     shutdown(app, backend);
     return code;
 }
