@@ -26,6 +26,11 @@ GameHUDLayer* freeBattleHud() {
     }
     const DataModel* model = DataModel::getModel();
     if (!map || !hud || model->isDialogShowing || model->isLevelOver) return nullptr;
+    // A hosted dialog (pause menu, wave story, result, revive offer) takes
+    // every touch while it is open.
+    for (const fw::Node* dialog : {hud->setupDialog, hud->levelEndDialog, hud->dramaDialog, hud->backLifeDialog}) {
+        if (dialog && dialog->getParent() == hud) return nullptr;
+    }
     return hud;
 }
 

@@ -15,11 +15,11 @@
 #include "driver/Driver.h"
 #include "driver/DumpRegistry.h"
 #include "driver/GameHooks.h"
-#include "driver/IniUpdate.h"
 #include "driver/Monkey.h"
 #include "driver/QuickStart.h"
 #include "driver/ReplaySession.h"
 #include "driver/StartChecks.h"
+#include "driver/WindowMemory.h"
 #include "platform/app/Application.h"
 #include "platform/app/Director.h"
 #include "platform/audio/AudioEngine.h"
@@ -119,40 +119,6 @@ void applySettings(bool headless) {
     if (headless) fw::Clock::useVirtual(settings.getInt("clock_start", now));
 }
 
-#ifdef SW_WITH_SDL
-// The window's size and full-screen choice of the last window run.
-constexpr const char* kDesktopSection = "desktop";
-constexpr const char* kWindowSizeKey = "desktop.window_size";
-constexpr const char* kFullscreenKey = "desktop.fullscreen";
-
-void rememberedWindow(fw::SdlWindow::Config& config) {
-    const fw::Settings& settings = fw::Settings::instance();
-    if (settings.has(kWindowSizeKey)) {
-        if (const auto size = parseWindowSize(settings.get(kWindowSizeKey))) {
-            config.pixelWidth = size->width;
-            config.pixelHeight = size->height;
-        } else {
-            FW_LOGW("WINDOW", "remembered window size '%s' ignored (WIDTHxHEIGHT, 64..8192)",
-                    settings.get(kWindowSizeKey).c_str());
-        }
-    }
-    config.fullscreen = settings.getBool(kFullscreenKey, false);
-}
-
-// Writes the window's size and full-screen choice into the settings file.
-void rememberWindow(fw::Backend* backend, const std::string& ini) {
-    auto* window = dynamic_cast<fw::SdlWindow*>(backend);
-    if (!window || ini.empty()) return;
-    int w = 0, h = 0;
-    window->windowedSize(w, h);
-    std::vector<std::pair<std::string, std::string>> keys = {{"fullscreen", window->isFullscreen() ? "1" : "0"}};
-    if (w >= 64 && h >= 64) keys.insert(keys.begin(), {"window_size", std::to_string(w) + "x" + std::to_string(h)});
-    std::string why;
-    if (!updateIniFile(ini, kDesktopSection, keys, why))
-        FW_LOGW("WINDOW", "the window's size is not remembered: %s", why.c_str());
-}
-#endif
-
 std::unique_ptr<fw::Backend> makeBackend(bool headless, bool scripted) {
     const fw::Size win = fw::Director::getInstance()->getWinSize();
     fw::IMEDispatcher::getInstance()->setKeyboardRect(
@@ -162,7 +128,7 @@ std::unique_ptr<fw::Backend> makeBackend(bool headless, bool scripted) {
     fw::SdlWindow::Config config;
     config.windowSize = fw::Director::getInstance()->getWinSize();
     config.nativeMessageBoxes = !scripted;
-    rememberedWindow(config);
+    applyRememberedWindow(config);
     std::unique_ptr<fw::SdlWindow> window = fw::SdlWindow::open(config);
     if (!window) return nullptr;
     if (auto engine = fw::SdlAudioEngine::open()) {
@@ -324,10 +290,12 @@ std::string battleText(const BattleChoice& choice) {
     return text;
 }
 
+#ifdef SW_WITH_SDL
 std::string settingsFilePath(const Options& options) {
     return options.config.empty() ? fw::FileUtils::getInstance().getWritablePath() + "stonewarden.ini"
                                   : options.config;
 }
+#endif
 
 int runReplay(Driver& driver, const Recording& recording) {
     MonkeyChecks checks;
@@ -500,7 +468,8 @@ int runMain(int argc, char** argv, const AppFactory& makeApp) {
     }
     if (recorder.isRecording()) recorder.finish();
 #ifdef SW_WITH_SDL
-    if (!options.headless && options.script.empty() && !replay) rememberWindow(backend.get(), settingsFilePath(options));
+    auto* window = dynamic_cast<fw::SdlWindow*>(backend.get());
+    if (window && options.script.empty() && !replay) (void)rememberWindow(*window, settingsFilePath(options));
 #endif
     shutdown(app, backend);
     return code;

@@ -31,7 +31,7 @@ using nlohmann::json;
 constexpr int kFinger = 0;
 
 // What an event is, with its weight (out of the sum of all weights).
-enum class Action { TapTarget, TapPoint, DragBattle, DragAny, Back, Menu, Trip, Type, Wait };
+enum class Action { TapTarget, TapPoint, DragBattle, DragAny, Back, Menu, Trip, Type, Wait, TwoFingers, BrokenDrag };
 struct Weighted {
     Action action;
     int weight;
@@ -39,7 +39,7 @@ struct Weighted {
 constexpr Weighted kActions[] = {
     {Action::TapTarget, 52}, {Action::TapPoint, 8}, {Action::DragBattle, 14}, {Action::DragAny, 4},
     {Action::Back, 2},       {Action::Menu, 1},      {Action::Trip, 1},        {Action::Type, 3},
-    {Action::Wait, 15},
+    {Action::Wait, 15},      {Action::TwoFingers, 2}, {Action::BrokenDrag, 2},
 };
 
 // Texts typed into fields: plain, long, odd bytes for a text field.
@@ -179,6 +179,52 @@ bool Monkey::dragInBattle() {
     return true;
 }
 
+// A second finger comes down while the first is down, and they lift in
+// either order.
+void Monkey::twoFingers() {
+    const std::vector<fw::Point> targets = touchTargets();
+    auto pick = [&] {
+        return targets.empty() ? randomPoint()
+                               : targets[static_cast<size_t>(random_.range(0, static_cast<int>(targets.size()) - 1))];
+    };
+    const fw::Point a = pick(), b = pick();
+    fw::applyInputEvent({K::TouchDown, kFinger, a});
+    frames(1);
+    fw::applyInputEvent({K::TouchDown, kFinger + 1, b});
+    frames(1);
+    const bool firstUpFirst = random_.chance(0.5f);
+    fw::applyInputEvent({K::TouchUp, firstUpFirst ? kFinger : kFinger + 1, firstUpFirst ? a : b});
+    frames(1);
+    fw::applyInputEvent({K::TouchUp, firstUpFirst ? kFinger + 1 : kFinger, firstUpFirst ? b : a});
+    frames(1);
+}
+
+// A drag the app's trip to the background or the back key cuts in two.
+void Monkey::brokenDrag() {
+    const std::vector<json> lines = battleLines();
+    fw::Point from = randomPoint();
+    for (const json& line : lines) {
+        if (line.value("line", "") == "icon" && random_.chance(0.5f)) from = screenPoint(line["screen"]);
+    }
+    const fw::Point to = randomPoint();
+    fw::applyInputEvent({K::TouchDown, kFinger, from});
+    frames(1);
+    fw::applyInputEvent({K::TouchMove, kFinger, from + (to - from) * 0.5f});
+    frames(1);
+    if (random_.chance(0.5f)) {
+        fw::applyInputEvent({K::Background});
+        frames(random_.range(1, 10));
+        fw::applyInputEvent({K::Foreground});
+    } else {
+        fw::applyInputEvent({K::Back});
+    }
+    frames(1);
+    fw::applyInputEvent({K::TouchMove, kFinger, to});
+    frames(1);
+    fw::applyInputEvent({K::TouchUp, kFinger, to});
+    frames(1);
+}
+
 void Monkey::typeText() {
     fw::IMEDispatcher* ime = fw::IMEDispatcher::getInstance();
     if (!ime->getAttachedDelegate()) {
@@ -252,6 +298,8 @@ void Monkey::oneEvent() {
             break;
         case Action::Type: typeText(); break;
         case Action::Wait: frames(random_.range(5, 90)); break;
+        case Action::TwoFingers: twoFingers(); break;
+        case Action::BrokenDrag: brokenDrag(); break;
     }
     frames(random_.range(0, 4));
 }

@@ -54,6 +54,8 @@ private:
     bool dragInBattle();
     void typeText();
     void quickBattle();
+    void twoFingers();
+    void brokenDrag();
     void frames(int count);
     [[nodiscard]] fw::Point randomPoint();
 

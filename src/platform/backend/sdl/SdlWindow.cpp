@@ -227,6 +227,9 @@ void SdlWindow::setFullscreen(bool on) {
     if (on && !isFullscreen()) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         FW_LOGD("WINDOW", "cannot switch full screen (%s)", SDL_GetError());
+    // Without a window manager nothing gives the old size back.
+    if (!on && windowedWidth_ >= 64 && windowedHeight_ >= 64)
+        SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
 }
 
 void SdlWindow::windowedSize(int& width, int& height) const {
