@@ -62,8 +62,9 @@ long long ledgerSum(sqlite3* db, const char* table, bool& ok) {
     return sum;
 }
 
-// The stored file's invariants; "" when they hold.
-std::string checkStoredFile(const std::string& path, int modelDiamond) {
+}  // namespace
+
+std::string MonkeyChecks::checkStoredGameDb(const std::string& path, int modelDiamond) {
     std::ifstream raw(path, std::ios::binary);
     char head[16] = {};
     if (!raw.read(head, sizeof head)) return "game.db cannot be read at '" + path + "'";
@@ -98,8 +99,6 @@ std::string checkStoredFile(const std::string& path, int modelDiamond) {
         return "the stored balance " + std::to_string(stored) + " differs from diamond " + std::to_string(modelDiamond);
     return {};
 }
-
-}  // namespace
 
 std::string MonkeyChecks::afterFrame() {
     fw::Director* director = fw::Director::getInstance();
@@ -143,7 +142,7 @@ std::string MonkeyChecks::atEnd() {
     MyDbUtil* db = MyDbUtil::getMyDbUtil();
     if (!db) return "the game has no database";
     db->closeDb();
-    return checkStoredFile(db->getPath(), model->diamond);
+    return checkStoredGameDb(db->getPath(), model->diamond);
 }
 
 }  // namespace driver

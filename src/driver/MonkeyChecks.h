@@ -32,6 +32,11 @@ public:
     // The end-of-run invariants, on the running game: closes the game's
     // database (it reopens on demand) and reads the file as it rests.
     [[nodiscard]] static std::string atEnd();
+    // The stored file's part of them: the game database at `path` is
+    // scrambled, opens, passes SQLite's quick check, its ledger and
+    // stored balance account for `diamond`, its level records hold 0..3
+    // stars.
+    [[nodiscard]] static std::string checkStoredGameDb(const std::string& path, int diamond);
 
 private:
     std::map<const fw::Node*, int> deadFrames_;  // units seen in state 100, frames in a row
