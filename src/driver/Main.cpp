@@ -472,6 +472,12 @@ int runMain(int argc, char** argv, const AppFactory& makeApp) {
     if (window && options.script.empty() && !replay) (void)rememberWindow(*window, settingsFilePath(options));
 #endif
     shutdown(app, backend);
+    // A replay's own data folder has served its purpose; the monkey's holds
+    // its recording and stays.
+    if (replay && !tempDataDir.empty()) {
+        std::error_code ec;
+        fs::remove_all(tempDataDir, ec);
+    }
     return code;
 }
 
