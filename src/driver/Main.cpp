@@ -234,7 +234,8 @@ void takeRecordedSettings(const Recording& r, Options& options) {
 
 // The monkey plays without a network (every call fails at once, the
 // game's no-network path) and, unless told otherwise, from a fixed clock.
-constexpr const char* kNowhere = "http://127.0.0.1:9";
+// Nothing can listen on port 0: every connection fails at once.
+constexpr const char* kNowhere = "http://127.0.0.1:0";
 constexpr const char* kMonkeyClockStart = "1700000000000";
 
 void prepareMonkeySettings(Options& options) {

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
+#include "driver/Driver.h"
+#include "driver/Monkey.h"
 #include "driver/MonkeyChecks.h"
 #include "game/data/LevelData.h"
 #include "game/data/RunTimeRecords.h"
 #include "game/persistence/DbImage.h"
+#include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/scene/Scene.h"
 #include "support/BattleFixture.h"
 
@@ -112,6 +116,30 @@ TEST_F(MonkeyChecksTest, TheEndChecksReadTheStoredGame) {
     model->dbUtil->updateEndLevelInfo(model->getLevelResuleData(3));
     model->dbUtil->closeDb();
     EXPECT_EQ(driver::MonkeyChecks::checkStoredGameDb(path, model->diamond), "stored level 3 has 7 stars");
+}
+
+TEST_F(MonkeyChecksTest, TheMonkeyStopsAtTheFirstBrokenInvariantAndNamesItsEvent) {
+    ASSERT_TRUE(startBattle(1));
+    fw::HeadlessBackend backend{fw::HeadlessBackend::OffscreenRenderer{}};
+    std::ostringstream out, err;
+    driver::Driver driver(backend, out, err);
+    {
+        driver::Monkey monkey(driver, 7);
+        EXPECT_EQ(monkey.run(30), "");
+        EXPECT_EQ(monkey.eventsSent(), 30);
+    }
+    // The fault: the battle's sweep stops and a unit is gone.
+    map()->unschedule(&MainGameLayer::checkActorDead);
+    Actor* unit = general();
+    ASSERT_NE(unit, nullptr);
+    unit->state = Actor::kStateDead;
+    driver::Monkey monkey(driver, 7);
+    const long long before = driver.frames();
+    const std::string failure = monkey.run(1000);
+    EXPECT_NE(failure.find("frame " + std::to_string(before + 3) + ": a unit in state 100 stayed"), std::string::npos)
+        << failure;
+    EXPECT_EQ(monkey.failedEvent(), monkey.eventsSent());
+    EXPECT_LE(monkey.failedEvent(), 3);
 }
 
 }  // namespace
