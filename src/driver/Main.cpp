@@ -194,8 +194,7 @@ std::string checkModes(const Options& o) {
     if (monkey && !o.headless) return "--monkey runs headless: add --headless";
     if (monkey && (!o.script.empty() || replay || o.battle))
         return "--monkey takes no --script, --replay or --battle";
-    if (replay && (!o.script.empty() || o.battle || !o.record.empty()))
-        return "--replay takes no --script, --battle or --record";
+    if (replay && (o.battle || !o.record.empty())) return "--replay takes no --battle or --record";
     if (o.headless && o.script.empty() && !monkey && !replay)
         return "--headless needs --script FILE (or --script - to read commands from standard input), "
                "--monkey N or --replay FILE";
@@ -337,7 +336,7 @@ int runMonkey(Driver& driver, long long events, const RunRecorder& recorder) {
         return kExitFailure;
     }
     std::cout << "monkey: seed " << seed << ": " << monkey.eventsSent() << " events, " << driver.frames()
-              << " frames, every invariant held\n";
+              << " frames (" << monkey.battleFrames() << " in battles), every invariant held\n";
     std::string screens;
     for (const std::string& screen : monkey.screensSeen()) screens += " " + screen;
     std::cout << "monkey: screens shown:" << screens << "\n";
@@ -461,7 +460,10 @@ int runMain(int argc, char** argv, const AppFactory& makeApp) {
     }
     int code = kExitOk;
     if (replay) {
+        // A script given with a replay runs where the replay ended (to look
+        // at the state: dumps, screenshots).
         code = runReplay(driver, *replay);
+        if (!options.script.empty() && code == kExitOk) code = runScript(driver, options, scriptText);
     } else if (options.monkey > 0) {
         code = runMonkey(driver, options.monkey, recorder);
     } else {

@@ -72,7 +72,7 @@ std::vector<fw::Point> touchTargets() {
 // Taps lead into a battle less often than into the other screens: after
 // this many events without one the monkey starts one as the script's
 // `battle` does (a recorded event like every other).
-constexpr long long kEventsWithoutBattle = 1500;
+constexpr long long kEventsWithoutBattle = 800;
 
 std::vector<json> battleLines() {
     if (!DumpRegistry::instance().has("battle")) return {};

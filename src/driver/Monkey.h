@@ -45,6 +45,7 @@ public:
     // The screens (their first layer's kind) the run has shown, in the
     // order first seen.
     [[nodiscard]] const std::vector<std::string>& screensSeen() const { return screens_; }
+    [[nodiscard]] long long battleFrames() const { return checks_.battleFrames(); }
 
 private:
     void oneEvent();

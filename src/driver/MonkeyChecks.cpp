@@ -109,6 +109,7 @@ std::string MonkeyChecks::afterFrame() {
     DataModel* model = DataModel::getModel();
     if (model->diamond < 0) return "diamond is negative (" + std::to_string(model->diamond) + ")";
     const bool battle = battleOnStage();
+    if (battle) ++battleFrames_;
     frozenFrames_ = (!battle && frozen()) ? frozenFrames_ + 1 : 0;
     if (frozenFrames_ > kGraceFrames) return "the time scale is frozen outside a battle";
     std::map<const fw::Node*, int> seen;

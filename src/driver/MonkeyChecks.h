@@ -37,11 +37,14 @@ public:
     // stored balance account for `diamond`, its level records hold 0..3
     // stars.
     [[nodiscard]] static std::string checkStoredGameDb(const std::string& path, int diamond);
+    // Frames checked that ran with a battle on stage.
+    [[nodiscard]] long long battleFrames() const { return battleFrames_; }
 
 private:
     std::map<const fw::Node*, int> deadFrames_;  // units seen in state 100, frames in a row
     int frozenFrames_ = 0;
     long long lastDirectorFrames_ = -1;
+    long long battleFrames_ = 0;
 };
 
 }  // namespace driver

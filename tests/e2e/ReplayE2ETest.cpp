@@ -122,7 +122,7 @@ TEST_F(Replay, ModesThatDoNotGoTogetherAreRefused) {
         {"--monkey 10", "--monkey runs headless"},
         {"--headless --monkey 10 --script '" + dir.file("s.txt") + "'", "--monkey takes no"},
         {"--headless --monkey 0", "bad event count"},
-        {"--headless --replay x --script '" + dir.file("s.txt") + "'", "--replay takes no"},
+        {"--headless --replay x --battle 1", "--replay takes no"},
         {"--headless --monkey 10 --data-dir '" + dir.file("rec") + "'", "starts from a first start"},
     };
     for (const Case& c : cases) {
