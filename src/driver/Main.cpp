@@ -357,6 +357,65 @@ void shutdown(std::unique_ptr<fw::Application>& app, std::unique_ptr<fw::Backend
     backend.reset();
 }
 
+// What a run needs beyond the options: the recording it replays and the
+// data folder made for it.
+struct RunPlan {
+    std::optional<Recording> replay;
+    std::string tempDataDir;  // made for a first-start run without --data-dir
+    bool firstStart = false;  // the monkey, or a replay of a first start
+};
+
+constexpr int kContinue = -1;
+
+// Reads the recording to replay, takes its settings, sets the monkey's and
+// makes a fresh data folder where one is needed; kContinue or the exit code.
+int planRun(Options& options, RunPlan& plan) {
+    if (!options.replay.empty()) {
+        std::string why;
+        plan.replay = readRecordingFile(options.replay, why);
+        if (!plan.replay) {
+            std::cerr << "stonewarden: --replay: cannot replay '" << options.replay << "': " << why << "\n";
+            return kExitBadScript;
+        }
+        takeRecordedSettings(*plan.replay, options);
+    }
+    if (options.monkey > 0) prepareMonkeySettings(options);
+    plan.firstStart = options.monkey > 0 || (plan.replay && plan.replay->freshData);
+    if (!plan.firstStart || dataDirGiven(options)) return kContinue;
+    plan.tempDataDir = makeTempDataDir();
+    if (plan.tempDataDir.empty()) {
+        std::cerr << "stonewarden: cannot make a data folder for the run\n";
+        return kExitFailure;
+    }
+    options.settings.emplace_back("data_dir", plan.tempDataDir);
+    return kContinue;
+}
+
+// Starts the recording (--record, or the monkey's own); false after the
+// message when it cannot be written.
+bool startRecording(RunRecorder& recorder, Driver& driver, const Options& options, long long clockStart,
+                    bool freshData) {
+    std::string path = options.record;
+    if (options.monkey > 0 && path.empty())
+        path = fw::FileUtils::getInstance().getWritablePath() + "monkey-" +
+               std::to_string(fw::Random::currentSeed()) + ".replay";
+    if (path.empty()) return true;
+    std::string why;
+    if (recorder.start(path, recordingHeader(clockStart, freshData, options.monkey > 0), driver, why)) return true;
+    std::cerr << "stonewarden: --record: " << why << "\n";
+    return false;
+}
+
+int runChosenMode(Driver& driver, const Options& options, const std::optional<Recording>& replay,
+                  const RunRecorder& recorder, const std::string& scriptText) {
+    if (options.monkey > 0) return runMonkey(driver, options.monkey, recorder);
+    if (!replay) return runScript(driver, options, scriptText);
+    // A script given with a replay runs where the replay ended (to look at
+    // the state: dumps, screenshots).
+    const int code = runReplay(driver, *replay);
+    return options.script.empty() || code != kExitOk ? code : runScript(driver, options, scriptText);
+}
+
 }  // namespace
 
 int runMain(int argc, char** argv, const AppFactory& makeApp) {
@@ -376,27 +435,11 @@ int runMain(int argc, char** argv, const AppFactory& makeApp) {
     if (!options.script.empty() && options.script != "-" && !readScript(options.script, scriptText)) {
         return usageError("--script: cannot read '" + options.script + "' (a regular file or a pipe)");
     }
-    std::optional<Recording> replay;
-    if (!options.replay.empty()) {
-        std::string why;
-        replay = readRecordingFile(options.replay, why);
-        if (!replay) {
-            std::cerr << "stonewarden: --replay: cannot replay '" << options.replay << "': " << why << "\n";
-            return kExitBadScript;
-        }
-        takeRecordedSettings(*replay, options);
-    }
-    if (options.monkey > 0) prepareMonkeySettings(options);
-    const bool firstStartRun = options.monkey > 0 || (replay && replay->freshData);
-    std::string tempDataDir;
-    if (firstStartRun && !dataDirGiven(options)) {
-        tempDataDir = makeTempDataDir();
-        if (tempDataDir.empty()) {
-            std::cerr << "stonewarden: cannot make a data folder for the run\n";
-            return kExitFailure;
-        }
-        options.settings.emplace_back("data_dir", tempDataDir);
-    }
+    RunPlan plan;
+    if (const int code = planRun(options, plan); code != kContinue) return code;
+    const std::optional<Recording>& replay = plan.replay;
+    const std::string& tempDataDir = plan.tempDataDir;
+    const bool firstStartRun = plan.firstStart;
     if (std::string err = loadSettings(options); !err.empty()) return usageError(err);
     // Nothing is written before the folders are known to be usable.
     for (const std::string& err : {checkDataFolder(fw::FileUtils::getInstance().getWritablePath()),
@@ -437,17 +480,9 @@ int runMain(int argc, char** argv, const AppFactory& makeApp) {
     Driver driver(*backend, std::cout, std::cerr);
     driver.setFixedStep(deterministic);
     RunRecorder recorder;
-    std::string recordPath = options.record;
-    if (options.monkey > 0 && recordPath.empty())
-        recordPath = fw::FileUtils::getInstance().getWritablePath() + "monkey-" +
-                     std::to_string(fw::Random::currentSeed()) + ".replay";
-    if (!recordPath.empty()) {
-        std::string why;
-        if (!recorder.start(recordPath, recordingHeader(clockStart, freshData, options.monkey > 0), driver, why)) {
-            std::cerr << "stonewarden: --record: " << why << "\n";
-            shutdown(app, backend);
-            return kExitFailure;
-        }
+    if (!startRecording(recorder, driver, options, clockStart, freshData)) {
+        shutdown(app, backend);
+        return kExitFailure;
     }
     if (options.battle) {
         std::string error;
@@ -458,17 +493,7 @@ int runMain(int argc, char** argv, const AppFactory& makeApp) {
         }
         recorder.recordBattle(battleText(*options.battle));
     }
-    int code = kExitOk;
-    if (replay) {
-        // A script given with a replay runs where the replay ended (to look
-        // at the state: dumps, screenshots).
-        code = runReplay(driver, *replay);
-        if (!options.script.empty() && code == kExitOk) code = runScript(driver, options, scriptText);
-    } else if (options.monkey > 0) {
-        code = runMonkey(driver, options.monkey, recorder);
-    } else {
-        code = runScript(driver, options, scriptText);
-    }
+    const int code = runChosenMode(driver, options, replay, recorder, scriptText);
     if (recorder.isRecording()) recorder.finish();
 #ifdef SW_WITH_SDL
     auto* window = dynamic_cast<fw::SdlWindow*>(backend.get());

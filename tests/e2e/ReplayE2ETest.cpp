@@ -62,10 +62,12 @@ TEST_F(Replay, ARecordedBattleReplaysInAWindowToo) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     const Outcome recorded = recordBattle("battle 1 1\nframes 2\ntap 400 240\nwait 2\ndump battle\ndump model\ndump screen\n");
     ASSERT_EQ(recorded.code, 0) << recorded.err;
-    const Outcome replayed =
-        stonewarden(dir, "--data-dir '" + dir.file("win") + "' --replay '" + dir.file("battle.replay") + "'");
+    const Outcome replayed = stonewarden(dir, "--log info --data-dir '" + dir.file("win") + "' --replay '" +
+                                                  dir.file("battle.replay") + "'");
     EXPECT_EQ(replayed.code, 0) << replayed.err;
     EXPECT_EQ(replayed.out, recorded.out);
+    // A machine without a sound device says so once, quietly.
+    EXPECT_EQ(replayed.err.find("ALSA"), std::string::npos) << replayed.err;
 }
 
 TEST_F(Replay, AMonkeyRunRepeatsForItsSeedAndReplaysWithOneCommand) {
