@@ -58,6 +58,20 @@ TEST_F(Replay, ARecordedBattleReplaysToIdenticalDumps) {
     EXPECT_EQ(replayed.out, recorded.out);
 }
 
+TEST_F(Replay, ALevelWonByTouchesReplaysToIdenticalDumps) {
+    const std::string won = swtest::readFile(swtest::sourceDir() + "/tests/e2e/scripts/win-level1.txt");
+    ASSERT_FALSE(won.empty());
+    const Outcome recorded = recordBattle(won + "\ndump battle\ndump model\ndump screen\n");
+    ASSERT_EQ(recorded.code, 0) << recorded.err;
+    ASSERT_NE(recorded.out.find("\"levelState\":1"), std::string::npos);  // won
+    const Outcome replayed = stonewarden(dir, "--headless --replay '" + dir.file("battle.replay") + "'");
+    EXPECT_EQ(replayed.code, 0) << replayed.err;
+    // The script's own dumps came before; the last three lines are the final ones.
+    ASSERT_GE(recorded.out.size(), replayed.out.size());
+    EXPECT_EQ(recorded.out.substr(recorded.out.size() - replayed.out.size()), replayed.out);
+    EXPECT_NE(replayed.out.find("\"levelState\":1"), std::string::npos);
+}
+
 TEST_F(Replay, ARecordedBattleReplaysInAWindowToo) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     const Outcome recorded = recordBattle("battle 1 1\nframes 2\ntap 400 240\nwait 2\ndump battle\ndump model\ndump screen\n");
