@@ -72,16 +72,27 @@ TEST_F(Replay, ALevelWonByTouchesReplaysToIdenticalDumps) {
     EXPECT_NE(replayed.out.find("\"levelState\":1"), std::string::npos);
 }
 
-TEST_F(Replay, ARecordedBattleReplaysInAWindowToo) {
+TEST_F(Replay, AWindowRunReplaysHeadlessAndAHeadlessRunInAWindow) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    const Outcome recorded = recordBattle("battle 1 1\nframes 2\ntap 400 240\nwait 2\ndump battle\ndump model\ndump screen\n");
-    ASSERT_EQ(recorded.code, 0) << recorded.err;
-    const Outcome replayed = stonewarden(dir, "--log info --data-dir '" + dir.file("win") + "' --replay '" +
+    const std::string script = "battle 1 1\nframes 2\ntap 400 240\nwait 2\ndump battle\ndump model\ndump screen\n";
+    const Outcome headless = recordBattle(script);
+    ASSERT_EQ(headless.code, 0) << headless.err;
+    const Outcome inWindow = stonewarden(dir, "--log info --data-dir '" + dir.file("win") + "' --replay '" +
                                                   dir.file("battle.replay") + "'");
-    EXPECT_EQ(replayed.code, 0) << replayed.err;
-    EXPECT_EQ(replayed.out, recorded.out);
+    EXPECT_EQ(inWindow.code, 0) << inWindow.err;
+    EXPECT_EQ(inWindow.out, headless.out);
     // A machine without a sound device says so once, quietly.
-    EXPECT_EQ(replayed.err.find("ALSA"), std::string::npos) << replayed.err;
+    EXPECT_EQ(inWindow.err.find("ALSA"), std::string::npos) << inWindow.err;
+
+    const Outcome recordedInWindow =
+        stonewarden(dir, "--seed 7 --data-dir '" + dir.file("win2") + "' --record '" + dir.file("window.replay") +
+                             "' --script '" + dir.file("play.txt") + "'",
+                    "STONEWARDEN_CLOCK_START=1700000000000 ");
+    ASSERT_EQ(recordedInWindow.code, 0) << recordedInWindow.err;
+    EXPECT_EQ(recordedInWindow.out, headless.out);
+    const Outcome replayed = stonewarden(dir, "--headless --replay '" + dir.file("window.replay") + "'");
+    EXPECT_EQ(replayed.code, 0) << replayed.err;
+    EXPECT_EQ(replayed.out, headless.out);
 }
 
 TEST_F(Replay, AMonkeyRunRepeatsForItsSeedAndReplaysWithOneCommand) {
