@@ -169,7 +169,6 @@ int Driver::execute(const Command& c, const std::string& scriptName) {
     if (finished()) return kExitOk;
     const DesignMapping mapping = DesignMapping::current();
     auto point = [&](size_t i) { return mapping.toWorld(fw::Point{c.numbers.at(i), c.numbers.at(i + 1)}); };
-    fw::Application* app = fw::Application::getInstance();
     switch (c.kind) {
         case CommandKind::Wait:
             runFrames(static_cast<int>(std::lround(c.numbers.at(0) / kHeadlessFrameTime)));
@@ -205,10 +204,10 @@ int Driver::execute(const Command& c, const std::string& scriptName) {
             frame();
             break;
         case CommandKind::Background:
-            if (app) fw::applyInputEvent({fw::InputEvent::Kind::Background});
+            fw::applyInputEvent({fw::InputEvent::Kind::Background});
             break;
         case CommandKind::Foreground:
-            if (app) fw::applyInputEvent({fw::InputEvent::Kind::Foreground});
+            fw::applyInputEvent({fw::InputEvent::Kind::Foreground});
             break;
         case CommandKind::Screenshot:
             if (!backend_.saveScreenshot(c.text)) {
