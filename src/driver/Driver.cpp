@@ -9,7 +9,6 @@
 #include "driver/DumpRegistry.h"
 #include "driver/QuickStart.h"
 #include "driver/SceneQuery.h"
-#include "platform/app/Application.h"
 #include "platform/app/Director.h"
 #include "platform/backend/headless/Backend.h"
 #include "platform/base/Clock.h"
