@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <thread>
 #include <nlohmann/json.hpp>
+#include <thread>
 #include <vector>
 
 #include "driver/Driver.h"
