@@ -378,6 +378,12 @@ int planRun(Options& options, RunPlan& plan) {
             return kExitBadScript;
         }
         takeRecordedSettings(*plan.replay, options);
+        // Never the player's own saves: a replay writes into its folder.
+        if (!plan.replay->freshData && !dataDirGiven(options)) {
+            std::cerr << "stonewarden: --replay: '" << options.replay
+                      << "' began on an existing data folder: give --data-dir with a copy of it\n";
+            return kExitBadScript;
+        }
     }
     if (options.monkey > 0) prepareMonkeySettings(options);
     plan.firstStart = options.monkey > 0 || (plan.replay && plan.replay->freshData);

@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "support/TestSupport.h"
@@ -140,8 +139,12 @@ TEST_F(Replay, ADamagedRecordingOrOneOfAnotherVersionIsRefused) {
 
 TEST_F(Replay, ModesThatDoNotGoTogetherAreRefused) {
     swtest::writeFile(dir.file("s.txt"), "frames 1\n");
-    std::filesystem::create_directories(dir.file("rec"));
-    swtest::writeFile(dir.file("rec") + "/game.db", "x");
+    // The recording leaves a game.db in "rec"; and one that began on a data
+    // folder that was not empty.
+    ASSERT_EQ(recordBattle().code, 0);
+    std::string kept = swtest::readFile(dir.file("battle.replay"));
+    kept = kept.substr(0, kept.find("events\n")).replace(kept.find("data fresh"), 10, "data kept") + "events\n";
+    swtest::writeFile(dir.file("kept.replay"), kept);
     struct Case {
         std::string args, message;
     };
@@ -151,6 +154,7 @@ TEST_F(Replay, ModesThatDoNotGoTogetherAreRefused) {
         {"--headless --monkey 0", "bad event count"},
         {"--headless --replay x --battle 1", "--replay takes no"},
         {"--headless --monkey 10 --data-dir '" + dir.file("rec") + "'", "starts from a first start"},
+        {"--headless --replay '" + dir.file("kept.replay") + "'", "began on an existing data folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
