@@ -174,6 +174,7 @@ std::string parseHeader(const std::vector<std::string_view>& w, std::string_view
     long long n = 0;
     if (key == "set") {
         // "set KEY VALUE": the value is the rest of the line, maybe empty.
+        if (line.size() < 4 || line[3] != ' ') return "set needs a key and a value";
         const std::string_view rest = line.substr(4);
         const size_t space = rest.find(' ');
         const std::string_view name = rest.substr(0, space);

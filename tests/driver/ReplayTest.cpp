@@ -101,6 +101,7 @@ TEST(ReplayFormat, AnotherVersionOrADamagedFileIsRefusedWithTheReason) {
         {replace("9 back", "9 bask"), "1.2.3", "line"},                         // a byte changed
         {replace("seed 42", "seed 43"), "1.2.3", "does not match"},             // still parses: the digest tells
         {replace("5 text", "1 text"), "1.2.3", "frames go backwards"},
+        {replace("set device.mac \n", "set\n"), "1.2.3", "set needs a key and a value"},
         {good.substr(0, good.rfind("\ncheck ") + 1), "1.2.3", "without its check line"},
         {good + "9 back\n", "1.2.3", "after the check line"},
     };
