@@ -112,7 +112,8 @@ bool toFloat(std::string_view w, float& out) {
     const std::string copy(w);
     char* end = nullptr;
     const double v = std::strtod(copy.c_str(), &end);
-    if (copy.empty() || *end != '\0' || !std::isfinite(v)) return false;
+    // Finite as a float too: 1e300 is a double, not a point.
+    if (copy.empty() || *end != '\0' || !std::isfinite(static_cast<float>(v))) return false;
     out = static_cast<float>(v);
     return true;
 }

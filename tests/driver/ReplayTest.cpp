@@ -102,6 +102,7 @@ TEST(ReplayFormat, AnotherVersionOrADamagedFileIsRefusedWithTheReason) {
         {replace("seed 42", "seed 43"), "1.2.3", "does not match"},             // still parses: the digest tells
         {replace("5 text", "1 text"), "1.2.3", "frames go backwards"},
         {replace("set device.mac \n", "set\n"), "1.2.3", "set needs a key and a value"},
+        {replace("move 1 1.00000001e-07", "move 1 1e300"), "1.2.3", "move needs ID X Y"},
         {good.substr(0, good.rfind("\ncheck ") + 1), "1.2.3", "without its check line"},
         {good + "9 back\n", "1.2.3", "after the check line"},
     };
