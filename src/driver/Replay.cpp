@@ -242,60 +242,82 @@ std::string formatHeader(const Recording& r) {
     return s + "events\n";
 }
 
-std::optional<Recording> parseRecording(std::string_view text, const std::string& gameVersion, std::string& why) {
+namespace {
+
+// Reads a file line by line, keeping the digest of what came before.
+struct Reader {
+    const std::string& gameVersion;
     Recording r;
     std::uint64_t hash = kFnvOffset;
     bool inEvents = false;
     bool checked = false;
     long long lastFrame = 1;
-    int number = 0;
-    size_t pos = 0;
-    auto fail = [&](const std::string& message) {
-        why = "line " + std::to_string(number) + ": " + message;
-        return std::nullopt;
-    };
-    while (pos < text.size()) {
-        const size_t nl = text.find('\n', pos);
-        if (nl == std::string_view::npos) break;  // a cut-off last line is dropped
-        const std::string_view line = text.substr(pos, nl - pos);
-        ++number;
-        const std::vector<std::string_view> w = words(line);
-        if (number == 1) {
-            if (w.size() != 2 || w[0] != kMagic) return fail("not a stonewarden replay file");
-            if (w[1] != std::to_string(kReplayFormatVersion))
-                return fail("replay format " + std::string(w[1]).substr(0, 20) + " (this game reads format " +
-                            std::to_string(kReplayFormatVersion) + ")");
-        } else if (checked) {
-            return fail("text after the check line");
-        } else if (!w.empty() && w[0] == "check") {
-            if (w.size() != 2 || w[1] != hex64(hash)) return fail("the check digest does not match: the file is damaged");
-            checked = true;
-        } else if (w.empty()) {
-            return fail("empty line");
-        } else if (!inEvents) {
-            if (w[0] == "events") {
-                inEvents = true;
-                if (r.game != gameVersion)
-                    return fail("recorded by game " + r.game.substr(0, 40) + ", this is " + gameVersion);
-            } else if (std::string err = parseHeader(w, line, r); !err.empty()) {
-                return fail(err);
-            }
-        } else if (!r.finished && (w[0][0] >= '0' && w[0][0] <= '9')) {
-            ReplayEvent e;
-            if (std::string err = parseEvent(line, lastFrame, e); !err.empty()) return fail(err);
-            lastFrame = e.frame;
-            r.events.push_back(std::move(e));
-        } else if (std::string err = parseTail(w, r); !err.empty()) {
-            return fail(err);
-        }
-        hash = fnv(hash, text.substr(pos, nl - pos + 1));
-        pos = nl + 1;
+
+    std::string first(const std::vector<std::string_view>& w) const {
+        if (w.size() != 2 || w[0] != kMagic) return "not a stonewarden replay file";
+        if (w[1] == std::to_string(kReplayFormatVersion)) return {};
+        return "replay format " + std::string(w[1]).substr(0, 20) + " (this game reads format " +
+               std::to_string(kReplayFormatVersion) + ")";
     }
-    ++number;
-    if (!inEvents) return fail("the file ends before its events");
-    if (r.finished && !checked) return fail("the file ends without its check line: it is damaged");
-    if (r.finished && r.endFrame < lastFrame) return fail("the end frame comes before the last event");
-    return r;
+
+    std::string header(const std::vector<std::string_view>& w, std::string_view line) {
+        if (w[0] != "events") return parseHeader(w, line, r);
+        inEvents = true;
+        return r.game == gameVersion ? std::string()
+                                     : "recorded by game " + r.game.substr(0, 40) + ", this is " + gameVersion;
+    }
+
+    std::string event(std::string_view line) {
+        ReplayEvent e;
+        if (std::string err = parseEvent(line, lastFrame, e); !err.empty()) return err;
+        lastFrame = e.frame;
+        r.events.push_back(std::move(e));
+        return {};
+    }
+
+    // One line (without its newline); "" or why the file is refused.
+    std::string line(int number, std::string_view line) {
+        const std::vector<std::string_view> w = words(line);
+        if (number == 1) return first(w);
+        if (checked) return "text after the check line";
+        if (!w.empty() && w[0] == "check") {
+            checked = w.size() == 2 && w[1] == hex64(hash);
+            return checked ? std::string() : "the check digest does not match: the file is damaged";
+        }
+        if (w.empty()) return "empty line";
+        if (!inEvents) return header(w, line);
+        if (!r.finished && w[0][0] >= '0' && w[0][0] <= '9') return event(line);
+        return parseTail(w, r);
+    }
+
+    // What the whole file must have; "" or why not.
+    [[nodiscard]] std::string end() const {
+        if (!inEvents) return "the file ends before its events";
+        if (r.finished && !checked) return "the file ends without its check line: it is damaged";
+        if (r.finished && r.endFrame < lastFrame) return "the end frame comes before the last event";
+        return {};
+    }
+};
+
+}  // namespace
+
+std::optional<Recording> parseRecording(std::string_view text, const std::string& gameVersion, std::string& why) {
+    Reader reader{gameVersion, {}};
+    int number = 0;
+    // A cut-off last line (no newline) is dropped.
+    for (size_t pos = 0, nl = 0; (nl = text.find('\n', pos)) != std::string_view::npos; pos = nl + 1) {
+        const std::string err = reader.line(++number, text.substr(pos, nl - pos));
+        if (!err.empty()) {
+            why = "line " + std::to_string(number) + ": " + err;
+            return std::nullopt;
+        }
+        reader.hash = fnv(reader.hash, text.substr(pos, nl - pos + 1));
+    }
+    if (const std::string err = reader.end(); !err.empty()) {
+        why = "line " + std::to_string(number + 1) + ": " + err;
+        return std::nullopt;
+    }
+    return std::move(reader.r);
 }
 
 bool RecordingWriter::open(const std::string& path, const Recording& header, std::string& why) {
