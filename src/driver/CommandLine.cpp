@@ -32,7 +32,17 @@ constexpr Flag kFlags[] = {
     {"--battle", Kind::Value, nullptr, "LEVEL[:DIFF]",
      "start battle LEVEL (1..15) on DIFF (1..3, default 1) at once"},
     {"--log", Kind::Value, "log", "LEVEL", "log threshold: debug, info, warn or error (default warn)"},
+    {"--monkey", Kind::Value, nullptr, "N",
+     "headless: N random input events from a first start, then the invariants checked"},
+    {"--record", Kind::Value, nullptr, "FILE", "write the run's recording to FILE (a replay file)"},
+    {"--replay", Kind::Value, nullptr, "FILE", "play the recording FILE back and compare its final dumps"},
 };
+
+// The keys of the window, printed after the options.
+constexpr const char* kWindowKeys =
+    "\nIn the window: left mouse button = touch; Esc or Backspace = back; F1 = menu;\n"
+    "mouse wheel = zoom the battle map; Space = pause or resume the battle; F = battle speed;\n"
+    "F11 = full screen on or off; F12 = screenshot into the data folder.\n";
 
 const Flag* findFlag(const std::string& name) {
     for (const Flag& f : kFlags) {
@@ -55,6 +65,21 @@ std::string take(const Flag& flag, const std::string& value, Options& options) {
     }
     if (std::strcmp(flag.name, "--config") == 0) {
         options.config = value;
+        return {};
+    }
+    if (std::strcmp(flag.name, "--monkey") == 0) {
+        long long n = 0;
+        if (!parseInt(value, n) || n < 1 || n > kMaxMonkeyEvents)
+            return "--monkey: bad event count '" + value + "' (1.." + std::to_string(kMaxMonkeyEvents) + ")";
+        options.monkey = n;
+        return {};
+    }
+    if (std::strcmp(flag.name, "--record") == 0) {
+        options.record = value;
+        return {};
+    }
+    if (std::strcmp(flag.name, "--replay") == 0) {
+        options.replay = value;
         return {};
     }
     if (std::strcmp(flag.name, "--battle") == 0) {
@@ -151,6 +176,7 @@ std::string usageText() {
     text +=
         "\nSettings come from built-in defaults, then stonewarden.ini in the data folder, then\n"
         "STONEWARDEN_* environment variables, then these flags. Script commands: see docs/driver.md.\n";
+    text += kWindowKeys;
     return text;
 }
 

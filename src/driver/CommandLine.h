@@ -11,6 +11,8 @@
 //   --log LEVEL       log            debug, info, warn or error (default: warn)
 //   --config FILE     (none)         the settings file to read instead of DATA_DIR/stonewarden.ini
 //   --battle LEVEL[:DIFFICULTY]      start that battle at once (QuickStart.h)
+//   --monkey N        random input events (Monkey.h), headless
+//   --record FILE     write a recording of the run; --replay FILE plays one back (Replay.h)
 //   --headless, --script FILE|-, --help, --version
 #pragma once
 
@@ -27,6 +29,9 @@ struct WindowSize {
     int height = 480;
 };
 
+// The most events one --monkey run sends.
+inline constexpr long long kMaxMonkeyEvents = 100000000;
+
 struct Options {
     bool help = false;
     bool version = false;
@@ -34,6 +39,9 @@ struct Options {
     std::string script;  // "" none, "-" standard input, else a file
     std::string config;  // "" = DATA_DIR/stonewarden.ini
     std::optional<BattleChoice> battle;  // --battle, already checked
+    long long monkey = 0;                // --monkey N (0: no monkey)
+    std::string record;                  // --record FILE
+    std::string replay;                  // --replay FILE
     // Flags given on the command line, as settings key -> value (already
     // checked with checkSetting).
     std::vector<std::pair<std::string, std::string>> settings;

@@ -10,13 +10,11 @@
 #include "driver/GameHooks.h"
 #include "driver/QuickStart.h"
 #include "driver/SceneQuery.h"
-#include "platform/app/Application.h"
 #include "platform/app/Director.h"
 #include "platform/backend/headless/Backend.h"
 #include "platform/base/Clock.h"
 #include "platform/input/IMEDispatcher.h"
-#include "platform/input/KeypadDispatcher.h"
-#include "platform/input/TouchDispatcher.h"
+#include "platform/input/InputEvent.h"
 #include "platform/scene/Node.h"
 
 namespace driver {
@@ -39,27 +37,36 @@ bool Driver::finished() const {
 
 void Driver::frame() {
     fw::Director* director = fw::Director::getInstance();
-    backend_.pollEvents();
     if (director->isEnded()) return;
-    if (!backend_.isRealTime()) {
-        if (director->isAnimating()) {
-            director->step(kHeadlessFrameTime);
-        } else if (fw::Clock::isVirtual()) {
-            // In the background no frame runs, but the wall clock goes on.
-            fw::Clock::advance(kHeadlessFrameTime);
-        }
-        return;
+    ++frameIndex_;
+    if (beforeFrame_) beforeFrame_(frameIndex_);
+    insideFrame_ = true;
+    backend_.pollEvents();
+    insideFrame_ = false;
+    if (director->isEnded()) return;
+    stepFrame();
+    if (afterFrame_ && !director->isEnded()) afterFrame_(frameIndex_);
+}
+
+void Driver::stepFrame() {
+    fw::Director* director = fw::Director::getInstance();
+    const bool realTime = backend_.isRealTime();
+    double dt = kHeadlessFrameTime;
+    if (realTime) {
+        const double interval = director->getAnimationInterval();
+        const double wait = lastFrameTime_ + interval - fw::Clock::monotonicSeconds();
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        const double start = fw::Clock::monotonicSeconds();
+        if (!fixedStep_) dt = std::min(start - lastFrameTime_, kMaxWindowFrameTime);
+        lastFrameTime_ = start;
     }
-    const double interval = director->getAnimationInterval();
-    const double now = fw::Clock::monotonicSeconds();
-    const double wait = lastFrameTime_ + interval - now;
-    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-    const double start = fw::Clock::monotonicSeconds();
-    const double dt = std::min(start - lastFrameTime_, kMaxWindowFrameTime);
-    lastFrameTime_ = start;
-    if (!director->isAnimating()) return;
-    director->step(static_cast<float>(dt));
-    if (!director->isEnded()) backend_.present();
+    if (director->isAnimating()) {
+        director->step(static_cast<float>(dt));
+        if (realTime && !director->isEnded()) backend_.present();
+    } else if (fw::Clock::isVirtual()) {
+        // In the background no frame runs, but the wall clock goes on.
+        fw::Clock::advance(kHeadlessFrameTime);
+    }
 }
 
 void Driver::runFrames(int count) {
@@ -74,20 +81,10 @@ int Driver::fail(int code, const Command& command, const std::string& scriptName
 }
 
 void Driver::touch(CommandKind kind, const fw::Point& world) {
-    fw::TouchDispatcher* touches = fw::TouchDispatcher::getInstance();
-    switch (kind) {
-        case CommandKind::Down:
-            touches->touchDown(kScriptTouchId, world);
-            touchDown_ = true;
-            break;
-        case CommandKind::Move:
-            touches->touchMove(kScriptTouchId, world);
-            break;
-        default:
-            touches->touchUp(kScriptTouchId, world);
-            touchDown_ = false;
-            break;
-    }
+    using K = fw::InputEvent::Kind;
+    const K event = kind == CommandKind::Down ? K::TouchDown : kind == CommandKind::Move ? K::TouchMove : K::TouchUp;
+    fw::applyInputEvent({event, kScriptTouchId, world});
+    if (kind != CommandKind::Move) touchDown_ = kind == CommandKind::Down;
 }
 
 void Driver::tapAt(const fw::Point& world) {
@@ -123,7 +120,8 @@ int Driver::typeText(const Command& command, const std::string& scriptName) {
     if (!ime->getAttachedDelegate()) {
         return fail(kExitFailure, command, scriptName, "no text field has the keyboard (tap one first)");
     }
-    ime->dispatchInsertText(command.text.data(), static_cast<int>(command.text.size()));
+    // Through the input door, so that recordings and replays see it.
+    fw::applyInputEvent({fw::InputEvent::Kind::Text, 0, fw::Point{}, command.text});
     frame();
     return kExitOk;
 }
@@ -139,23 +137,54 @@ void Driver::waitForNetwork(double seconds) {
     frame();
 }
 
+std::string dumpText(const std::string& name) {
+    std::string text;
+    for (const nlohmann::json& line : DumpRegistry::instance().run(name))
+        text += line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    return text;
+}
+
 void Driver::dump(const std::string& name) {
-    for (const nlohmann::json& line : DumpRegistry::instance().run(name)) out_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    out_ << dumpText(name);
     out_.flush();
+}
+
+namespace {
+
+// The `battle` command's arguments as a recording keeps them.
+std::string battleArguments(const Command& command) {
+    if (command.text == "continue") return "continue";
+    std::string text;
+    for (float v : command.numbers) text += (text.empty() ? "" : " ") + std::to_string(static_cast<int>(v));
+    return text;
+}
+
+}  // namespace
+
+int Driver::quickStart(const std::string& arguments, std::string& error) {
+    int code = kExitOk;
+    if (arguments == "continue") {
+        code = continueBattle(error);
+    } else {
+        ParsedLine parsed = parseScriptLine("battle " + arguments, 0);
+        if (!parsed.ok() || !parsed.command) {
+            error = parsed.error;
+            return kExitBadScript;
+        }
+        const std::vector<float>& n = parsed.command->numbers;
+        BattleChoice choice;
+        choice.level = static_cast<int>(n.at(0));
+        choice.difficulty = static_cast<int>(n.at(1));
+        for (size_t i = 2; i < n.size(); ++i) choice.ids.push_back(static_cast<int>(n[i]));
+        code = startBattle(choice, error);
+    }
+    if (code == kExitOk && battleObserver_) battleObserver_(arguments);
+    return code;
 }
 
 int Driver::battle(const Command& command, const std::string& scriptName) {
     std::string error;
-    int code = kExitOk;
-    if (command.text == "continue") {
-        code = continueBattle(error);
-    } else {
-        BattleChoice choice;
-        choice.level = static_cast<int>(command.numbers.at(0));
-        choice.difficulty = static_cast<int>(command.numbers.at(1));
-        for (size_t i = 2; i < command.numbers.size(); ++i) choice.ids.push_back(static_cast<int>(command.numbers[i]));
-        code = startBattle(choice, error);
-    }
+    const int code = quickStart(battleArguments(command), error);
     return code == kExitOk ? kExitOk : fail(code, command, scriptName, error);
 }
 
@@ -163,7 +192,6 @@ int Driver::execute(const Command& c, const std::string& scriptName) {
     if (finished()) return kExitOk;
     const DesignMapping mapping = DesignMapping::current();
     auto point = [&](size_t i) { return mapping.toWorld(fw::Point{c.numbers.at(i), c.numbers.at(i + 1)}); };
-    fw::Application* app = fw::Application::getInstance();
     switch (c.kind) {
         case CommandKind::Wait:
             runFrames(static_cast<int>(std::lround(c.numbers.at(0) / kHeadlessFrameTime)));
@@ -195,8 +223,7 @@ int Driver::execute(const Command& c, const std::string& scriptName) {
                 return fail(kExitBadScript, c, scriptName, "the finger is already down (use up first)");
             return tapFrame(c, scriptName);
         case CommandKind::Key:
-            fw::KeypadDispatcher::getInstance()->dispatchKeypad(c.text == "menu" ? fw::KeypadKey::Menu
-                                                                                 : fw::KeypadKey::Back);
+            fw::applyInputEvent({c.text == "menu" ? fw::InputEvent::Kind::Menu : fw::InputEvent::Kind::Back});
             frame();
             break;
         case CommandKind::Type:
@@ -205,10 +232,10 @@ int Driver::execute(const Command& c, const std::string& scriptName) {
             waitForNetwork(c.numbers.at(0));
             break;
         case CommandKind::Background:
-            if (app) app->notifyDidEnterBackground();
+            fw::applyInputEvent({fw::InputEvent::Kind::Background});
             break;
         case CommandKind::Foreground:
-            if (app) app->notifyWillEnterForeground();
+            fw::applyInputEvent({fw::InputEvent::Kind::Foreground});
             break;
         case CommandKind::Screenshot:
             if (!backend_.saveScreenshot(c.text)) {

@@ -15,6 +15,7 @@
 // and `up` run none.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -34,6 +35,9 @@ inline constexpr int kExitBadScript = 2;  // a malformed or impossible script li
 
 // Seconds per headless frame.
 inline constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
+
+// A dump's lines as `dump NAME` prints them (each line ends in "\n").
+[[nodiscard]] std::string dumpText(const std::string& name);
 
 class Driver {
 public:
@@ -63,6 +67,35 @@ public:
     // No script: frames until the window is closed or the director ends.
     int runUntilFinished();
 
+    // Frames started so far (the first frame is frame 1).
+    [[nodiscard]] long long frames() const { return frameIndex_; }
+    // The frame an input given now reaches: the next one, or the running
+    // one while the window's events are being read.
+    [[nodiscard]] long long inputFrame() const { return insideFrame_ ? frameIndex_ : frameIndex_ + 1; }
+    // Called at the start of every frame, before the window's events
+    // (replays feed their events here), and after every frame (checks).
+    using FrameHook = std::function<void(long long frame)>;
+    void setBeforeFrame(FrameHook hook) { beforeFrame_ = std::move(hook); }
+    void setAfterFrame(FrameHook hook) { afterFrame_ = std::move(hook); }
+    // A window stepping like a headless run: exactly 1/60 s a frame, paced
+    // to the frame interval (recording and replaying in a window).
+    void setFixedStep(bool on) { fixedStep_ = on; }
+    // Called with a quick start's arguments ("1 1", "continue") when the
+    // script's `battle` command has started one (recordings).
+    void setBattleObserver(std::function<void(const std::string&)> observer) {
+        battleObserver_ = std::move(observer);
+    }
+    // A quick start as the script's `battle` command gives it ("LEVEL
+    // DIFFICULTY [IDS]" or "continue"); tells the battle observer when one
+    // started. An exit code of this file, with `error` set when not ok.
+    int quickStart(const std::string& arguments, std::string& error);
+    // Ends the run as `quit` does (the monkey's failures, a replay's end).
+    void stop() { quit_ = true; }
+    // Whether the script's finger is down.
+    [[nodiscard]] bool fingerDown() const { return touchDown_; }
+    // The script's touches and keys, as the commands give them (window
+    // points).
+
 private:
     int fail(int code, const Command& command, const std::string& scriptName, const std::string& message);
     void touch(CommandKind kind, const fw::Point& world);
@@ -82,6 +115,14 @@ private:
     bool quit_ = false;
     bool touchDown_ = false;    // the script's finger is down
     double lastFrameTime_ = 0;  // window: monotonic seconds of the last frame
+    long long frameIndex_ = 0;
+    bool insideFrame_ = false;  // the window's events are being read
+    bool fixedStep_ = false;
+    FrameHook beforeFrame_;
+    FrameHook afterFrame_;
+    std::function<void(const std::string&)> battleObserver_;
+
+    void stepFrame();
 };
 
 }  // namespace driver

@@ -47,5 +47,6 @@ void registerGameDumps() {
 }
 
 int pendingGameRequests() { return CCHttpClient::getInstance()->getPendingCount(); }
+void setOnlineAnswersInStep(bool on) { CCHttpClient::setAnswersInStep(on); }
 
 }  // namespace driver

@@ -17,4 +17,8 @@ void registerGameDumps();
 // been handed to the game yet (the driver's `waitnet`).
 [[nodiscard]] int pendingGameRequests();
 
+// Online answers in step with the frames (recorded runs, replays, the
+// monkey): every run of the same input sees them at the same frame.
+void setOnlineAnswersInStep(bool on);
+
 }  // namespace driver

@@ -7,6 +7,8 @@
 #include "driver/BuiltinDumps.h"
 #include "driver/Driver.h"
 #include "driver/DumpRegistry.h"
+#include "driver/Monkey.h"
+#include "driver/ReplaySession.h"
 #include "platform/app/Application.h"
 #include "platform/app/Director.h"
 #include "platform/audio/AudioEngine.h"
@@ -14,6 +16,9 @@
 #include "platform/backend/headless/PngWriter.h"
 #include "platform/backend/sdl/SdlOffscreen.h"
 #include "platform/base/Clock.h"
+#include "platform/base/Random.h"
+#include "platform/input/IMEDelegate.h"
+#include "platform/input/IMEDispatcher.h"
 #include "platform/input/TouchDispatcher.h"
 #include "platform/io/FileUtils.h"
 #include "platform/scene/Layer.h"
@@ -385,6 +390,58 @@ TEST_F(DriverTest, DumpAudioShowsStateAndNewCallsOnly) {
     ASSERT_EQ(run("dump audio\n"), kExitOk);
     const std::string second = out_.str();
     EXPECT_EQ(std::count(second.begin(), second.end(), '\n'), 1) << "only the state: no new calls";
+}
+
+// A text field holding the keyboard.
+class TypedField : public fw::IMEDelegate {
+public:
+    bool canAttachWithIME() override { return true; }
+    bool canDetachWithIME() override { return true; }
+    void insertText(const char* text, int len) override { typed.append(text, static_cast<size_t>(len)); }
+    void deleteBackward() override { ++deletes; }
+    std::string typed;
+    int deletes = 0;
+};
+
+TEST_F(DriverTest, TheMonkeyTapsItemsTypesIntoTheFieldAndLeavesTheGamesRandomSourceAlone) {
+    int clicks = 0;
+    fw::MenuItemSprite* item = button("go.png", &clicks);
+    scene_->addChild(fw::Menu::create(item, nullptr));
+    TypedField field;
+    ASSERT_TRUE(fw::IMEDispatcher::getInstance()->attachDelegateWithIME(&field));
+    fw::Random::seed(5);
+    const int firstDraw = [] {
+        fw::Random::seed(5);
+        return fw::Random::next();
+    }();
+    fw::Random::seed(5);
+
+    Monkey monkey(driver_, 5);
+    EXPECT_EQ(monkey.run(600), "");
+    EXPECT_EQ(monkey.eventsSent(), 600);
+    EXPECT_GT(clicks, 10);  // the only item on the screen: the most frequent event
+    EXPECT_GT(layer_->backs, 0);
+    EXPECT_FALSE(field.typed.empty());
+    EXPECT_EQ(fw::Random::next(), firstDraw);  // the game's source never moved
+    fw::IMEDispatcher::getInstance()->detachDelegateWithIME(&field);
+}
+
+TEST_F(DriverTest, ARecordingTagsEachInputWithTheFrameItReaches) {
+    swtest::TempDir dir;
+    RunRecorder recorder;
+    Recording header;
+    header.game = "test";
+    std::string why;
+    ASSERT_TRUE(recorder.start(dir.file("r.replay"), header, driver_, why)) << why;
+    EXPECT_EQ(run("frames 3\ntap 10 20\nkey back\nbackground\nforeground\nframes 2\n"), kExitOk) << err_.str();
+    recorder.finish();
+    const std::string text = swtest::readFile(dir.file("r.replay"));
+    EXPECT_NE(text.find("events\n4 down 0 10 20\n5 up 0 10 20\n6 back\n7 background\n7 foreground\nend 8\n"),
+              std::string::npos)
+        << text;
+    const std::optional<Recording> back = parseRecording(text, "test", why);
+    ASSERT_TRUE(back) << why;
+    EXPECT_EQ(back->events.size(), 5u);
 }
 
 }  // namespace

@@ -48,7 +48,6 @@ constexpr const char* kTipTitle = "提示";
 constexpr const char* kNoGeneralText = "请先选择主将";
 constexpr const char* kSoldierCountText = "请确认你选择的士兵数目是四个";
 constexpr const char* kBrokenMapText = "The level's map cannot be loaded.";
-constexpr const char* kHelpSheet = "image/help.plist";
 // The battle's sprite sheets, after the level's map sheet.
 constexpr const char* kBattleSheets[] = {"image/common.plist", "image/gamepage.plist", "image/setup.plist",
                                          "image/enemy.plist", "image/player.plist"};
@@ -232,8 +231,12 @@ void Util::doGoBack(fw::Ref* node) {
             return;
         }
         case kHelp:
+            // The help screen runs until the switch at the next frame and
+            // lets go of its sheet, frames and texture, as it leaves
+            // (HelpLayer::onExit); taking the frames away here already
+            // would leave its pager drawing pages without their pictures in
+            // that last frame, and the texture cached.
             doGoMenu(node);
-            fw::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(kHelpSheet);
             return;
         default:  // level select, leaderboards, about, loading and unknown screens
             doGoMenu(node);

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -281,9 +282,27 @@ void CCHttpClient::send(CCHttpRequest* request) {
     scheduler()->resumeTarget(this);
 }
 
+namespace {
+
+std::atomic<bool> g_answersInStep{false};
+// Longer than a transfer may take (connect and read timeouts).
+constexpr auto kAnswerWaitLimit = std::chrono::seconds(95);
+
+}  // namespace
+
+void CCHttpClient::setAnswersInStep(bool on) { g_answersInStep = on; }
+
+void CCHttpClient::waitForAnswer() const {
+    if (!g_answersInStep || !shared_ || pending_ <= 0) return;
+    const auto limit = std::chrono::steady_clock::now() + kAnswerWaitLimit;
+    while (getFinishedCount() == 0 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 void CCHttpClient::dispatchResponseCallbacks(float) {
     Finished done;
     bool have = false;
+    waitForAnswer();
     if (shared_) {
         std::lock_guard lock(shared_->responseMutex);
         if (!shared_->responses.empty()) {

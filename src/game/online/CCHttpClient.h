@@ -73,10 +73,19 @@ public:
     using WorkerStarter = std::function<void(std::function<void()>)>;
     static void setWorkerStarter(WorkerStarter starter);
 
+    // Answers in step: the dispatcher, with a request pending and no answer
+    // ready, waits for the worker's next answer (bounded by the transfer
+    // timeouts) instead of trying again next frame. Answers then arrive at
+    // the same frame in every run, which recorded runs and their replays
+    // need; the frame that waits is slower. Off by default.
+    static void setAnswersInStep(bool on);
+
 private:
     CCHttpClient();
     ~CCHttpClient() override;
     [[nodiscard]] bool startWorker();
+    // Answers in step: blocks until the worker has an answer ready.
+    void waitForAnswer() const;
     void dropQueued();
     static WorkerStarter& workerStarter();
 

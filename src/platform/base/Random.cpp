@@ -29,4 +29,20 @@ int Random::range(int lo, int hi) {
 
 float Random::unit() { return static_cast<float>((engine()() >> 40) * (1.0 / 16777216.0)); }
 
+struct RandomStream::Engine {
+    std::mt19937_64 e;
+};
+
+RandomStream::RandomStream(std::uint64_t seed) : engine_(std::make_unique<Engine>(Engine{std::mt19937_64(seed)})) {}
+
+RandomStream::~RandomStream() = default;
+
+int RandomStream::range(int lo, int hi) {
+    if (hi <= lo) return lo;
+    std::uniform_int_distribution<int> d(lo, hi);
+    return d(engine_->e);
+}
+
+float RandomStream::unit() { return static_cast<float>((engine_->e() >> 40) * (1.0 / 16777216.0)); }
+
 }  // namespace fw

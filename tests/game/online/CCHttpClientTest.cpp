@@ -60,6 +60,21 @@ TEST_F(CCHttpClientTest, TwoRequestsSentInOneFrameAreHandledInTwoSuccessiveFrame
     EXPECT_EQ(recorder_->calls[0].sender, CCHttpClient::getInstance());
 }
 
+TEST_F(CCHttpClientTest, AnswersInStepArriveInTheFramesRightAfterTheSendEveryRun) {
+    CCHttpClient::setAnswersInStep(true);
+    const std::uint64_t sent = fw::Director::getInstance()->getTotalFrames();
+    send("/admin/echo", "body=first");
+    send("/admin/echo", "body=second");
+    for (int i = 0; i < 2; ++i) fw::Director::getInstance()->step(1.0f / 60);  // no waiting between frames
+    CCHttpClient::setAnswersInStep(false);
+    ASSERT_EQ(recorder_->calls.size(), 2u);
+    EXPECT_EQ(recorder_->calls[0].body, "first");
+    // Handled in the first and the second step (the counter moves on at a
+    // step's end).
+    EXPECT_EQ(recorder_->calls[0].frame, sent);
+    EXPECT_EQ(recorder_->calls[1].frame, sent + 1);
+}
+
 TEST_F(CCHttpClientTest, OnlyStatus200SucceedsAndTheBodyIsKeptWhateverTheStatus) {
     struct Case {
         const char* form;

@@ -157,7 +157,8 @@ void LevelEndLayer::applyOnce() {
     util->subRankData();
     MyGeneralAttribute* general = model->selectGeneral.get();
     if (general) general->experience += results.experience;
-    model->addSomeDiamond(results.diamonds, kRewardReason);
+    // A battle lost in its first wave earns nothing: no ledger row to write.
+    if (results.diamonds > 0) model->addSomeDiamond(results.diamonds, kRewardReason);
     if (general) {
         util->calculateLevel(general);
         MyGeneralAttribute* listed = model->getMyGeneralAttribute(general->id);

@@ -353,6 +353,8 @@ void GameHUDLayer::initButton() {
     fw::MenuItem* zoomOut = panelItem("game-small.png", "game-smallpress.png", &GameHUDLayer::onZoomOutClick);
     fw::MenuItem* zoomIn = panelItem("game-big.png", "game-bigpress.png", &GameHUDLayer::onZoomInClick);
     fw::MenuItem* options = panelItem("game-site.png", "game-sitepress.png", &GameHUDLayer::onOptionClick);
+    pauseToggle = pause;
+    speedToggle = speed;
     if (pause && model->gameState == 2) pause->setSelectedIndex(1);
     if (speed && model->gameSpeed >= 1 && model->gameSpeed <= 3) {
         speed->setSelectedIndex(static_cast<unsigned>(model->gameSpeed - 1));

@@ -20,6 +20,7 @@
 #include "platform/scene/Label.h"
 #include "platform/scene/ProgressTimer.h"
 #include "platform/scene/Sprite.h"
+#include "platform/ui/MenuItem.h"
 
 class Actor;
 class MySkillAttribute;
@@ -118,6 +119,8 @@ public:
     fw::LabelTTF* countdownLabel = nullptr;
     fw::Sprite* troopBar = nullptr;
     fw::Node* controlPanel = nullptr;  // tag 1 open, 2 closed
+    fw::MenuItem* pauseToggle = nullptr;  // the panel's pause toggle (desktop: Space)
+    fw::MenuItem* speedToggle = nullptr;  // the panel's speed button (desktop: F)
     fw::ProgressTimer* skill1Timer = nullptr;
     fw::ProgressTimer* skill2Timer = nullptr;
     fw::Sprite* skill1Ready = nullptr;

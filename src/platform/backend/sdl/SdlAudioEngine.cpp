@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 
 #include "platform/backend/sdl/SdlLeakSuppressions.h"
 #include "platform/base/Log.h"
@@ -15,6 +18,27 @@ namespace {
 
 constexpr int kChannels = 16;
 
+// ALSA reports every step of a failed device probe on standard error
+// (eight lines on a machine without a sound card). SDL loads the library
+// itself; loading the same library here and giving it an error handler
+// turns those lines into debug log lines. Without ALSA nothing happens.
+void alsaError(const char* file, int line, const char* function, int err, const char* fmt, ...) {
+    char text[256];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    FW_LOGD("AUDIO", "ALSA %s:%d (%s) %d: %s", file ? file : "?", line, function ? function : "?", err, text);
+}
+
+void quietAlsa() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    static void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!library) return;
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"))) set(alsaError);
+}
+
 int mixVolume(float v) {
     return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
 }
@@ -23,6 +47,7 @@ int mixVolume(float v) {
 
 std::unique_ptr<SdlAudioEngine> SdlAudioEngine::open() {
     linkSdlLeakSuppressions();
+    quietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         FW_LOGD("AUDIO", "no audio: SDL audio init failed (%s)", SDL_GetError());
         return nullptr;

@@ -11,6 +11,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
 #include "platform/input/IMEDispatcher.h"
+#include "platform/input/InputEvent.h"
 #include "platform/input/KeypadDispatcher.h"
 #include "platform/input/TouchDispatcher.h"
 #include "platform/io/FileUtils.h"
@@ -48,10 +49,12 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config) {
         FW_LOGD("WINDOW", "cannot start SDL video (%s)", SDL_GetError());
         return nullptr;
     }
-    const int w = static_cast<int>(config.windowSize.width);
-    const int h = static_cast<int>(config.windowSize.height);
-    SDL_Window* window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
+    const bool ownSize = config.pixelWidth >= 64 && config.pixelHeight >= 64;
+    const int w = ownSize ? config.pixelWidth : static_cast<int>(config.windowSize.width);
+    const int h = ownSize ? config.pixelHeight : static_cast<int>(config.windowSize.height);
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | (config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_Window* window =
+        SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window) {
         FW_LOGD("WINDOW", "cannot open a %dx%d window (%s)", w, h, SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -70,6 +73,11 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config) {
     self->window_ = window;
     self->sdlRenderer_ = sdlRenderer;
     self->logical_ = config.windowSize;
+    SDL_GetWindowSize(window, &self->windowedWidth_, &self->windowedHeight_);
+    if (config.fullscreen) {
+        self->windowedWidth_ = w;
+        self->windowedHeight_ = h;
+    }
     self->renderer_ = SdlRenderer::createForWindow(sdlRenderer, config.windowSize);
     // Screens size their text textures by the renderer's real limit.
     SDL_RendererInfo info{};
@@ -128,6 +136,9 @@ void SdlWindow::pollEvents() {
 
 void SdlWindow::handleEvent(const SDL_Event& event) {
     switch (event.type) {
+        case SDL_MOUSEWHEEL:
+            handleWheel(event.wheel.y, event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED);
+            break;
         case SDL_QUIT:
             quit_ = true;
             Director::getInstance()->end();
@@ -139,10 +150,7 @@ void SdlWindow::handleEvent(const SDL_Event& event) {
             handleKey(event.key.keysym.sym, event.key.repeat != 0);
             break;
         case SDL_TEXTINPUT:
-            if (textFieldAttached()) {
-                IMEDispatcher::getInstance()->dispatchInsertText(
-                    event.text.text, static_cast<int>(std::strlen(event.text.text)));
-            }
+            applyInputEvent({InputEvent::Kind::Text, 0, Point{}, std::string(event.text.text)});
             break;
         case SDL_TEXTEDITING:
             // A composition in progress (an input method building a word):
@@ -168,12 +176,12 @@ void SdlWindow::handleWindowEvent(int windowEvent) {
     Application* app = Application::getInstance();
     switch (windowEvent) {
         case SDL_WINDOWEVENT_MINIMIZED:
-            if (app) app->notifyDidEnterBackground();
+            if (app) applyInputEvent({InputEvent::Kind::Background});
             break;
         case SDL_WINDOWEVENT_RESTORED:
             // Also sent after un-maximising; the application drops a
             // foreground notice while it is not in the background.
-            if (app) app->notifyWillEnterForeground();
+            if (app) applyInputEvent({InputEvent::Kind::Foreground});
             break;
         case SDL_WINDOWEVENT_CLOSE:
             quit_ = true;
@@ -185,33 +193,39 @@ void SdlWindow::handleWindowEvent(int windowEvent) {
 }
 
 void SdlWindow::handleKey(int keycode, bool repeat) {
-    IMEDispatcher* ime = IMEDispatcher::getInstance();
-    KeypadDispatcher* keypad = KeypadDispatcher::getInstance();
+    using K = InputEvent::Kind;
     const bool typing = textFieldAttached();
     if (keycode == SDLK_BACKSPACE && typing) {
-        ime->dispatchDeleteBackward();
+        applyInputEvent({K::DeleteBackward});
         return;
     }
     if (repeat) return;
+    // While a field holds the keyboard, letters are text, not commands.
+    if (typing && (keycode == SDLK_SPACE || keycode == SDLK_f)) return;
     switch (keycode) {
         case SDLK_ESCAPE:
         case SDLK_AC_BACK:
-            if (typing) {
-                ime->detachDelegateWithIME(ime->getAttachedDelegate());
-            } else {
-                keypad->dispatchKeypad(KeypadKey::Back);
-            }
+            applyInputEvent({typing ? K::CloseKeyboard : K::Back});
             break;
         case SDLK_BACKSPACE:
-            keypad->dispatchKeypad(KeypadKey::Back);
+            applyInputEvent({K::Back});
             break;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-            if (typing) ime->dispatchInsertText("\n", 1);
+            if (typing) applyInputEvent({K::Text, 0, Point{}, "\n"});
             break;
         case SDLK_F1:
         case SDLK_MENU:
-            keypad->dispatchKeypad(KeypadKey::Menu);
+            applyInputEvent({K::Menu});
+            break;
+        case SDLK_SPACE:
+            applyInputEvent({K::Pause});
+            break;
+        case SDLK_f:
+            applyInputEvent({K::Speed});
+            break;
+        case SDLK_F11:
+            setFullscreen(!isFullscreen());
             break;
         case SDLK_F12: {
             const std::string path = nextScreenshotPath();
@@ -221,6 +235,34 @@ void SdlWindow::handleKey(int keycode, bool repeat) {
         default:
             break;
     }
+}
+
+void SdlWindow::handleWheel(int notches, bool flipped) {
+    if (flipped) notches = -notches;
+    // One zoom step per notch: up zooms in, down zooms out.
+    const InputEvent::Kind kind = notches > 0 ? InputEvent::Kind::ZoomIn : InputEvent::Kind::ZoomOut;
+    for (int i = 0; i < (notches > 0 ? notches : -notches); ++i) applyInputEvent({kind});
+}
+
+bool SdlWindow::isFullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void SdlWindow::setFullscreen(bool on) {
+    // The renderer keeps the device window as its logical size, so the
+    // picture stays letterboxed and mouse points stay mapped either way.
+    if (on && !isFullscreen()) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        FW_LOGD("WINDOW", "cannot switch full screen (%s)", SDL_GetError());
+    // Without a window manager nothing gives the old size back.
+    if (!on && windowedWidth_ >= 64 && windowedHeight_ >= 64)
+        SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+}
+
+void SdlWindow::windowedSize(int& width, int& height) const {
+    if (!isFullscreen()) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+    width = windowedWidth_;
+    height = windowedHeight_;
 }
 
 Point SdlWindow::toDesign(float x, float y) const {
@@ -233,42 +275,41 @@ void SdlWindow::handleMouse(const SDL_Event& event) {
                                       : event.button.which == SDL_TOUCH_MOUSEID) {
         return;
     }
-    TouchDispatcher* touches = TouchDispatcher::getInstance();
     if (event.type == SDL_MOUSEMOTION) {
         if (mouseDown_)
-            touches->touchMove(kMouseTouchId, toDesign(float(event.motion.x), float(event.motion.y)));
+            applyInputEvent({InputEvent::Kind::TouchMove, kMouseTouchId,
+                             toDesign(float(event.motion.x), float(event.motion.y))});
         return;
     }
     if (event.button.button != SDL_BUTTON_LEFT) return;
     const Point p = toDesign(float(event.button.x), float(event.button.y));
     if (event.type == SDL_MOUSEBUTTONDOWN && !mouseDown_) {
         mouseDown_ = true;
-        touches->touchDown(kMouseTouchId, p);
+        applyInputEvent({InputEvent::Kind::TouchDown, kMouseTouchId, p});
     } else if (event.type == SDL_MOUSEBUTTONUP && mouseDown_) {
         mouseDown_ = false;
-        touches->touchUp(kMouseTouchId, p);
+        applyInputEvent({InputEvent::Kind::TouchUp, kMouseTouchId, p});
     }
 }
 
 void SdlWindow::handleFinger(const SDL_Event& event) {
     // SDL gives finger positions normalised to the letterboxed area.
     const Point p = toDesign(event.tfinger.x * logical_.width, event.tfinger.y * logical_.height);
-    TouchDispatcher* touches = TouchDispatcher::getInstance();
     const long long finger = static_cast<long long>(event.tfinger.fingerId);
     auto it = fingers_.find(finger);
     if (event.type == SDL_FINGERDOWN) {
         if (it != fingers_.end()) return;
         const int id = nextFingerId_++;
         fingers_.emplace(finger, id);
-        touches->touchDown(id, p);
+        applyInputEvent({InputEvent::Kind::TouchDown, id, p});
         return;
     }
     if (it == fingers_.end()) return;
     if (event.type == SDL_FINGERMOTION) {
-        touches->touchMove(it->second, p);
+        applyInputEvent({InputEvent::Kind::TouchMove, it->second, p});
         return;
     }
-    touches->touchUp(it->second, p);
+    applyInputEvent({InputEvent::Kind::TouchUp, it->second, p});
     fingers_.erase(it);
     if (fingers_.empty()) nextFingerId_ = 1;
 }

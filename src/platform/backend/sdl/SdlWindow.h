@@ -13,6 +13,9 @@
 //   Return      inserts "\n" while a text field holds the keyboard (fields
 //               treat it as "done")
 //   F1          the menu key
+//   wheel       a desktop zoom action per notch (up: in, down: out)
+//   Space, F    the desktop pause and speed actions (not while typing)
+//   F11         full screen on and off (letterboxed, touches follow)
 //   F12         saves a screenshot into the data dir
 //   text        SDL text input, on only while a text field holds the keyboard,
 //               goes to IMEDispatcher::dispatchInsertText; the keyboard
@@ -42,6 +45,11 @@ public:
         // Show Application::messageBox as a desktop dialog (blocks until
         // closed). Off in scripted runs, which must never wait for a person.
         bool nativeMessageBoxes = true;
+        // The window's own size in pixels (both 64 or more), else the
+        // device window's; and whether it opens full screen.
+        int pixelWidth = 0;
+        int pixelHeight = 0;
+        bool fullscreen = false;
     };
 
     // Opens the window (SDL video) and its renderer. Null with one "WINDOW"
@@ -67,9 +75,16 @@ public:
     // Where F12 screenshots go: "<data dir>/screenshot-YYYYmmdd-HHMMSS.png".
     [[nodiscard]] std::string nextScreenshotPath() const;
 
+    [[nodiscard]] bool isFullscreen() const;
+    void setFullscreen(bool on);
+    // The window's size in pixels when not full screen (the last one it
+    // had before full screen), to be remembered for the next start.
+    void windowedSize(int& width, int& height) const;
+
 private:
     SdlWindow() = default;
     void handleKey(int keycode, bool repeat);
+    void handleWheel(int notches, bool flipped);
     void handleWindowEvent(int windowEvent);
     void handleMouse(const SDL_Event& event);
     void handleFinger(const SDL_Event& event);
@@ -85,6 +100,8 @@ private:
     bool mouseDown_ = false;
     std::map<long long, int> fingers_;  // SDL finger id -> touch id
     int nextFingerId_ = 1;
+    mutable int windowedWidth_ = 0;
+    mutable int windowedHeight_ = 0;
 };
 
 }  // namespace fw

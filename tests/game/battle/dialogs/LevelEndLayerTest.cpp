@@ -7,6 +7,7 @@
 #include "DialogBattleFixture.h"
 #include "game/battle/dialogs/LevelEndLayer.h"
 #include "game/data/LevelAttribute.h"
+#include "platform/base/Log.h"
 
 namespace battletest {
 namespace {
@@ -175,6 +176,19 @@ TEST_F(LevelEnd, StoredStarsOnlyRiseAndTheHardDifficultyGivesTheCrownInstead) {
         EXPECT_EQ(record->crown, c.crown);
         EXPECT_NE(result->panel, nullptr);
     }
+}
+
+TEST_F(LevelEnd, ABattleLostInItsFirstWaveBooksNothingAndWarnsOfNothing) {
+    level->currentWaveIndex = 0;  // no diamonds earned
+    const int diamondsBefore = model->diamond;
+    const std::size_t rowsBefore = gainReasons().size();
+    fw::LogCapture log;
+    loseBattle();
+    ASSERT_NE(shownResult(), nullptr);
+    EXPECT_TRUE(shownResult()->appliedHere);
+    EXPECT_EQ(model->diamond, diamondsBefore);
+    EXPECT_EQ(gainReasons().size(), rowsBefore);
+    EXPECT_FALSE(log.has("LEDGER"));
 }
 
 TEST_F(LevelEnd, ResultsAreAppliedOncePerEndOfBattle) {

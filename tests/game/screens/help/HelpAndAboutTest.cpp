@@ -6,6 +6,8 @@
 #include "game/screens/help/AboutLayer.h"
 #include "game/screens/help/HelpLayer.h"
 #include "game/screens/menu/MenuLayer.h"
+#include "platform/base/Log.h"
+#include "platform/scene/TextureCache.h"
 
 namespace screentest {
 namespace {
@@ -46,6 +48,23 @@ TEST_F(HelpAndAbout, BackKeyOnHelpOpensTheMenuAndReleasesTheHelpSheet) {
     frames(1);
     EXPECT_NE(running<MenuLayer>(), nullptr);
     EXPECT_FALSE(fw::SpriteFrameCache::getInstance()->hasSpriteFrame("help-guide-normal.png"));
+}
+
+TEST_F(HelpAndAbout, TheHelpKeepsItsPicturesUntilItHasLeftThenItsTextureGoesToo) {
+    HelpLayer* help = show(HelpLayer::create());
+    fw::SpriteFrameCache* cache = fw::SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache->hasSpriteFrame("help-bg (2).png"));
+    help->keyBackClicked();
+    // Still on stage until the switch: a page the pager makes now (the
+    // player scrolled just before) finds its pictures.
+    EXPECT_TRUE(cache->hasSpriteFrame("help-bg (2).png"));
+    help->onRightClick(nullptr);
+    fw::LogCapture log;
+    frames(1);
+    EXPECT_FALSE(log.has("Dialog", "not in the frame cache"));
+    EXPECT_NE(running<MenuLayer>(), nullptr);
+    EXPECT_FALSE(cache->hasSpriteFrame("help-bg (2).png"));
+    EXPECT_EQ(fw::TextureCache::getInstance()->textureForKey("image/help.pvr.ccz"), nullptr);
 }
 
 TEST_F(HelpAndAbout, CreditRowHeights) {

@@ -1,0 +1,151 @@
+// The replay file format: what a recording writes reads back the same, and
+// a file of another format or game version, or one changed by a single
+// byte, is refused with the reason. Also the settings file update that
+// keeps the window's size.
+#include <gtest/gtest.h>
+
+#include "driver/IniUpdate.h"
+#include "driver/Replay.h"
+#include "support/TestSupport.h"
+
+namespace driver {
+namespace {
+
+using K = fw::InputEvent::Kind;
+
+Recording sample() {
+    Recording r;
+    r.game = "1.2.3";
+    r.seed = 42;
+    r.clockStart = 1700000000000;
+    r.window = "1024x768";
+    r.lang = "cn";
+    r.freshData = false;
+    r.checks = true;
+    r.settings = {{"net.main_host", "http://127.0.0.1:9"}, {"device.mac", ""}, {"device.model", "a b  c"}};
+    auto input = [](long long frame, fw::InputEvent e) {
+        ReplayEvent out;
+        out.frame = frame;
+        out.input = std::move(e);
+        return out;
+    };
+    ReplayEvent battle;
+    battle.frame = 1;
+    battle.isBattle = true;
+    battle.battle = "3 2 1 2 3 4 5";
+    r.events = {battle,
+                input(2, {K::TouchDown, 0, fw::Point{0.1f, 479.99f}}),
+                input(2, {K::TouchMove, 1, fw::Point{1e-7f, 123456.78f}}),
+                input(5, {K::Text, 0, {}, "a b%c\n\xe4\xbd\xa0"}),
+                input(9, {K::Back}),
+                input(9, {K::ZoomIn})};
+    return r;
+}
+
+// A whole finished file for `r`, as the writer makes it.
+std::string written(const Recording& r, long long end) {
+    swtest::TempDir dir;
+    RecordingWriter writer;
+    std::string why;
+    EXPECT_TRUE(writer.open(dir.file("run.replay"), r, why)) << why;
+    for (const ReplayEvent& e : r.events) writer.event(e);
+    writer.finish(end, {{"battle", "00000000000000aa"}, {"model", "00000000000000bb"}});
+    return swtest::readFile(dir.file("run.replay"));
+}
+
+TEST(ReplayFormat, AFinishedRecordingReadsBackAsWritten) {
+    const Recording r = sample();
+    std::string why;
+    const std::optional<Recording> back = parseRecording(written(r, 12), "1.2.3", why);
+    ASSERT_TRUE(back) << why;
+    EXPECT_EQ(back->seed, 42u);
+    EXPECT_EQ(back->clockStart, 1700000000000);
+    EXPECT_EQ(back->window, "1024x768");
+    EXPECT_EQ(back->lang, "cn");
+    EXPECT_FALSE(back->freshData);
+    EXPECT_TRUE(back->checks);
+    EXPECT_EQ(back->settings, r.settings);
+    ASSERT_EQ(back->events.size(), r.events.size());
+    for (size_t i = 0; i < r.events.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(back->events[i].frame, r.events[i].frame);
+        EXPECT_EQ(back->events[i].isBattle, r.events[i].isBattle);
+        EXPECT_EQ(back->events[i].battle, r.events[i].battle);
+        EXPECT_EQ(back->events[i].input.kind, r.events[i].input.kind);
+        EXPECT_EQ(back->events[i].input.id, r.events[i].input.id);
+        EXPECT_EQ(back->events[i].input.point.x, r.events[i].input.point.x);  // to the bit
+        EXPECT_EQ(back->events[i].input.point.y, r.events[i].input.point.y);
+        EXPECT_EQ(back->events[i].input.text, r.events[i].input.text);
+    }
+    EXPECT_TRUE(back->finished);
+    EXPECT_EQ(back->endFrame, 12);
+    EXPECT_EQ(back->finals.at("model"), "00000000000000bb");
+}
+
+TEST(ReplayFormat, AnotherVersionOrADamagedFileIsRefusedWithTheReason) {
+    const std::string good = written(sample(), 12);
+    auto replace = [&](const std::string& from, const std::string& to) {
+        std::string s = good;
+        s.replace(s.find(from), from.size(), to);
+        return s;
+    };
+    struct Case {
+        std::string text;
+        std::string gameVersion;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {good, "1.2.4", "recorded by game 1.2.3, this is 1.2.4"},
+        {replace("stonewarden-replay 1", "stonewarden-replay 2"), "1.2.3", "replay format 2"},
+        {"#!/bin/sh\n", "1.2.3", "not a stonewarden replay file"},
+        {replace("9 back", "9 bask"), "1.2.3", "line"},                         // a byte changed
+        {replace("seed 42", "seed 43"), "1.2.3", "does not match"},             // still parses: the digest tells
+        {replace("5 text", "1 text"), "1.2.3", "frames go backwards"},
+        {replace("set device.mac \n", "set\n"), "1.2.3", "set needs a key and a value"},
+        {replace("move 1 1.00000001e-07", "move 1 1e300"), "1.2.3", "move needs ID X Y"},
+        {good.substr(0, good.rfind("\ncheck ") + 1), "1.2.3", "without its check line"},
+        {good + "9 back\n", "1.2.3", "after the check line"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        std::string why;
+        EXPECT_FALSE(parseRecording(c.text, c.gameVersion, why));
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    }
+}
+
+TEST(ReplayFormat, ARecordingCutShortByACrashStillReadsToItsLastEvent) {
+    const Recording r = sample();
+    std::string text = formatHeader(r);
+    for (const ReplayEvent& e : r.events) text += formatEvent(e) + "\n";
+    text += "11 dow";  // the line the crash cut off
+    std::string why;
+    const std::optional<Recording> back = parseRecording(text, "1.2.3", why);
+    ASSERT_TRUE(back) << why;
+    EXPECT_FALSE(back->finished);
+    EXPECT_EQ(back->events.size(), r.events.size());
+}
+
+TEST(IniUpdate, OnlyTheGivenKeysOfTheSectionChange) {
+    const std::vector<std::pair<std::string, std::string>> keys = {{"window_size", "960x576"},
+                                                                   {"fullscreen", "1"}};
+    struct Case {
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"", "[desktop]\nwindow_size = 960x576\nfullscreen = 1\n"},
+        {"lang = cn\n", "lang = cn\n\n[desktop]\nwindow_size = 960x576\nfullscreen = 1\n"},
+        {"[desktop]\n# size\nwindow_size=1x1\nother = 2\n[net]\nmain_host = h\n",
+         "[desktop]\n# size\nwindow_size = 960x576\nother = 2\nfullscreen = 1\n[net]\nmain_host = h\n"},
+        {"[net]\nfullscreen = 7\n[desktop]\nfullscreen = 0\n",
+         "[net]\nfullscreen = 7\n[desktop]\nfullscreen = 1\nwindow_size = 960x576\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        EXPECT_EQ(updateIniText(c.before, "desktop", keys), c.after);
+    }
+}
+
+}  // namespace
+}  // namespace driver
