@@ -41,7 +41,7 @@ struct WriteOptions {
     bool gamma = false;
 };
 
-// Writes `px` (rows of 3 or 4 bytes a pixel) with libpng's own writer.
+// Writes `px` (rows of 1, 3 or 4 bytes a pixel) with libpng's own writer.
 Bytes writePng(int w, int h, const Bytes& px, const WriteOptions& o) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -57,7 +57,8 @@ Bytes writePng(int w, int h, const Bytes& px, const WriteOptions& o) {
                  PNG_FILTER_TYPE_DEFAULT);
     if (o.gamma) png_set_gAMA(png, info, 1.0);
     png_write_info(png, info);
-    const std::size_t stride = std::size_t(w) * (o.colour == PNG_COLOR_TYPE_RGB ? 3 : 4);
+    const std::size_t channels = o.colour == PNG_COLOR_TYPE_RGB ? 3 : o.colour == PNG_COLOR_TYPE_GRAY ? 1 : 4;
+    const std::size_t stride = std::size_t(w) * channels;
     std::vector<png_bytep> rows(static_cast<std::size_t>(h));
     for (int y = 0; y < h; ++y) rows[std::size_t(y)] = const_cast<png_bytep>(px.data() + std::size_t(y) * stride);
     png_write_image(png, rows.data());
