@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace autoplay {
 
@@ -18,6 +19,11 @@ constexpr double kMaxBattleSeconds = 7200;
 constexpr double kRepairBelow = 0.5;   // repair soldiers under this share of their hit points
 constexpr double kRepairEvery = 12;    // seconds between repairs of one unit
 constexpr int kReviveDiamonds = 100;
+// A defeat pays part of the level's diamonds, more than a revive costs late
+// in the campaign: unlimited revives would play a lost battle for ever.
+constexpr int kMaxRevives = 1;
+constexpr double kBlockSeconds = 20;   // a point or unit out of reach is left alone so long
+constexpr double kPointReach = 80;     // map pixels: a tap or drop this near a point is on it
 constexpr double kSetUpAfter = 1.0;    // seconds of battle before the panel is used
 constexpr int kSkillMinGroup[] = {3, 4};  // enemies under the circle: skill 1, skill 2
 
@@ -136,13 +142,33 @@ bool BattlePlayer::setUp() {
     return nav_.tapFrameIfShown("game-menu-en.png") && s_.send("frames 10");
 }
 
-// The unit menu closes by a tap on its centre (the unit itself), the pause
-// menu by its continue button; the back key does neither.
+// The unit menu closes by a tap on its ring (away from its four buttons,
+// on a part of the ring the HUD does not cover), the pause menu by its
+// continue button; the back key does neither.
 bool BattlePlayer::closeDialog(const std::string& dialog) {
-    const char* button = dialog == "unitMenu" ? "game-circle.png" : "common-continue-en.png";
-    if (!nav_.tapFrameIfShown(button))
-        return s_.failed() ? false : s_.fail("the " + dialog + " dialog has no \"" + button + "\" to close it");
-    return s_.send("frames 2");
+    if (dialog != "unitMenu") {
+        if (nav_.tapFrameIfShown("common-continue-en.png")) return s_.send("frames 2");
+        return s_.failed() ? false : s_.fail("the " + dialog + " dialog has no continue button");
+    }
+    std::vector<SceneNode> nodes;
+    if (!s_.scene(nodes)) return false;
+    std::vector<Vec2> spots;
+    // The ring is sized by the unit's range: a gold mine's has no size.
+    if (const SceneNode* ring = findTouchable(nodes, "game-circle.png"); ring && ring->box[2] > 20) {
+        const Vec2 c = ring->centre();
+        const double r = std::min(ring->box[2], ring->box[3]) * 0.3;
+        spots = {c, {c[0] - r, c[1] + r}, {c[0] + r, c[1] + r}, {c[0] - r, c[1] - r}, {c[0] + r, c[1] - r}};
+    }
+    // A locked or used-up button closes the menu too.
+    for (const char* locked : {"game-uplocking.png", "game-upmax.png", "game-repairlocking.png",
+                               "game-protectionlocking.png"}) {
+        if (const SceneNode* b = findTouchable(nodes, locked)) spots.push_back(b->centre());
+    }
+    for (const Vec2& p : spots) {
+        if (!inField(p, kFieldLeft, kFieldRight, kFieldBottom, 470)) continue;
+        return s_.send(fmt2("tap %.2f %.2f", p[0], p[1])) && s_.send("frames 2");
+    }
+    return s_.fail("the unit menu shows no ring or locked button to close it on the screen");
 }
 
 // [SECTION] Watching
@@ -162,7 +188,7 @@ void BattlePlayer::observe(const BattleView& v) {
     int generalIndex = -1;
     if (g) {
         r_.generalMaxHp = std::max(r_.generalMaxHp, g->maxHp);
-        r_.generalMinHp = std::min(r_.generalMinHp, g->hp);
+        r_.generalMinHp = std::min(r_.generalMinHp, std::max(0.0, g->hp));
         generalIndex = g->index;
     } else {
         r_.generalMinHp = 0;
@@ -198,6 +224,18 @@ double BattlePlayer::zoom(const BattleView& v) const {
 
 // [SECTION] The loop
 
+// AUTOPLAY_SHOTS=DIR: a screenshot every minute of battle, to look at how
+// the player does.
+bool BattlePlayer::takeShot(const BattleView& v) {
+    static const char* const dir = std::getenv("AUTOPLAY_SHOTS");
+    if (!dir || !*dir || v.header.battleTime < nextShot_) return true;
+    nextShot_ = v.header.battleTime + 60;
+    char name[512];
+    std::snprintf(name, sizeof name, "screenshot %s/level%d-d%d-%s-%04d.png", dir, v.header.level,
+                  v.header.difficulty, strategyName(strategy_), static_cast<int>(v.header.battleTime));
+    return s_.send(name);
+}
+
 bool BattlePlayer::play(BattleResult& result) {
     r_ = result;
     r_.generalMinHp = 1e18;
@@ -214,6 +252,7 @@ bool BattlePlayer::play(BattleResult& result) {
             first = false;
         }
         observe(v);
+        if (!takeShot(v)) return false;
         if (v.header.battleTime > kMaxBattleSeconds) return s_.fail("the battle did not end in two hours");
         const std::string& dialog = v.header.dialog;
         if (dialog == "levelEnd") {
@@ -256,7 +295,7 @@ bool BattlePlayer::play(BattleResult& result) {
 bool BattlePlayer::handleEnd(const BattleView& v, bool& over) {
     over = false;
     const bool won = v.header.levelState == 1;
-    if (!won && strategy_ == Strategy::Greedy && v.header.diamond >= kReviveDiamonds) {
+    if (!won && strategy_ == Strategy::Greedy && r_.revives < kMaxRevives && v.header.diamond >= kReviveDiamonds) {
         if (nav_.tapFrameIfShown("game-tomb-en.png") || nav_.tapFrameIfShown("game-tomb.png")) {
             if (!s_.send("frames 10")) return false;
             if (nav_.tapFrameIfShown("game-sure-en.png") || nav_.tapFrameIfShown("game-sure.png")) {
@@ -327,14 +366,67 @@ bool BattlePlayer::fireSkills(const BattleView& v, bool& acted) {
 }
 
 // Pans the map (a drag on the field) until `screen` lies in the given band,
-// and reads the battle again. False when the session failed.
-bool BattlePlayer::bringIntoView(Vec2 screen, double left, double right, double bottom, double top,
-                                 BattleView& after) {
+// and reads the battle again. The drag starts and ends away from every
+// point and unit: a finger lifting on one opens its unit menu. False when
+// the session failed.
+bool BattlePlayer::bringIntoView(const BattleView& v, Vec2 screen, double left, double right, double bottom,
+                                 double top, BattleView& after) {
     const double dx = std::clamp((left + right) / 2 - screen[0], -300.0, 300.0);
     const double dy = std::clamp((bottom + top) / 2 - screen[1], -150.0, 150.0);
-    const Vec2 from{400 - dx / 2, 260 - dy / 2};
-    if (!s_.send(fmt4(from[0], from[1], from[0] + dx, from[1] + dy)) || !s_.send("frames 2")) return false;
-    return s_.battle(after);
+    // A drag that does not move the map (it is at its edge) is a tap where
+    // the finger lifts, and a tap this near a taken point opens its menu.
+    const double reach = kPointReach * zoom(v) + 12;
+    auto clear = [&](const Vec2& p) {
+        if (!inField(p, kFieldLeft, kFieldRight, kFieldBottom, kFieldTop)) return false;
+        for (const PointView& q : v.points) {
+            if (dist(q.screen, p) < reach) return false;
+        }
+        return true;
+    };
+    for (double y = 150; y <= 370; y += 20) {
+        for (double x = 60; x <= 740; x += 20) {
+            const Vec2 from{x, y}, to{x + dx, y + dy};
+            if (!clear(from) || !clear(to)) continue;
+            if (!s_.send(fmt4(from[0], from[1], to[0], to[1])) || !s_.send("frames 2") || !s_.battle(after))
+                return false;
+            if (after.header.dialog == "unitMenu" && (!closeDialog("unitMenu") || !s_.battle(after))) return false;
+            return true;
+        }
+    }
+    after = v;
+    return true;
+}
+
+// The point on `tile` in the view, or null.
+static const PointView* pointAt(const BattleView& v, std::pair<int, int> tile) {
+    for (const PointView& p : v.points) {
+        if (key(p.tile) == tile) return &p;
+    }
+    return nullptr;
+}
+
+bool BattlePlayer::blocked(const Vec2& tile, double now) const {
+    const auto it = blockedUntil_.find(key(tile));
+    return it != blockedUntil_.end() && now < it->second;
+}
+
+// Brings the free point on `tile` where a drop can reach it; null (and the
+// point left alone for a while) when the map does not pan so far.
+bool BattlePlayer::reachPoint(const BattleView& v, std::pair<int, int> tile, BattleView& now, const PointView*& point) {
+    now = v;
+    point = pointAt(now, tile);
+    auto reachable = [](const PointView* p) {
+        return p && p->drop && inField(p->screen, kFieldLeft, kFieldRight, kFieldBottom, kFieldTop);
+    };
+    if (point && !reachable(point)) {
+        if (!bringIntoView(v, point->screen, 150, 650, 200, 330, now)) return false;
+        point = pointAt(now, tile);
+    }
+    if (!reachable(point)) {
+        blockedUntil_[tile] = v.header.battleTime + kBlockSeconds;
+        point = nullptr;
+    }
+    return true;
 }
 
 bool BattlePlayer::placeMine(const BattleView& v, bool& acted) {
@@ -343,25 +435,15 @@ bool BattlePlayer::placeMine(const BattleView& v, bool& acted) {
     const UnitView* g = general(v);
     const PointView* best = nullptr;
     for (const PointView& p : v.points) {
-        if (p.kind != 2 || unreachable_.count(key(p.tile))) continue;
+        if (p.kind != 2 || blocked(p.tile, v.header.battleTime)) continue;
         // Mines sit best by the general, away from the fighting.
         if (!best || (g && dist(p.tile, g->tile) < dist(best->tile, g->tile))) best = &p;
     }
     if (!best) return true;
-    BattleView now = v;
-    const PointView* point = best;
-    const std::pair<int, int> where = key(best->tile);
-    if (!point->drop || !inField(point->screen, kFieldLeft, kFieldRight, kFieldBottom, kFieldTop)) {
-        if (!bringIntoView(point->screen, 150, 650, 200, 330, now)) return false;
-        point = nullptr;
-        for (const PointView& p : now.points) {
-            if (key(p.tile) == where) point = &p;
-        }
-        if (!point || !point->drop || !inField(point->screen, kFieldLeft, kFieldRight, kFieldBottom, kFieldTop)) {
-            unreachable_.insert(where);
-            return true;
-        }
-    }
+    BattleView now;
+    const PointView* point = nullptr;
+    if (!reachPoint(v, key(best->tile), now, point)) return false;
+    if (!point) return true;
     const int before = countOf(now, 3);
     const IconView* m = icon(now, "resource", -1);
     if (!m) return true;
@@ -391,7 +473,7 @@ bool BattlePlayer::placeSoldier(const BattleView& v, bool& acted) {
     const PointView* best = nullptr;
     double bestScore = 0;
     for (const PointView& p : v.points) {
-        if (p.kind != 1 || unreachable_.count(key(p.tile))) continue;
+        if (p.kind != 1 || blocked(p.tile, v.header.battleTime)) continue;
         const double score = coverage(p.tile);
         if (score > bestScore) {
             best = &p;
@@ -401,19 +483,10 @@ bool BattlePlayer::placeSoldier(const BattleView& v, bool& acted) {
     if (!best) return true;
     const int typeId = type->id;
     const std::pair<int, int> where = key(best->tile);
-    BattleView now = v;
-    const PointView* point = best;
-    if (!point->drop || !inField(point->screen, kFieldLeft, kFieldRight, kFieldBottom, kFieldTop)) {
-        if (!bringIntoView(point->screen, 150, 650, 200, 330, now)) return false;
-        point = nullptr;
-        for (const PointView& p : now.points) {
-            if (key(p.tile) == where) point = &p;
-        }
-        if (!point || !point->drop || !inField(point->screen, kFieldLeft, kFieldRight, kFieldBottom, kFieldTop)) {
-            unreachable_.insert(where);
-            return true;
-        }
-    }
+    BattleView now;
+    const PointView* point = nullptr;
+    if (!reachPoint(v, where, now, point)) return false;
+    if (!point) return true;
     const IconView* t = icon(now, "soldier", typeId);
     if (!t) return true;
     const int before = countOf(now, 1);
@@ -422,7 +495,7 @@ bool BattlePlayer::placeSoldier(const BattleView& v, bool& acted) {
     BattleView after;
     if (!s_.battle(after)) return false;
     if (countOf(after, 1) > before) r_.goldSpent += prices_.place[typeId];
-    else unreachable_.insert(where);
+    else blockedUntil_[where] = v.header.battleTime + kBlockSeconds;
     acted = true;
     return true;
 }
@@ -449,7 +522,7 @@ bool BattlePlayer::upgradeOrRepair(const BattleView& v, bool& acted) {
     const UnitView* upgrade = nullptr;
     double upgradeScore = -1;
     for (const UnitView& u : v.mine) {
-        if (u.type != 1 || u.state == 100) continue;
+        if (u.type != 1 || u.state == 100 || blocked(u.tile, v.header.battleTime)) continue;
         const auto last = repairedAt_.find(key(u.tile));
         const bool resting = last != repairedAt_.end() && v.header.battleTime - last->second < kRepairEvery;
         if (!repair && !resting && u.hp < u.maxHp * kRepairBelow) repair = &u;
@@ -469,13 +542,13 @@ bool BattlePlayer::upgradeOrRepair(const BattleView& v, bool& acted) {
     BattleView now = v;
     const UnitView* target = unit;
     if (!inField(unit->screen, 110, 690, 140, 300)) {
-        if (!bringIntoView(unit->screen, 150, 650, 170, 280, now)) return false;
+        if (!bringIntoView(v, unit->screen, 150, 650, 170, 280, now)) return false;
         target = nullptr;
         for (const UnitView& u : now.mine) {
             if (u.type == 1 && key(u.tile) == where) target = &u;
         }
         if (!target || !inField(target->screen, 110, 690, 140, 300)) {
-            repairedAt_[where] = v.header.battleTime;  // try it again later
+            blockedUntil_[where] = v.header.battleTime + kBlockSeconds;  // try it again later
             return true;
         }
     }

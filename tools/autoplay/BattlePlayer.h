@@ -6,7 +6,7 @@
 // points, soldiers (the dearest type the gold buys) on the soldier points
 // nearest to where enemies were seen walking, upgrades and repairs them from
 // their unit menu, drops both skills on the thickest group of enemies, and
-// revives the general when the diamonds allow.
+// revives the general once a battle when the diamonds allow.
 #pragma once
 
 #include <map>
@@ -73,8 +73,12 @@ private:
     bool placeSoldier(const BattleView& v, bool& acted);
     bool upgradeOrRepair(const BattleView& v, bool& acted);
     bool useUnitMenu(const UnitView& unit, const char* button, int& spent);
+    bool takeShot(const BattleView& v);
     bool closeDialog(const std::string& dialog);
-    bool bringIntoView(Vec2 screen, double left, double right, double bottom, double top, BattleView& after);
+    bool bringIntoView(const BattleView& v, Vec2 screen, double left, double right, double bottom, double top,
+                       BattleView& after);
+    bool reachPoint(const BattleView& v, std::pair<int, int> tile, BattleView& now, const PointView*& point);
+    [[nodiscard]] bool blocked(const Vec2& tile, double now) const;
     [[nodiscard]] double coverage(const Vec2& tile) const;
     [[nodiscard]] double zoom(const BattleView& v) const;
 
@@ -86,10 +90,11 @@ private:
     std::map<std::pair<int, int>, int> heat_;          // enemy sightings per tile
     std::map<int, std::map<int, int>> spawned_;        // wave -> troop -> spawned
     std::map<std::pair<int, int>, double> repairedAt_; // unit tile -> battle time
-    std::set<std::pair<int, int>> unreachable_;        // points that could not be shown
+    std::map<std::pair<int, int>, double> blockedUntil_;  // tile -> battle time it may be tried again
     bool minesFull_ = false;
     int atGeneral_ = 0;   // enemies fighting the general at the last sample
     int lastGold_ = 0;
+    double nextShot_ = 30;
 };
 
 }  // namespace autoplay

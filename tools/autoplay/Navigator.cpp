@@ -17,9 +17,9 @@ constexpr int kSoldierSlots = 4;
 // The soldier portraits to choose from lie left of this x; the chosen ones
 // show again in the slots on the right.
 constexpr double kChoiceGridRight = 350;
-// The level map is dragged until the icon's centre lies in this band.
-constexpr double kIconLeft = 80;
-constexpr double kIconRight = 720;
+// The level map is dragged until the icon lies whole in this band.
+constexpr double kIconLeft = 10;
+constexpr double kIconRight = 790;
 
 const char* const kDifficultyButtons[] = {"level-easy.png", "level-general.png", "level-hard.png"};
 
@@ -95,8 +95,9 @@ bool Navigator::openLevel(int level) {
         if (static_cast<int>(icons.size()) < level)
             return s_.fail("level " + std::to_string(level) + " is not open (" + std::to_string(icons.size()) +
                            " icons on the level select)");
-        const Vec2 at = icons[static_cast<std::size_t>(level - 1)]->centre();
-        if (at[0] >= kIconLeft && at[0] <= kIconRight) {
+        const SceneNode& found = *icons[static_cast<std::size_t>(level - 1)];
+        const Vec2 at = found.centre();
+        if (found.box[0] >= kIconLeft && found.box[0] + found.box[2] <= kIconRight) {
             return s_.send(fmt("tap %.2f %.2f", at[0], at[1])) && s_.send("frames 5");
         }
         // Drag the map sideways, at most half a screen at a time.
@@ -111,7 +112,8 @@ bool Navigator::chooseDifficulty(int difficulty) {
     ScreenView screen;
     if (!s_.screen(screen)) return false;
     if (screen.dialog != "difficulty") return s_.fail("the difficulty dialog did not open");
-    if (!tapFrame(kDifficultyButtons[difficulty - 1], "difficulty")) return false;
+    // The chosen difficulty's button shows pressed: tap only another one.
+    if (screen.difficulty != difficulty && !tapFrame(kDifficultyButtons[difficulty - 1], "difficulty")) return false;
     if (!s_.screen(screen)) return false;
     if (screen.difficulty != difficulty) return s_.fail("difficulty " + std::to_string(difficulty) + " not taken");
     return tapFrame("level-fight-en.png", "difficulty");
