@@ -12,6 +12,7 @@ using nlohmann::json;
 namespace {
 
 constexpr int kTickFrames = 20;        // a decision a second of battle at speed 3
+constexpr int kMovesPerTick = 4;       // moves in a row before the battle runs on
 constexpr double kTileSize = 32;       // map pixels
 constexpr double kCoverTiles = 4.5;    // a soldier point covers the sightings this close
 constexpr double kHudLift = 100;       // a dragged picture shows this far above the finger
@@ -23,6 +24,7 @@ constexpr int kReviveDiamonds = 100;
 // in the campaign: unlimited revives would play a lost battle for ever.
 constexpr int kMaxRevives = 1;
 constexpr double kBlockSeconds = 20;   // a point or unit out of reach is left alone so long
+constexpr double kPanLeft = 120, kPanRight = 680;  // a panning finger stays between these
 constexpr double kPointReach = 80;     // map pixels: a tap or drop this near a point is on it
 constexpr double kSetUpAfter = 1.0;    // seconds of battle before the panel is used
 constexpr int kSkillMinGroup[] = {3, 4};  // enemies under the circle: skill 1, skill 2
@@ -204,13 +206,19 @@ void BattlePlayer::observe(const BattleView& v) {
     lastGold_ = h.gold;
 }
 
+// How much of the enemies' walking a soldier on `tile` would reach: the
+// sightings within its cover, nearer ones counting more. A point out of
+// reach of every sighting still scores by how near the nearest one is, so
+// spare gold fills the far points too.
 double BattlePlayer::coverage(const Vec2& tile) const {
     double score = 0;
+    double nearest = 1e9;
     for (const auto& [t, n] : heat_) {
         const double d = std::hypot(t.first - tile[0], t.second - tile[1]);
+        nearest = std::min(nearest, d);
         if (d <= kCoverTiles) score += n * (1.0 - d / (kCoverTiles * 2));
     }
-    return score;
+    return score + 1.0 / (1.0 + nearest);
 }
 
 // Screen points per map pixel, from two placement points.
@@ -243,6 +251,7 @@ bool BattlePlayer::play(BattleResult& result) {
     bool ready = false;
     bool first = true;
     int setUpTries = 0;
+    int movesThisTick = 0;
     for (;;) {
         BattleView v;
         if (!s_.battle(v)) return false;
@@ -277,8 +286,13 @@ bool BattlePlayer::play(BattleResult& result) {
             if (!ready && !setUp()) return false;
             if (!ready) continue;
         }
-        if (ready && dialog.empty() && !v.header.isLevelOver && strategy_ == Strategy::Greedy && !act(v))
-            return false;
+        if (ready && dialog.empty() && !v.header.isLevelOver && strategy_ == Strategy::Greedy) {
+            bool acted = false;
+            if (!act(v, acted)) return false;
+            // Another move at once while there is something to do.
+            if (acted && ++movesThisTick < kMovesPerTick) continue;
+        }
+        movesThisTick = 0;
         if (!s_.send("frames " + std::to_string(kTickFrames))) return false;
     }
     int spawned = 0;
@@ -324,8 +338,8 @@ bool BattlePlayer::handleEnd(const BattleView& v, bool& over) {
 
 // [SECTION] The greedy player's moves
 
-bool BattlePlayer::act(const BattleView& v) {
-    bool acted = false;
+bool BattlePlayer::act(const BattleView& v, bool& acted) {
+    acted = false;
     if (!fireSkills(v, acted)) return false;
     if (acted) return true;
     // One soldier before the first mine: the first enemies must meet someone.
@@ -377,14 +391,14 @@ bool BattlePlayer::bringIntoView(const BattleView& v, Vec2 screen, double left, 
     // the finger lifts, and a tap this near a taken point opens its menu.
     const double reach = kPointReach * zoom(v) + 12;
     auto clear = [&](const Vec2& p) {
-        if (!inField(p, kFieldLeft, kFieldRight, kFieldBottom, kFieldTop)) return false;
+        if (!inField(p, kPanLeft, kPanRight, kFieldBottom + 20, kFieldTop - 20)) return false;
         for (const PointView& q : v.points) {
             if (dist(q.screen, p) < reach) return false;
         }
         return true;
     };
     for (double y = 150; y <= 370; y += 20) {
-        for (double x = 60; x <= 740; x += 20) {
+        for (double x = kPanLeft; x <= kPanRight; x += 20) {
             const Vec2 from{x, y}, to{x + dx, y + dy};
             if (!clear(from) || !clear(to)) continue;
             if (!s_.send(fmt4(from[0], from[1], to[0], to[1])) || !s_.send("frames 2") || !s_.battle(after))

@@ -67,7 +67,7 @@ private:
     bool setUp();
     void observe(const BattleView& v);
     bool handleEnd(const BattleView& v, bool& over);
-    bool act(const BattleView& v);
+    bool act(const BattleView& v, bool& acted);
     bool fireSkills(const BattleView& v, bool& acted);
     bool placeMine(const BattleView& v, bool& acted);
     bool placeSoldier(const BattleView& v, bool& acted);

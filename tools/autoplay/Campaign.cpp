@@ -44,21 +44,29 @@ public:
     void plan() {
         const int top = *std::max_element(o_.levels.begin(), o_.levels.end());
         for (long long seed : o_.seeds) {
-            for (int level = 1; level < top; ++level) add({level, 1, seed, Strategy::Greedy, true, false});
+            for (int level = first(); level < top; ++level) add({level, 1, seed, Strategy::Greedy, true, false});
             for (Strategy s : o_.strategies)
                 for (int d : o_.difficulties)
                     for (int level : o_.levels) add({level, d, seed, s, false, true});
-            ready_[{seed, 1}] = true;
+            ready_[{seed, first()}] = true;
         }
+    }
+
+    // The level the chain starts at.
+    [[nodiscard]] int first() const {
+        return o_.startFolder.empty() ? 1 : *std::min_element(o_.levels.begin(), o_.levels.end());
     }
 
     bool run(std::vector<RunRecord>& out, std::vector<std::string>& unreached, std::string& error) {
         for (long long seed : o_.seeds) {
             std::error_code ec;
             fs::remove_all(o_.work + "/seed" + std::to_string(seed), ec);
-            fs::create_directories(templateDir(o_, seed, 1), ec);
+            const std::string start = templateDir(o_, seed, first());
+            fs::create_directories(fs::path(start).parent_path(), ec);
+            if (o_.startFolder.empty()) fs::create_directories(start, ec);
+            else fs::copy(o_.startFolder, start, fs::copy_options::recursive, ec);
             if (ec) {
-                error = "cannot make " + templateDir(o_, seed, 1) + ": " + ec.message();
+                error = "cannot make " + start + ": " + ec.message();
                 return false;
             }
         }

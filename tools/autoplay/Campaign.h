@@ -27,6 +27,9 @@ struct CampaignOptions {
     int jobs = 1;
     int timeoutMs = 60000;  // per command exchange
     bool verbose = true;    // a line per battle on standard error
+    // A data folder where the lowest level asked for is open: the chain
+    // starts there instead of at level 1 from an empty folder.
+    std::string startFolder;
 };
 
 struct RunRecord {

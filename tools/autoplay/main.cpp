@@ -4,7 +4,7 @@
 //   autoplay [--levels 1-15] [--difficulties 1-3] [--seed N | --seeds 1,2,3]
 //            [--strategy greedy|none|greedy,none] [--jobs N] [--timeout S]
 //            [--report FILE] [--markdown FILE] [--check] [--game PATH]
-//            [--assets DIR] [--work DIR] [--quiet]
+//            [--assets DIR] [--work DIR] [--start-folder DIR] [--quiet]
 //   autoplay --from-report FILE [--markdown FILE] [--check]
 //
 // Exit codes: 0 done (and, with --check, every bound held); 1 a bound is
@@ -40,7 +40,7 @@ const char* const kUsage =
     "usage: autoplay [--levels LIST] [--difficulties LIST] [--seed N | --seeds LIST]\n"
     "                [--strategy greedy|none|greedy,none] [--jobs N] [--timeout SECONDS]\n"
     "                [--report FILE] [--markdown FILE] [--check] [--game PATH] [--assets DIR]\n"
-    "                [--work DIR] [--quiet]\n"
+    "                [--work DIR] [--start-folder DIR] [--quiet]\n"
     "       autoplay --from-report FILE [--markdown FILE] [--check]\n"
     "LIST: numbers and ranges, e.g. 1-15 or 1,15\n";
 
@@ -118,6 +118,7 @@ bool parse(int argc, char** argv, Options& o) {
         else if (a == "--game") c.game = v;
         else if (a == "--assets") c.assets = v;
         else if (a == "--work") c.work = v;
+        else if (a == "--start-folder") c.startFolder = v;
         else if (a == "--check") o.check = true, usesValue = false;
         else if (a == "--quiet") c.verbose = false, usesValue = false;
         else if (a == "--help") {
@@ -185,10 +186,10 @@ int main(int argc, char** argv) {
         if (!unreached.empty()) status = 1;
         if (!ok) {
             std::fprintf(stderr, "autoplay: %s\n", error.c_str());
-            return 3;
+            status = 3;
         }
         std::error_code ec;
-        fs::remove_all(o.campaign.work, ec);
+        if (ok) fs::remove_all(o.campaign.work, ec);
     }
     if (!o.report.empty()) {
         std::string tsv = tsvHeader() + "\n";
@@ -203,6 +204,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "autoplay: cannot write %s\n", o.markdownFile.c_str());
         return 2;
     }
+    if (status == 3) return status;  // the runs that ended are reported, nothing is judged
     if (o.check) {
         for (const BoundCheck& c : checks) {
             std::fprintf(stderr, "autoplay: %s %s: %s\n", c.ok ? "ok    " : "BROKEN", c.bound.c_str(), c.found.c_str());
