@@ -28,6 +28,7 @@ constexpr double kPanLeft = 120, kPanRight = 680;  // a panning finger stays bet
 constexpr double kPointReach = 80;     // map pixels: a tap or drop this near a point is on it
 constexpr double kSetUpAfter = 1.0;    // seconds of battle before the panel is used
 constexpr int kSkillMinGroup[] = {3, 4};  // enemies under the circle: skill 1, skill 2
+constexpr int kStragglers = 3;         // so few enemies left of a whole wave are shot at one by one
 
 // Where the map is free of the HUD: drops and unit taps must land here.
 constexpr double kFieldLeft = 20, kFieldRight = 780, kFieldBottom = 125, kFieldTop = 390;
@@ -161,9 +162,10 @@ bool BattlePlayer::closeDialog(const std::string& dialog) {
         const double r = std::min(ring->box[2], ring->box[3]) * 0.3;
         spots = {c, {c[0] - r, c[1] + r}, {c[0] + r, c[1] + r}, {c[0] - r, c[1] - r}, {c[0] + r, c[1] - r}};
     }
-    // A locked or used-up button closes the menu too.
+    // A locked or used-up button closes the menu too; a gold mine's menu
+    // whose buttons all work is left by its shield, the cheapest of them.
     for (const char* locked : {"game-uplocking.png", "game-upmax.png", "game-repairlocking.png",
-                               "game-protectionlocking.png"}) {
+                               "game-protectionlocking.png", "game-protection.png"}) {
         if (const SceneNode* b = findTouchable(nodes, locked)) spots.push_back(b->centre());
     }
     for (const Vec2& p : spots) {
@@ -340,20 +342,29 @@ bool BattlePlayer::handleEnd(const BattleView& v, bool& over) {
 
 bool BattlePlayer::act(const BattleView& v, bool& acted) {
     acted = false;
+    stale_ = false;
     if (!fireSkills(v, acted)) return false;
     if (acted) return true;
     // One soldier before the first mine: the first enemies must meet someone.
     const bool haveSoldier = countOf(v, 1) > 0;
     if (haveSoldier && !placeMine(v, acted)) return false;
-    if (!acted && !placeSoldier(v, acted)) return false;
-    if (!acted && !haveSoldier && !placeMine(v, acted)) return false;
-    if (!acted && !upgradeOrRepair(v, acted)) return false;
+    if (!acted && !stale_ && !placeSoldier(v, acted)) return false;
+    if (!acted && !stale_ && !haveSoldier && !placeMine(v, acted)) return false;
+    if (!acted && !stale_ && !upgradeOrRepair(v, acted)) return false;
+    acted = acted || stale_;
     return true;
 }
 
 bool BattlePlayer::fireSkills(const BattleView& v, bool& acted) {
     const double z = zoom(v);
     const UnitView* g = general(v);
+    // The wave has come whole and a few enemies are left: they may hold on
+    // out of the soldiers' reach, so any of them is worth a skill.
+    bool spawned = true;
+    for (const TroopView& t : v.troops) spawned = spawned && t.genCount >= t.count;
+    const int alive = static_cast<int>(
+        std::count_if(v.enemies.begin(), v.enemies.end(), [](const UnitView& e) { return e.state != 100; }));
+    const bool stragglers = spawned && alive <= kStragglers;
     for (const IconView& skill : v.icons) {
         if (skill.kind != "skill" || skill.cooldown < 100 || skill.opacity < 255) continue;
         const double radius = prices_.skillRadius.count(skill.id) ? prices_.skillRadius[skill.id] * z : 60;
@@ -371,7 +382,7 @@ bool BattlePlayer::fireSkills(const BattleView& v, bool& acted) {
             }
         }
         const int need = kSkillMinGroup[std::clamp(skill.id, 1, 2) - 1];
-        if (best == 0 || (best < need && !threat)) continue;
+        if (best == 0 || (best < need && !threat && !stragglers)) continue;
         if (!s_.send(fmt4(skill.screen[0], skill.screen[1], at[0], at[1] - kHudLift))) return false;
         acted = true;
         return true;
@@ -403,6 +414,7 @@ bool BattlePlayer::bringIntoView(const BattleView& v, Vec2 screen, double left, 
             if (!clear(from) || !clear(to)) continue;
             if (!s_.send(fmt4(from[0], from[1], to[0], to[1])) || !s_.send("frames 2") || !s_.battle(after))
                 return false;
+            stale_ = true;  // every screen position read before the pan is off now
             if (after.header.dialog == "unitMenu" && (!closeDialog("unitMenu") || !s_.battle(after))) return false;
             return true;
         }
@@ -412,6 +424,15 @@ bool BattlePlayer::bringIntoView(const BattleView& v, Vec2 screen, double left, 
 }
 
 // The point on `tile` in the view, or null.
+// A dialog opened or the battle ended while a move was under way: the
+// move stops, no other move of this tick follows (they would act on what
+// the screen showed before), and the main loop deals with it.
+bool BattlePlayer::interrupted(const BattleView& v) {
+    const bool stop = !v.header.dialog.empty() || v.header.isLevelOver;
+    stale_ = stale_ || stop;
+    return stop;
+}
+
 static const PointView* pointAt(const BattleView& v, std::pair<int, int> tile) {
     for (const PointView& p : v.points) {
         if (key(p.tile) == tile) return &p;
@@ -434,7 +455,8 @@ bool BattlePlayer::reachPoint(const BattleView& v, std::pair<int, int> tile, Bat
     };
     if (point && !reachable(point)) {
         if (!bringIntoView(v, point->screen, 150, 650, 200, 330, now)) return false;
-        point = pointAt(now, tile);
+        point = interrupted(now) ? nullptr : pointAt(now, tile);
+        if (!point) return true;
     }
     if (!reachable(point)) {
         blockedUntil_[tile] = v.header.battleTime + kBlockSeconds;
@@ -557,6 +579,7 @@ bool BattlePlayer::upgradeOrRepair(const BattleView& v, bool& acted) {
     const UnitView* target = unit;
     if (!inField(unit->screen, 110, 690, 140, 300)) {
         if (!bringIntoView(v, unit->screen, 150, 650, 170, 280, now)) return false;
+        if (interrupted(now)) return true;
         target = nullptr;
         for (const UnitView& u : now.mine) {
             if (u.type == 1 && key(u.tile) == where) target = &u;

@@ -74,6 +74,7 @@ private:
     bool upgradeOrRepair(const BattleView& v, bool& acted);
     bool useUnitMenu(const UnitView& unit, const char* button, int& spent);
     bool takeShot(const BattleView& v);
+    bool interrupted(const BattleView& v);
     bool closeDialog(const std::string& dialog);
     bool bringIntoView(const BattleView& v, Vec2 screen, double left, double right, double bottom, double top,
                        BattleView& after);
@@ -95,6 +96,7 @@ private:
     int atGeneral_ = 0;   // enemies fighting the general at the last sample
     int lastGold_ = 0;
     double nextShot_ = 30;
+    bool stale_ = false;  // a read during this move showed a dialog or the end
 };
 
 }  // namespace autoplay
