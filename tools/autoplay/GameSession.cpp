@@ -9,6 +9,10 @@ namespace autoplay {
 
 using nlohmann::json;
 
+namespace {
+constexpr int kDrainMs = 1000;  // reading what an exiting game still printed
+}
+
 bool GameSession::start(const GameStart& how) {
     timeoutMs_ = how.timeoutMs;
     // AUTOPLAY_TRACE=1 echoes the exchange on standard error (debugging).
@@ -58,8 +62,22 @@ bool GameSession::send(const std::string& command) {
     if (failed()) return false;
     countFrames(command);
     if (trace_) std::fprintf(stderr, "> %s\n", command.c_str());
-    if (!child_.writeLine(command)) return fail(child_.error() + " (sending \"" + command + "\")");
+    if (!child_.writeLine(command)) return failAfterExit(command);
     return true;
+}
+
+// The game stopped reading: what it printed before it went says more than
+// the broken pipe does.
+bool GameSession::failAfterExit(const std::string& command) {
+    std::string text;
+    while (child_.readLine(text, kDrainMs)) {
+        json j;
+        std::string error;
+        if (!parseObject(text, j, error)) return fail(error);
+    }
+    const int code = child_.finish(kDrainMs);
+    return fail("the game closed its output (it exited" + (code >= 0 ? " with code " + std::to_string(code) : "") +
+                ") before reading \"" + command + "\"");
 }
 
 bool GameSession::exchange(const char* name, std::vector<json>& lines, ScreenView* screenOut) {

@@ -58,6 +58,7 @@ private:
     // screen line.
     bool exchange(const char* name, std::vector<nlohmann::json>& lines, ScreenView* screenOut);
     void countFrames(const std::string& command);
+    bool failAfterExit(const std::string& command);
 
     ChildProcess child_;
     int timeoutMs_ = 60000;
