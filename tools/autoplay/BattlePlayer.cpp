@@ -154,7 +154,11 @@ bool BattlePlayer::closeDialog(const std::string& dialog) {
         return s_.failed() ? false : s_.fail("the " + dialog + " dialog has no continue button");
     }
     std::vector<SceneNode> nodes;
-    if (!s_.scene(nodes)) return false;
+    return s_.scene(nodes) && closeUnitMenu(nodes);
+}
+
+// Closes the open unit menu with the nodes a `dump scene` showed of it.
+bool BattlePlayer::closeUnitMenu(const std::vector<SceneNode>& nodes) {
     std::vector<Vec2> spots;
     // The ring is sized by the unit's range: a gold mine's has no size.
     if (const SceneNode* ring = findTouchable(nodes, "game-circle.png"); ring && ring->box[2] > 20) {
@@ -545,11 +549,18 @@ bool BattlePlayer::useUnitMenu(const UnitView& unit, const char* button, int& sp
         !s_.battle(before))
         return false;
     if (before.header.dialog != "unitMenu") return true;
-    if (!nav_.tapFrameIfShown(button)) return s_.failed() ? false : closeDialog("unitMenu");
+    // One look at the menu serves both the button and, if the menu stays
+    // open, its closing (the battle is frozen, nothing moves).
+    std::vector<SceneNode> nodes;
+    if (!s_.scene(nodes)) return false;
+    const SceneNode* found = findTouchable(nodes, button);
+    if (!found) return closeUnitMenu(nodes);
     BattleView after;
-    if (!s_.send("frames 2") || !s_.battle(after)) return false;
+    if (!s_.send(fmt2("tap %.2f %.2f", found->centre()[0], found->centre()[1])) || !s_.send("frames 2") ||
+        !s_.battle(after))
+        return false;
     spent = std::max(0, before.header.gold - after.header.gold);
-    if (after.header.dialog == "unitMenu") return closeDialog("unitMenu");
+    if (after.header.dialog == "unitMenu") return closeUnitMenu(nodes);
     return true;
 }
 

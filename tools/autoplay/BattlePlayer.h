@@ -76,6 +76,7 @@ private:
     bool takeShot(const BattleView& v);
     bool interrupted(const BattleView& v);
     bool closeDialog(const std::string& dialog);
+    bool closeUnitMenu(const std::vector<SceneNode>& nodes);
     bool bringIntoView(const BattleView& v, Vec2 screen, double left, double right, double bottom, double top,
                        BattleView& after);
     bool reachPoint(const BattleView& v, std::pair<int, int> tile, BattleView& now, const PointView*& point);

@@ -221,7 +221,11 @@ bool playOne(const CampaignOptions& o, const std::string& dataDir, int level, in
     bool ok = session.start(how);
     Navigator nav(session);
     BattlePlayer player(session, strategy);
-    ok = ok && nav.toBattle(level, difficulty) && player.play(out.result) && nav.resultToMenu();
+    ok = ok && nav.toBattle(level, difficulty);
+    const auto battleStarted = std::chrono::steady_clock::now();
+    ok = ok && player.play(out.result);
+    out.battleWallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - battleStarted).count();
+    ok = ok && nav.resultToMenu();
     const int code = ok ? session.finish() : -1;
     if (ok && code != 0) session.fail("the game exited with code " + std::to_string(code));
     if (session.failed()) {

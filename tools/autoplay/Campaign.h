@@ -34,7 +34,8 @@ struct CampaignOptions {
 
 struct RunRecord {
     BattleResult result;
-    double wallSeconds = 0;
+    double wallSeconds = 0;        // the whole game process: start, screens, battle
+    double battleWallSeconds = 0;  // from the battle's first frame to its result
     long peakRssKb = 0;
 };
 

@@ -146,17 +146,20 @@ bool writeFile(const std::string& path, const std::string& text) {
 // Simulated battle seconds per wall-clock second and the largest game
 // process, over the runs (the games ran in parallel; each is timed alone).
 void printFigures(const std::vector<RunRecord>& runs) {
-    double battle = 0, wall = 0;
+    double battle = 0, wall = 0, inBattle = 0;
     long rss = 0;
     for (const RunRecord& r : runs) {
         battle += r.result.battleTime;
         wall += r.wallSeconds;
+        inBattle += r.battleWallSeconds;
         rss = std::max(rss, r.peakRssKb);
     }
-    if (wall > 0)
-        std::fprintf(stderr, "autoplay: %zu battles, %.0f s of battle in %.1f s of game processes: %.0f battle s/s; "
-                             "peak RSS of a game %.1f MB\n",
-                     runs.size(), battle, wall, battle / wall, static_cast<double>(rss) / 1024.0);
+    if (wall > 0 && inBattle > 0)
+        std::fprintf(stderr,
+                     "autoplay: %zu battles, %.0f s of battle in %.1f s of game processes: %.0f battle s/s "
+                     "(%.0f battle s/s in the battles alone, %.1f s); peak RSS of a game %.1f MB\n",
+                     runs.size(), battle, wall, battle / wall, battle / inBattle, inBattle,
+                     static_cast<double>(rss) / 1024.0);
 }
 
 }  // namespace
