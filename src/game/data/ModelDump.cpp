@@ -116,6 +116,9 @@ json generalJson(const MyGeneralAttribute& g) {
 json soldierJson(const MySoliderAttribute& s) {
     json j = peopleJson(s);
     j["photo"] = utf8(s.photo);
+    // The upgrade prices the unit menu shows.
+    j["coinLv2"] = s.coinLv2;
+    j["coinLv3"] = s.coinLv3;
     return j;
 }
 

@@ -1,0 +1,95 @@
+// The session against stand-in programs that misbehave as a broken game
+// could: every case must end with a message, never hang.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+
+#include "GameSession.h"
+#include "support/TestSupport.h"
+
+namespace autoplay {
+namespace {
+
+// Writes an executable shell script standing in for the game.
+std::string fakeGame(const swtest::TempDir& dir, const std::string& body) {
+    const std::string path = dir.file("fake-game.sh");
+    swtest::writeFile(path, "#!/bin/sh\n" + body + "\n");
+    chmod(path.c_str(), 0755);
+    return path;
+}
+
+GameStart startOf(const std::string& program, const swtest::TempDir& dir) {
+    GameStart how;
+    how.program = program;
+    how.dataDir = dir.file("data");
+    how.stderrPath = dir.file("stderr.log");
+    how.timeoutMs = 500;
+    return how;
+}
+
+TEST(GameSession, MisbehavingGamesEndTheRunWithAMessage) {
+    struct Case {
+        const char* body;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"exit 0", "closed its output"},
+        {"echo 'Segmentation fault'; exit 139", "not a JSON object"},
+        {"exec sleep 30", "hangs"},
+        {"read line; echo '{\"sceneType\":2,\"layer\":\"LevelLayer\",\"dialog\":\"none\"}'; exec sleep 30",
+         "field \"currentLevel\" is missing"},
+        {"read a; read b; echo '{\"line\":\"header\",\"battle\":true}'; "
+         "echo '{\"sceneType\":null,\"layer\":null,\"dialog\":\"none\"}'; exec sleep 30",
+         "field \"level\" is missing"},
+    };
+    for (const Case& c : cases) {
+        swtest::TempDir dir;
+        GameSession session;
+        ASSERT_TRUE(session.start(startOf(fakeGame(dir, c.body), dir)));
+        const auto began = std::chrono::steady_clock::now();
+        ScreenView screen;
+        BattleView battle;
+        const bool wantsBattle = std::string(c.body).find("header") != std::string::npos;
+        EXPECT_FALSE(wantsBattle ? session.battle(battle) : session.screen(screen)) << c.body;
+        EXPECT_NE(session.error().find(c.message), std::string::npos) << c.body << " -> " << session.error();
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5)) << c.body;
+        // Once failed, it stays failed.
+        EXPECT_FALSE(session.send("frames 1"));
+    }
+}
+
+TEST(GameSession, AMissingProgramFailsAtTheStart) {
+    swtest::TempDir dir;
+    GameSession session;
+    const bool started = session.start(startOf(dir.file("no-such-game"), dir));
+    ScreenView screen;
+    EXPECT_FALSE(started && session.screen(screen));
+    EXPECT_TRUE(session.failed());
+}
+
+// A stand-in that answers every `dump screen` and ignores the rest.
+TEST(GameSession, ExchangesEndAtTheScreenLine) {
+    swtest::TempDir dir;
+    const std::string game = fakeGame(dir,
+                                      "while read cmd; do case \"$cmd\" in\n"
+                                      "'dump screen') echo '{\"sceneType\":1,\"layer\":\"MenuLayer\",\"dialog\":\"none\","
+                                      "\"currentLevel\":0,\"difficulty\":2}';;\n"
+                                      "'dump battle') echo '{\"line\":\"header\",\"battle\":false}';;\n"
+                                      "esac; done");
+    GameSession session;
+    ASSERT_TRUE(session.start(startOf(game, dir)));
+    ASSERT_TRUE(session.send("frames 10"));
+    ASSERT_TRUE(session.send("wait 0.5"));
+    ScreenView screen;
+    ASSERT_TRUE(session.screen(screen)) << session.error();
+    EXPECT_EQ(screen.layer, "MenuLayer");
+    BattleView battle;
+    ASSERT_TRUE(session.battle(battle)) << session.error();
+    EXPECT_FALSE(battle.battle);
+    EXPECT_EQ(session.frames(), 40);
+    EXPECT_EQ(session.finish(), 0);
+}
+
+}  // namespace
+}  // namespace autoplay

@@ -1,0 +1,113 @@
+// The game's dumps as the bot reads them: `dump screen`, `dump battle` and
+// `dump scene` lines parsed into plain structs. Every field the bot uses is
+// checked; a line that is not a JSON object or lacks a field makes the parse
+// fail with a message naming the dump, the line and the field.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace autoplay {
+
+using Vec2 = std::array<double, 2>;
+
+struct ScreenView {
+    std::optional<int> sceneType;  // null while the welcome screen loads
+    std::string layer;             // the running scene's first layer, "" before any
+    std::string dialog;            // "none", "difficulty", "new-or-continue", "exit"
+    int currentLevel = 0;
+    int difficulty = 0;
+    bool hasGeneral = false;  // choice screens: a general is chosen
+    int soldierCount = 0;     // choice screens: soldier types chosen
+};
+
+struct BattleHeader {
+    int level = 0;
+    int difficulty = 0;
+    int wave = 0;
+    int waves = 0;
+    int gold = 0;
+    int diamond = 0;
+    int gameState = 0;
+    int levelState = 0;
+    bool isLevelOver = false;
+    double battleTime = 0;
+    int gameSpeed = 1;
+    int zoomStep = 0;
+    int killSoldierNum = 0;
+    std::string dialog;  // "" when none is open
+};
+
+struct UnitView {
+    int index = 0;
+    int type = 0;  // 1 soldier, 2 general, 3 money building, 4 enemy
+    int typeId = 0;
+    int state = 0;  // 100: gone
+    double hp = 0;
+    int maxHp = 0;
+    int level = 1;
+    Vec2 tile{};
+    Vec2 screen{};
+    std::optional<int> target;
+};
+
+struct TroopView {
+    int id = 0;
+    int count = 0;
+    int genCount = 0;
+};
+
+struct PointView {
+    int index = 0;
+    Vec2 tile{};
+    int kind = 0;  // 1 free soldier point, 2 free building point, 11/12 taken
+    Vec2 screen{};
+    std::optional<Vec2> drop;
+};
+
+struct IconView {
+    std::string kind;  // "soldier", "resource", "skill"
+    int id = 0;
+    Vec2 screen{};
+    int opacity = 0;
+    double cooldown = 0;  // skills: percent, 100 = ready
+};
+
+struct BattleView {
+    bool battle = false;
+    BattleHeader header;
+    std::vector<UnitView> mine;
+    std::vector<UnitView> enemies;
+    std::vector<TroopView> troops;
+    std::vector<PointView> points;
+    std::vector<IconView> icons;
+};
+
+struct SceneNode {
+    int id = 0;
+    int parent = -1;
+    std::string kind;
+    std::string frame;
+    std::array<double, 4> box{};  // x, y, width, height
+    bool visible = false;
+    bool touchable = false;
+    [[nodiscard]] Vec2 centre() const { return {box[0] + box[2] / 2, box[1] + box[3] / 2}; }
+};
+
+// Parses one output line as a JSON object. False with `error` set otherwise.
+[[nodiscard]] bool parseObject(const std::string& line, nlohmann::json& out, std::string& error);
+
+// True when the object is the `dump screen` line (it ends every exchange).
+[[nodiscard]] bool isScreenLine(const nlohmann::json& j);
+
+[[nodiscard]] bool readScreen(const nlohmann::json& j, ScreenView& out, std::string& error);
+// The lines of one `dump battle`, in order.
+[[nodiscard]] bool readBattle(const std::vector<nlohmann::json>& lines, BattleView& out, std::string& error);
+[[nodiscard]] bool readScene(const std::vector<nlohmann::json>& lines, std::vector<SceneNode>& out,
+                             std::string& error);
+
+}  // namespace autoplay

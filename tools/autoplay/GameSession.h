@@ -1,0 +1,70 @@
+// GameSession: one run of `stonewarden --headless --script -`, played over
+// its standard input with script commands and read through its dumps.
+//
+// Every exchange ends with `dump screen`, whose single line marks the end of
+// what the commands before it printed; a read waits at most the command
+// time-out. After the first failure (the game exited, hung, printed a line
+// that is not JSON or lacks a field) every call returns false and error()
+// tells what happened.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "Dumps.h"
+
+namespace autoplay {
+
+struct GameStart {
+    std::string program;         // the stonewarden executable
+    std::string dataDir;         // its --data-dir
+    std::string assets;          // --assets, or "" for the build's default
+    long long seed = 1;          // --seed
+    std::string stderrPath;      // where its standard error goes ("" discards it)
+    int timeoutMs = 60000;       // per exchange
+    std::vector<std::string> extraArgs;  // more command-line arguments (tests)
+};
+
+class GameSession {
+public:
+    [[nodiscard]] bool start(const GameStart& how);
+
+    // Sends script commands; nothing is read.
+    [[nodiscard]] bool send(const std::string& command);
+
+    // Sends the commands queued so far (if any) then the dumps, and reads
+    // their answers.
+    [[nodiscard]] bool screen(ScreenView& out);
+    [[nodiscard]] bool battle(BattleView& out, ScreenView* screenOut = nullptr);
+    [[nodiscard]] bool scene(std::vector<SceneNode>& out);
+    [[nodiscard]] bool model(nlohmann::json& out);
+
+    // Ends the script and waits for the game to exit; its exit code.
+    int finish();
+
+    // Ends the run with this message (the first one is kept) and kills the
+    // game; always false.
+    bool fail(const std::string& message);
+    [[nodiscard]] long peakRssKb() const { return child_.peakRssKb(); }
+
+    [[nodiscard]] bool failed() const { return !error_.empty(); }
+    [[nodiscard]] const std::string& error() const { return error_; }
+    // Frames asked for since the start (`wait` and `frames`, taps and drags).
+    [[nodiscard]] long long frames() const { return frames_; }
+
+private:
+    // Sends `dump NAME` then `dump screen` and collects the lines before the
+    // screen line.
+    bool exchange(const char* name, std::vector<nlohmann::json>& lines, ScreenView* screenOut);
+    void countFrames(const std::string& command);
+    bool failAfterExit(const std::string& command);
+
+    ChildProcess child_;
+    int timeoutMs_ = 60000;
+    long long frames_ = 0;
+    bool trace_ = false;
+    std::string error_;
+};
+
+}  // namespace autoplay
