@@ -133,33 +133,32 @@ std::optional<std::vector<std::uint8_t>> Compression::inflateCcz(const std::uint
         FW_LOGD("ZIP", "CCZ payload of %u bytes is over the limit %zu", length, maxOutput);
         return std::nullopt;
     }
-    // The length is known, so the whole stream goes in one libdeflate call
-    // (much faster than zlib's streaming inflate); it fails unless the
-    // stream is whole and produces exactly `length` bytes.
-    // Deflate expands at most about 1032:1: a header claiming more is not
-    // believed (no huge allocation for a hostile file).
-    if (length > (size - kCczHeaderSize) * kMaxDeflateRatio + 1024) {
+    // A header claiming more than the stream can hold is not believed (no
+    // huge allocation for a hostile file).
+    if (!couldHold(size - kCczHeaderSize, length)) {
         FW_LOGD("ZIP", "CCZ header claims %u bytes from a %zu-byte stream", length, size - kCczHeaderSize);
         return std::nullopt;
     }
     std::vector<std::uint8_t> out(length);
-    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
-    if (!d) {
-        FW_LOGD("ZIP", "cannot allocate a decompressor for a CCZ payload");
-        return std::nullopt;
-    }
-    std::size_t produced = 0;
-    const libdeflate_result rc = libdeflate_zlib_decompress(d, data + kCczHeaderSize, size - kCczHeaderSize,
-                                                            out.data(), out.size(), &produced);
-    libdeflate_free_decompressor(d);
-    if (rc == LIBDEFLATE_SUCCESS && produced == length) return out;
-    if (rc == LIBDEFLATE_SUCCESS || rc == LIBDEFLATE_SHORT_OUTPUT)
-        FW_LOGD("ZIP", "CCZ payload is %zu bytes, header says %u", produced, length);
-    else
-        FW_LOGD("ZIP", "CCZ stream: %s (%zu bytes in, header says %u out)",
-                rc == LIBDEFLATE_INSUFFICIENT_SPACE ? "longer than its header says" : "corrupt data",
-                size - kCczHeaderSize, length);
+    if (inflateZlibExact(data + kCczHeaderSize, size - kCczHeaderSize, out.data(), out.size())) return out;
+    FW_LOGD("ZIP", "CCZ stream: corrupt, or not the %u bytes its header says (%zu bytes in)", length,
+            size - kCczHeaderSize);
     return std::nullopt;
+}
+
+bool Compression::couldHold(std::size_t size, std::size_t outSize) {
+    return outSize <= size * kMaxDeflateRatio + 1024;
+}
+
+bool Compression::inflateZlibExact(const std::uint8_t* data, std::size_t size, std::uint8_t* out,
+                                   std::size_t outSize) {
+    if (!couldHold(size, outSize)) return false;
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    if (!d) return false;
+    std::size_t produced = 0;
+    const libdeflate_result rc = libdeflate_zlib_decompress(d, data, size, out, outSize, &produced);
+    libdeflate_free_decompressor(d);
+    return rc == LIBDEFLATE_SUCCESS && produced == outSize;
 }
 
 std::vector<std::uint8_t> Compression::deflateZlib(const std::uint8_t* data, std::size_t size, int level) {

@@ -39,6 +39,17 @@ public:
     [[nodiscard]] static std::optional<std::vector<std::uint8_t>> inflateCcz(
         const std::uint8_t* data, std::size_t size, std::size_t maxOutput = kDefaultMaxOutput);
 
+    // Inflates one whole zlib stream of known length into `out` in a single
+    // call (libdeflate: much faster than a streaming inflate). Fails unless
+    // the stream is whole and gives exactly `outSize` bytes, or when
+    // `outSize` is more than deflate could make of `size` bytes (checked
+    // before the caller allocates: see couldHold). No log line; the caller
+    // knows what the data was.
+    [[nodiscard]] static bool inflateZlibExact(const std::uint8_t* data, std::size_t size, std::uint8_t* out,
+                                               std::size_t outSize);
+    // Whether `size` deflated bytes can expand to `outSize` (deflate's
+    // ratio is at most about 1032:1): a header claiming more is not believed.
+    [[nodiscard]] static bool couldHold(std::size_t size, std::size_t outSize);
     [[nodiscard]] static bool isGzip(const std::uint8_t* data, std::size_t size);
     [[nodiscard]] static bool isCcz(const std::uint8_t* data, std::size_t size);
 

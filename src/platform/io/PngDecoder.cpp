@@ -1,6 +1,5 @@
 #include "platform/io/PngDecoder.h"
 
-#include <libdeflate.h>
 #include <zlib.h>
 
 #include <cstdlib>
@@ -8,6 +7,7 @@
 #include <string_view>
 
 #include "platform/base/Log.h"
+#include "platform/io/Compression.h"
 #include "platform/io/Image.h"
 
 namespace fw {
@@ -17,7 +17,6 @@ namespace {
 constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 constexpr int kColourRgb = 2;
 constexpr int kColourRgba = 6;
-constexpr std::size_t kMaxDeflateRatio = 1032;
 
 std::uint32_t be32(const std::uint8_t* p) {
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
@@ -125,14 +124,6 @@ bool unfilterRow(int filter, const std::uint8_t* in, std::uint8_t* row, const st
     }
 }
 
-bool inflateExact(const std::vector<std::uint8_t>& idat, std::uint8_t* out, std::size_t outSize) {
-    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
-    if (!d) return false;
-    const libdeflate_result rc = libdeflate_zlib_decompress(d, idat.data(), idat.size(), out, outSize, nullptr);
-    libdeflate_free_decompressor(d);
-    return rc == LIBDEFLATE_SUCCESS;
-}
-
 }  // namespace
 
 PngFastResult decodePngFast(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out,
@@ -148,13 +139,13 @@ PngFastResult decodePngFast(const std::uint8_t* data, std::size_t size, std::vec
     // widened into the output.
     // Deflate expands at most about 1032:1: a header promising more pixels
     // than the data can hold is refused before the buffer is made.
-    if (filtered > layout.idat.size() * kMaxDeflateRatio + 1024) {
+    if (!Compression::couldHold(layout.idat.size(), filtered)) {
         FW_LOGD("IMAGE", "cannot decode PNG: %zu bytes of data cannot hold %ux%u pixels (%s)", layout.idat.size(),
                 layout.width, layout.height, source);
         return PngFastResult::Corrupt;
     }
     std::vector<std::uint8_t> raw(filtered);
-    if (!inflateExact(layout.idat, raw.data(), filtered)) {
+    if (!Compression::inflateZlibExact(layout.idat.data(), layout.idat.size(), raw.data(), filtered)) {
         FW_LOGD("IMAGE", "cannot decode PNG: pixel data is corrupt or not %zu bytes (%s)", filtered, source);
         return PngFastResult::Corrupt;
     }
