@@ -84,7 +84,7 @@ std::vector<json> dumpMessages() {
 
 void registerBuiltinDumps() {
     DumpRegistry& registry = DumpRegistry::instance();
-    if (!registry.has("scene")) registry.add("scene", "the running scene's nodes", dumpScene);
+    if (!registry.has("scene")) registry.addText("scene", "the running scene's nodes", dumpScene);
     if (!registry.has("audio"))
         registry.add("audio", "audio state and the calls since the last dump", dumpAudio);
     if (!registry.has("messages")) registry.add("messages", "message boxes shown so far", dumpMessages);

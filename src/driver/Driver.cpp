@@ -139,13 +139,16 @@ void Driver::waitForNetwork(double seconds) {
 
 std::string dumpText(const std::string& name) {
     std::string text;
-    for (const nlohmann::json& line : DumpRegistry::instance().run(name))
-        text += line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    DumpRegistry::instance().print(name, text);
     return text;
 }
 
 void Driver::dump(const std::string& name) {
-    out_ << dumpText(name);
+    // One buffer for every dump: a bot asks for several a second of battle.
+    static std::string text;
+    text.clear();
+    DumpRegistry::instance().print(name, text);
+    out_.write(text.data(), static_cast<std::streamsize>(text.size()));
     out_.flush();
 }
 

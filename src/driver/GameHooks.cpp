@@ -34,8 +34,12 @@ void registerGameDumps() {
                                            ModelDumpProvider provider) {
         if (!registry.has(name)) registry.add(name, description, std::move(provider));
     };
+    const TextDumpAdder addText = [&registry](const std::string& name, const std::string& description,
+                                              TextDumpProvider provider) {
+        if (!registry.has(name)) registry.addText(name, description, std::move(provider));
+    };
     registerModelDumps(add);
-    registerBattleDumps(add);
+    registerBattleDumps(addText);
     if (!registry.has("screen"))
         registry.add("screen", "the screen shown, its open dialog and the navigation state",
                      [] { return std::vector<nlohmann::json>{dumpScreen()}; });

@@ -6,6 +6,7 @@
 
 #include "driver/Script.h"
 #include "platform/app/Director.h"
+#include "platform/base/JsonLine.h"
 #include "platform/io/FileUtils.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/Layer.h"
@@ -83,54 +84,51 @@ std::string assetName(const std::string& path) {
     return path.rfind(absolute, 0) == 0 ? path.substr(absolute.size()) : path;
 }
 
-void describeContent(Node* node, nlohmann::json& j) {
+void describeContent(Node* node, fw::JsonLine& j) {
     auto* sprite = dynamic_cast<fw::Sprite*>(node);
     if (auto* timer = dynamic_cast<fw::ProgressTimer*>(node)) {
         sprite = timer->getSprite();
-        j["percentage"] = tidy(timer->getPercentage());
+        j.set("percentage", tidy(timer->getPercentage()));
     }
     if (sprite) {
         if (fw::Texture2D* tex = sprite->getTexture(); tex && !tex->getPath().empty())
-            j["file"] = assetName(tex->getPath());
+            j.set("file", assetName(tex->getPath()));
         if (fw::SpriteFrame* frame = sprite->displayFrame()) {
             std::string name = fw::SpriteFrameCache::getInstance()->nameOfSpriteFrame(frame);
-            if (!name.empty()) j["frame"] = name;
+            if (!name.empty()) j.set("frame", name);
         }
     }
-    if (auto* label = dynamic_cast<fw::LabelTTF*>(node)) j["text"] = label->getString();
+    if (auto* label = dynamic_cast<fw::LabelTTF*>(node)) j.set("text", label->getString());
 }
 
 }  // namespace
 
-std::vector<nlohmann::json> dumpScene() {
-    std::vector<nlohmann::json> out;
+void dumpScene(std::string& out) {
+    static fw::JsonLine j;  // dumps run on the main loop only
     Node* scene = fw::Director::getInstance()->getRunningScene();
-    if (!scene) return out;
+    if (!scene) return;
     const DesignMapping mapping = DesignMapping::current();
     int nextId = 0;
     walk(scene, -1, 0, [&](Node* node, int parent, int depth) {
         const int id = nextId++;
         const fw::Point anchor = mapping.toDesign(node->convertToWorldSpace(node->getAnchorPointInPoints()));
         const fw::Rect box = mapping.toDesign(worldBoundingBox(node));
-        nlohmann::json j = {
-            {"id", id},
-            {"parent", parent},
-            {"depth", depth},
-            {"kind", node->kind()},
-            {"tag", node->getTag()},
-            {"z", node->getZOrder()},
-            {"x", tidy(anchor.x)},
-            {"y", tidy(anchor.y)},
-            {"box", {tidy(box.origin.x), tidy(box.origin.y), tidy(box.size.width), tidy(box.size.height)}},
-            {"visible", isEffectivelyVisible(node)},
-            {"opacity", node->getOpacity()},
-            {"touchable", isTouchableMenuItem(node)},
-        };
+        j.set("id", id)
+            .set("parent", parent)
+            .set("depth", depth)
+            .set("kind", node->kind())
+            .set("tag", node->getTag())
+            .set("z", node->getZOrder())
+            .set("x", tidy(anchor.x))
+            .set("y", tidy(anchor.y))
+            .setNumbers("box", {tidy(box.origin.x), tidy(box.origin.y), tidy(box.size.width), tidy(box.size.height)})
+            .set("visible", isEffectivelyVisible(node))
+            .set("opacity", node->getOpacity())
+            .set("touchable", isTouchableMenuItem(node));
         describeContent(node, j);
-        out.push_back(std::move(j));
+        j.appendTo(out);
         return id;
     });
-    return out;
 }
 
 Node* findNodeShowingFrame(const std::string& frameName, std::string& error) {

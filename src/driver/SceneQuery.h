@@ -54,8 +54,8 @@ struct DesignMapping {
 //   file            texture file (sprites, progress bars); asset name for assets
 //   text            label text (labels)
 //   touchable       whether it is a touchable menu item
-// Empty when no scene runs.
-[[nodiscard]] std::vector<nlohmann::json> dumpScene();
+// Nothing when no scene runs. Appends one line per node to `out`.
+void dumpScene(std::string& out);
 
 // The first node (dump order) that is effectively visible, touchable (see
 // isTouchable) and shows the cached sprite frame `frameName`. Null with a

@@ -373,6 +373,22 @@ TEST_F(DriverTest, GameDumpsRegisterByName) {
     EXPECT_EQ(run("dump model\n"), kExitBadScript);
 }
 
+TEST_F(DriverTest, TextDumpsPrintAsTheyStandAndParseForInProcessReaders) {
+    DumpRegistry& registry = DumpRegistry::instance();
+    ASSERT_TRUE(registry.addText("lines", "test lines", [](std::string& out) {
+        out += "{\"a\":1}\nnot json\n{\"b\":[1.5,2.0]}\n";
+    }));
+    EXPECT_FALSE(registry.addText("lines", "again", [](std::string&) {})) << "first one stays";
+    EXPECT_FALSE(registry.addText("empty", "no provider", TextDumpProvider{}));
+    EXPECT_EQ(run("dump lines\n"), kExitOk);
+    EXPECT_EQ(out_.str(), "{\"a\":1}\nnot json\n{\"b\":[1.5,2.0]}\n");
+    const std::vector<nlohmann::json> parsed = registry.run("lines");
+    ASSERT_EQ(parsed.size(), 2u) << "the line that is not JSON is left out";
+    EXPECT_EQ(parsed[0]["a"], 1);
+    EXPECT_EQ(parsed[1]["b"][1], 2.0);
+    EXPECT_TRUE(registry.remove("lines"));
+}
+
 TEST_F(DriverTest, DumpAudioShowsStateAndNewCallsOnly) {
     auto* engine = fw::AudioEngine::getInstance();
     engine->playBackgroundMusic("sound/menu.mp3", true);

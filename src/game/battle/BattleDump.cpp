@@ -17,7 +17,9 @@
 #include "platform/scene/Scene.h"
 #include "platform/sched/Scheduler.h"
 
-using nlohmann::json;
+#include "platform/base/JsonLine.h"
+
+using fw::JsonLine;
 
 namespace {
 
@@ -39,8 +41,8 @@ double sig3(double v) {
     return std::strtod(text, nullptr);
 }
 
-json pair(const fw::Point& p) {
-    return json::array({r2(p.x), r2(p.y)});
+void setPair(JsonLine& j, std::string_view key, const fw::Point& p) {
+    j.setNumbers(key, {r2(p.x), r2(p.y)});
 }
 
 // World (window) coordinates to the 800x480 design screen.
@@ -88,7 +90,7 @@ bool hasChild(const fw::Node* parent, const fw::Node* child) {
 
 // The open dialog by its name, or null. Only dialogs still on the layer
 // that hosts them count (a forgotten pointer is never followed).
-json openDialog(const Battle& b) {
+const char* openDialog(const Battle& b) {
     if (!b.hud) return nullptr;
     const std::pair<const fw::Node*, const char*> hosted[] = {{b.hud->levelEndDialog, "levelEnd"},
                                                               {b.hud->backLifeDialog, "backLife"},
@@ -103,108 +105,113 @@ json openDialog(const Battle& b) {
 
 // [SECTION] Lines
 
-json headerLine(const Battle& b) {
+template <typename T>
+void setOrNull(JsonLine& j, std::string_view key, bool present, const T& value) {
+    if (present) j.set(key, value);
+    else j.set(key, nullptr);
+}
+
+void headerLine(const Battle& b, JsonLine& j) {
     const DataModel& m = *b.model;
     const LevelAttribute* level = m.currentLevelAttr.get();
     const int waves = level && level->waveArray ? static_cast<int>(level->waveArray->size()) : 0;
-    return {{"line", "header"},
-            {"battle", true},
-            {"level", m.currentLevel},
-            {"difficulty", m.difficulty},
-            {"wave", level ? level->currentWaveIndex : 0},
-            {"waves", waves},
-            {"gold", m.gold},
-            {"diamond", m.diamond},
-            {"gameState", m.gameState},
-            {"levelState", level ? level->levelState : 0},
-            {"isLevelOver", m.isLevelOver},
-            {"battleTime", r2(m.battleTime)},
-            {"timeScale", sig3(fw::Director::getInstance()->getScheduler()->getTimeScale())},
-            {"gameSpeed", m.gameSpeed},
-            {"zoomStep", m.zoomStep},
-            {"killSoldierNum", m.killSoldierNum},
-            {"dialog", openDialog(b)}};
+    const char* dialog = openDialog(b);
+    j.set("line", "header")
+        .set("battle", true)
+        .set("level", m.currentLevel)
+        .set("difficulty", m.difficulty)
+        .set("wave", level ? level->currentWaveIndex : 0)
+        .set("waves", waves)
+        .set("gold", m.gold)
+        .set("diamond", m.diamond)
+        .set("gameState", m.gameState)
+        .set("levelState", level ? level->levelState : 0)
+        .set("isLevelOver", m.isLevelOver)
+        .set("battleTime", r2(m.battleTime))
+        .set("timeScale", sig3(fw::Director::getInstance()->getScheduler()->getTimeScale()))
+        .set("gameSpeed", m.gameSpeed)
+        .set("zoomStep", m.zoomStep)
+        .set("killSoldierNum", m.killSoldierNum);
+    setOrNull(j, "dialog", dialog != nullptr, dialog);
 }
 
-json indexOrNull(const fw::Vector<fw::Node>& list, const fw::Node* node) {
-    if (!node) return nullptr;
-    const long i = list.indexOf(node);
-    return i < 0 ? json(nullptr) : json(i);
+void setIndexOrNull(JsonLine& j, std::string_view key, const fw::Vector<fw::Node>& list, const fw::Node* node) {
+    const long i = node ? list.indexOf(node) : -1;
+    setOrNull(j, key, i >= 0, i);
 }
 
-json unitLine(const Battle& b, const Actor& unit, int index, bool enemy) {
+void unitLine(const Battle& b, const Actor& unit, int index, bool enemy, JsonLine& j) {
     const fw::Vector<fw::Node>& others = enemy ? b.model->myActors : b.model->enemies;
     const fw::Node* layer = unit.getParent() ? unit.getParent() : b.map;
     const auto* walker = dynamic_cast<const Enemy*>(&unit);
-    json j = {{"line", "unit"},
-              {"list", enemy ? "enemies" : "myActors"},
-              {"index", index},
-              {"type", unit.type},
-              {"typeId", unit.attribute ? json(unit.attribute->id) : json(nullptr)},
-              {"key", unit.attribute ? json(unit.attribute->key) : json(nullptr)},
-              {"state", unit.state},
-              {"hp", r2(unit.hitPoints)},
-              {"maxHp", unit.maxHitPoints},
-              {"level", unit.level},
-              {"pos", pair(unit.getPosition())},
-              {"tile", pair(Util::getUtil()->tileCoordForPosition(unit.getPosition()))},
-              {"screen", pair(toDesign(layer->convertToWorldSpace(unit.getPosition())))},
-              {"target", indexOrNull(others, unit.target.get())},
-              {"route", walker ? json(walker->bigWayId) : json(nullptr)},
-              {"lane", walker ? json(walker->smallWayId) : json(nullptr)},
-              {"waypoint", walker ? json(walker->wayPointIndex) : json(nullptr)}};
-    return j;
+    const bool typed = unit.attribute != nullptr;
+    j.set("line", "unit").set("list", enemy ? "enemies" : "myActors").set("index", index).set("type", unit.type);
+    setOrNull(j, "typeId", typed, typed ? unit.attribute->id : 0);
+    if (typed) j.set("key", unit.attribute->key);
+    else j.set("key", nullptr);
+    j.set("state", unit.state).set("hp", r2(unit.hitPoints)).set("maxHp", unit.maxHitPoints).set("level", unit.level);
+    setPair(j, "pos", unit.getPosition());
+    setPair(j, "tile", Util::getUtil()->tileCoordForPosition(unit.getPosition()));
+    setPair(j, "screen", toDesign(layer->convertToWorldSpace(unit.getPosition())));
+    setIndexOrNull(j, "target", others, unit.target.get());
+    setOrNull(j, "route", walker != nullptr, walker ? walker->bigWayId : 0);
+    setOrNull(j, "lane", walker != nullptr, walker ? walker->smallWayId : 0);
+    setOrNull(j, "waypoint", walker != nullptr, walker ? walker->wayPointIndex : 0);
 }
 
-void unitLines(const Battle& b, const fw::Vector<fw::Node>& list, bool enemy, std::vector<json>& out) {
+void unitLines(const Battle& b, const fw::Vector<fw::Node>& list, bool enemy, JsonLine& j, std::string& out) {
     int index = 0;
     for (fw::Node* node : list) {
-        if (const auto* unit = dynamic_cast<const Actor*>(node)) out.push_back(unitLine(b, *unit, index, enemy));
+        if (const auto* unit = dynamic_cast<const Actor*>(node)) {
+            unitLine(b, *unit, index, enemy, j);
+            j.appendTo(out);
+        }
         ++index;
     }
 }
 
 // The current wave's troops: what has come and what is still to come.
-void troopLines(const Battle& b, std::vector<json>& out) {
+void troopLines(const Battle& b, JsonLine& j, std::string& out) {
     const Wave* wave = b.model->currentWave.get();
     if (!wave || !wave->troops) return;
     int index = 0;
     for (const TroopNode* troop : *wave->troops) {
-        out.push_back({{"line", "troop"},
-                       {"index", index++},
-                       {"id", troop->id},
-                       {"count", troop->count},
-                       {"genCount", troop->genCount},
-                       {"waitTime", r2(troop->waitTime)},
-                       {"spawnRate", r2(troop->spawnRate)},
-                       {"path", troop->path},
-                       {"lastAdd", r2(troop->lastAdd)}});
+        j.set("line", "troop")
+            .set("index", index++)
+            .set("id", troop->id)
+            .set("count", troop->count)
+            .set("genCount", troop->genCount)
+            .set("waitTime", r2(troop->waitTime))
+            .set("spawnRate", r2(troop->spawnRate))
+            .set("path", troop->path)
+            .set("lastAdd", r2(troop->lastAdd))
+            .appendTo(out);
     }
 }
 
 // Where a drag from the palette has to end for the unit to land on
 // `screen`: the dragged picture shows `hudOffset` above the finger. Null
 // when that is off the screen (pan the map first).
-json dropPoint(const DataModel& m, const fw::Point& screen) {
+void setDropPoint(JsonLine& j, const DataModel& m, const fw::Point& screen) {
     const fw::Point lift = toDesign(m.hudOffset);
     const fw::Point finger{screen.x - lift.x, screen.y - lift.y};
     const bool onScreen = finger.x >= 0 && finger.x <= kDesignWidth && finger.y >= 0 && finger.y <= kDesignHeight;
-    return onScreen ? pair(finger) : json(nullptr);
+    if (onScreen) setPair(j, "drop", finger);
+    else j.set("drop", nullptr);
 }
 
-void pointLines(const Battle& b, std::vector<json>& out) {
+void pointLines(const Battle& b, JsonLine& j, std::string& out) {
     Util* util = Util::getUtil();
     int index = 0;
     for (fw::Ref* ref : b.model->pointNodes) {
         const auto* point = dynamic_cast<const PointNode*>(ref);
         if (!point) continue;
         const fw::Point screen = toDesign(b.map->convertToWorldSpace(util->PostionFromTile(point->tile)));
-        out.push_back({{"line", "point"},
-                       {"index", index++},
-                       {"tile", pair(point->tile)},
-                       {"kind", point->kind},
-                       {"screen", pair(screen)},
-                       {"drop", dropPoint(*b.model, screen)}});
+        j.set("line", "point").set("index", index++).set("kind", point->kind);
+        setPair(j, "tile", point->tile);
+        setPair(j, "screen", screen);
+        setDropPoint(j, *b.model, screen);
+        j.appendTo(out);
     }
 }
 
@@ -217,43 +224,44 @@ const MySkillAttribute* generalSkill(const DataModel& m, int id) {
     return nullptr;
 }
 
-json iconLine(const fw::Sprite& icon, const char* kind, json cooldown) {
-    return {{"line", "icon"},
-            {"kind", kind},
-            {"id", icon.getTag()},
-            {"screen", pair(designCentre(&icon))},
-            {"opacity", icon.getOpacity()},
-            {"cooldown", std::move(cooldown)}};
+// `cooldown` < 0: null.
+void iconLine(const fw::Sprite& icon, const char* kind, double cooldown, JsonLine& j, std::string& out) {
+    j.set("line", "icon").set("kind", kind).set("id", icon.getTag()).set("opacity", icon.getOpacity());
+    setPair(j, "screen", designCentre(&icon));
+    setOrNull(j, "cooldown", cooldown >= 0, cooldown);
+    j.appendTo(out);
 }
 
-void iconLines(const Battle& b, std::vector<json>& out) {
+void iconLines(const Battle& b, JsonLine& j, std::string& out) {
     if (!b.hud) return;
-    for (const fw::Sprite* icon : b.hud->soldierIcons) out.push_back(iconLine(*icon, "soldier", nullptr));
-    if (b.hud->resourceIcon) out.push_back(iconLine(*b.hud->resourceIcon, "resource", nullptr));
+    for (const fw::Sprite* icon : b.hud->soldierIcons) iconLine(*icon, "soldier", -1, j, out);
+    if (b.hud->resourceIcon) iconLine(*b.hud->resourceIcon, "resource", -1, j, out);
     for (const fw::Sprite* box : b.hud->skillBoxes) {
         const MySkillAttribute* skill = generalSkill(*b.model, box->getTag());
         const fw::ProgressTimer* bar = skill ? b.hud->skillTimer(skill->attrackType) : nullptr;
-        out.push_back(iconLine(*box, "skill", bar ? json(r2(bar->getPercentage())) : json(nullptr)));
+        iconLine(*box, "skill", bar ? r2(bar->getPercentage()) : -1.0, j, out);
     }
 }
 
 }  // namespace
 
-std::vector<json> dumpBattle() {
+void dumpBattle(std::string& out) {
+    static JsonLine j;  // the dump runs on the main loop only
     const Battle battle = findBattle();
-    if (!battle.model) return {json{{"line", "header"}, {"battle", false}}};
-    std::vector<json> out;
-    out.push_back(headerLine(battle));
-    unitLines(battle, battle.model->myActors, false, out);
-    unitLines(battle, battle.model->enemies, true, out);
-    troopLines(battle, out);
-    pointLines(battle, out);
-    iconLines(battle, out);
-    return out;
+    if (!battle.model) {
+        j.set("line", "header").set("battle", false).appendTo(out);
+        return;
+    }
+    headerLine(battle, j);
+    j.appendTo(out);
+    unitLines(battle, battle.model->myActors, false, j, out);
+    unitLines(battle, battle.model->enemies, true, j, out);
+    troopLines(battle, j, out);
+    pointLines(battle, j, out);
+    iconLines(battle, j, out);
 }
 
-void registerBattleDumps(const ModelDumpAdder& add) {
-    add("battle", "the running battle: header, units, troops, placement points, palette", [] {
-        return dumpBattle();
-    });
+void registerBattleDumps(const TextDumpAdder& add) {
+    add("battle", "the running battle: header, units, troops, placement points, palette",
+        [](std::string& out) { dumpBattle(out); });
 }

@@ -15,12 +15,13 @@
 // Reads only; never creates the DataModel.
 #pragma once
 
-#include <nlohmann/json.hpp>
-#include <vector>
+#include <string>
 
 #include "game/data/ModelDump.h"
 
-[[nodiscard]] std::vector<nlohmann::json> dumpBattle();
+// Appends the dump's lines to `out`. A bot reads it every second of battle,
+// so it is written as text (fw::JsonLine), not built as json objects.
+void dumpBattle(std::string& out);
 
 // Hands the "battle" dump to `add` (as registerModelDumps does).
-void registerBattleDumps(const ModelDumpAdder& add);
+void registerBattleDumps(const TextDumpAdder& add);

@@ -23,6 +23,10 @@
 using ModelDumpProvider = std::function<std::vector<nlohmann::json>()>;
 using ModelDumpAdder =
     std::function<void(const std::string& name, const std::string& description, ModelDumpProvider provider)>;
+// The same for a dump that writes its lines as text (fw::JsonLine).
+using TextDumpProvider = std::function<void(std::string& out)>;
+using TextDumpAdder =
+    std::function<void(const std::string& name, const std::string& description, TextDumpProvider provider)>;
 
 // Hands the "model" and "db" dumps to `add` (the driver passes a function
 // that adds them to its DumpRegistry; the game layer does not depend on the

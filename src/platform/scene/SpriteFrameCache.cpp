@@ -143,15 +143,15 @@ bool SpriteFrameCache::addFramesFromDict(const PlistValue& root, Texture2D* text
         if (g.originalSize.width <= 0 || g.originalSize.height <= 0) g.originalSize = g.rect.size;
         SpriteFrame* frame =
             SpriteFrame::createWithTexture(texture, g.rect, g.rotated, g.offset, g.originalSize);
-        frames_[name] = Entry{frame, plist};
-        for (const std::string& alias : g.aliases) frames_[alias] = Entry{frame, plist};
+        changeFrames()[name] = Entry{frame, plist};
+        for (const std::string& alias : g.aliases) changeFrames()[alias] = Entry{frame, plist};
     }
     return true;
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
     if (!frame) return;
-    frames_[name] = Entry{frame, std::string()};
+    changeFrames()[name] = Entry{frame, std::string()};
 }
 
 SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const {
@@ -164,36 +164,39 @@ SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const 
 }
 
 std::string SpriteFrameCache::nameOfSpriteFrame(const SpriteFrame* frame) const {
-    for (const auto& [name, entry] : frames_) {
-        if (entry.frame.get() == frame) return name;
+    if (!namesValid_) {
+        names_.clear();
+        for (const auto& [name, entry] : frames_) names_.emplace(entry.frame.get(), name);  // first name stays
+        namesValid_ = true;
     }
-    return {};
+    const auto it = names_.find(frame);
+    return it == names_.end() ? std::string() : it->second;
 }
 
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
-    frames_.erase(name);
+    changeFrames().erase(name);
 }
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
-    std::erase_if(frames_, [&](const auto& item) { return item.second.sheet == plist; });
+    std::erase_if(changeFrames(), [&](const auto& item) { return item.second.sheet == plist; });
     sheets_.erase(plist);
 }
 
 void SpriteFrameCache::removeSpriteFramesFromTexture(Texture2D* texture) {
-    std::erase_if(frames_, [&](const auto& item) { return item.second.frame->getTexture() == texture; });
+    std::erase_if(changeFrames(), [&](const auto& item) { return item.second.frame->getTexture() == texture; });
 }
 
 void SpriteFrameCache::removeUnusedSpriteFrames() {
     // A frame under several names (aliases) is held once per name.
     std::map<const SpriteFrame*, unsigned> holds;
     for (const auto& [name, entry] : frames_) ++holds[entry.frame.get()];
-    std::erase_if(frames_, [&](const auto& item) {
+    std::erase_if(changeFrames(), [&](const auto& item) {
         return item.second.frame->getReferenceCount() <= holds[item.second.frame.get()];
     });
 }
 
 void SpriteFrameCache::removeSpriteFrames() {
-    frames_.clear();
+    changeFrames().clear();
     sheets_.clear();
 }
 

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <map>
+#include <unordered_map>
 #include <set>
 #include <string>
 
@@ -46,7 +47,8 @@ public:
     [[nodiscard]] SpriteFrame* spriteFrameByName(const std::string& name) const;
     // The same without the log line.
     [[nodiscard]] bool hasSpriteFrame(const std::string& name) const { return frames_.count(name) != 0; }
-    // The name a frame is cached under ("" when it is not in the cache).
+    // The name a frame is cached under ("" when it is not in the cache); of
+    // several names (aliases) the first in byte order.
     [[nodiscard]] std::string nameOfSpriteFrame(const SpriteFrame* frame) const;
 
     void removeSpriteFrameByName(const std::string& name);
@@ -70,8 +72,18 @@ private:
     bool addFramesFromDict(const PlistValue& root, Texture2D* texture, const std::string& plist);
     bool loadSheet(const std::string& plist, const PlistValue& root, Texture2D* texture);
 
+    // Every change of frames_ goes through here: the names index is stale.
+    std::map<std::string, Entry>& changeFrames() {
+        namesValid_ = false;
+        return frames_;
+    }
+
     std::map<std::string, Entry> frames_;
     std::set<std::string> sheets_;  // plists added, as named by the caller
+    // Frame to name, built on the first lookup after a change (dumps name
+    // every sprite's frame several times a second).
+    mutable std::unordered_map<const SpriteFrame*, std::string> names_;
+    mutable bool namesValid_ = false;
 };
 
 }  // namespace fw

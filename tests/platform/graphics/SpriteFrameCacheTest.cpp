@@ -145,9 +145,13 @@ TEST_F(SpriteFrameCacheTest, RemovingASheetRemovesExactlyTheFramesItAdded) {
     fw::SpriteFrame* own = SpriteFrame::createWithTexture(
         fw::TextureCache::getInstance()->addImage("image/one.png"), Rect(0, 0, 4, 4));
     frames()->addSpriteFrame(own, "own.png");
+    const fw::RefPtr<SpriteFrame> a = frames()->spriteFrameByName("a.png");
+    EXPECT_EQ(frames()->nameOfSpriteFrame(a.get()), "a.png");
 
     frames()->removeSpriteFramesFromFile("image/one.plist");
     EXPECT_FALSE(frames()->hasSpriteFrame("a.png"));
+    EXPECT_EQ(frames()->nameOfSpriteFrame(a.get()), "") << "a removed frame has no name any more";
+    EXPECT_EQ(frames()->nameOfSpriteFrame(own), "own.png");
     ASSERT_TRUE(frames()->hasSpriteFrame("shared.png")) << "the later sheet's frame of that name stays";
     EXPECT_EQ(frames()->spriteFrameByName("shared.png")->getRect().origin.x, 16);
     EXPECT_TRUE(frames()->hasSpriteFrame("c.png"));
@@ -156,6 +160,8 @@ TEST_F(SpriteFrameCacheTest, RemovingASheetRemovesExactlyTheFramesItAdded) {
 
     ASSERT_TRUE(frames()->addSpriteFramesWithFile("image/one.plist")) << "a removed sheet can be added again";
     EXPECT_TRUE(frames()->hasSpriteFrame("a.png"));
+    frames()->addSpriteFrame(own, "another.png");
+    EXPECT_EQ(frames()->nameOfSpriteFrame(own), "another.png") << "of two names the first in byte order";
 }
 
 TEST_F(SpriteFrameCacheTest, MissingAndBadInputGiveNullOrFalseWithALogLine) {
