@@ -5,7 +5,6 @@
 #include "game/screens/feedback/FeedbackSubReLayer.h"
 #include "game/screens/feedback/MyFeedbackLayer.h"
 #include "game/screens/rank/ContentDelegate.h"
-#include "game/screens/rank/MengDialog.h"
 #include "game/screens/rank/RankLayer.h"
 #include "platform/input/IMEDispatcher.h"
 
@@ -59,9 +58,6 @@ json feedbackRows(const FeedbackScreen& screen) {
 
 void dumpOnlineScreen(const fw::Node* layer, json& out) {
     if (!layer) return;
-    for (const fw::Node* child : layer->getChildren()) {
-        if (dynamic_cast<const MengDialog*>(child)) out["dialog"] = "waiting";
-    }
     if (const auto* rank = dynamic_cast<const RankLayer*>(layer)) {
         out["rank"] = {
             {"board", RankLayer::m_pCurrType}, {"period", RankLayer::m_currTime}, {"rows", rankRows(*rank)}};

@@ -9,8 +9,7 @@ namespace fw {
 class Node;
 }
 
-// Adds to `out`: "dialog": "waiting" while the leaderboard's waiting dialog
-// is up; on the leaderboard "rank" {"board", "period", "rows": [{"rownum",
+// Adds to `out`: on the leaderboard "rank" {"board", "period", "rows": [{"rownum",
 // "nickname", "score", "own", "medal"}]}; on a feedback screen "feedback"
 // {"field", "chars", "keyboard", "lift" (design points), "rows": [...]}.
 void dumpOnlineScreen(const fw::Node* layer, nlohmann::json& out);

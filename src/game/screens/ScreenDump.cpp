@@ -1,9 +1,15 @@
 #include "game/screens/ScreenDump.h"
 
+#include <string_view>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
 #include "game/data/DataModel.h"
 #include "game/screens/OnlineScreenDump.h"
 #include "game/screens/level/DifficultySelectDialog.h"
 #include "game/screens/menu/MenuDialogs.h"
+#include "game/screens/rank/MengDialog.h"
 #include "platform/app/Director.h"
 #include "platform/scene/Scene.h"
 
@@ -20,14 +26,34 @@ fw::Node* runningLayer() {
     return scene->getChildren().front();
 }
 
+// The dialog a child of the running layer is, or null. Answered once per
+// dynamic type: a battle's map layer holds hundreds of children and the
+// dump runs several times a second.
+const char* dialogOf(const fw::Node* child) {
+    static std::vector<std::pair<const std::type_info*, const char*>> known;
+    const std::type_info* type = &typeid(*child);
+    for (const auto& [t, name] : known) {
+        if (t == type) return name;
+    }
+    const char* name = nullptr;
+    if (dynamic_cast<const NewOrContinueDialog*>(child)) name = "new-or-continue";
+    else if (dynamic_cast<const ExitDialog*>(child)) name = "exit";
+    else if (dynamic_cast<const DifficultySelectDialog*>(child)) name = "difficulty";
+    else if (dynamic_cast<const MengDialog*>(child)) name = "waiting";
+    known.emplace_back(type, name);
+    return name;
+}
+
+// The leaderboard's waiting dialog first, then the first other dialog.
 const char* openDialog(const fw::Node* layer) {
     if (!layer) return "none";
-    for (fw::Node* child : layer->getChildren()) {
-        if (dynamic_cast<NewOrContinueDialog*>(child)) return "new-or-continue";
-        if (dynamic_cast<ExitDialog*>(child)) return "exit";
-        if (dynamic_cast<DifficultySelectDialog*>(child)) return "difficulty";
+    const char* open = "none";
+    for (const fw::Node* child : layer->getChildren()) {
+        const char* name = dialogOf(child);
+        if (name && std::string_view(name) == "waiting") return name;
+        if (name && std::string_view(open) == "none") open = name;
     }
-    return "none";
+    return open;
 }
 
 json person(const PeopleAttribute* who) {

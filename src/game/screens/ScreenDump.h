@@ -8,7 +8,7 @@
 
 // {"sceneType": n or null (before the game data exists), "layer": the
 //  running scene's first layer kind or null, "dialog": "new-or-continue" |
-//  "exit" | "difficulty" | "none", "fromTag", "equipFromTag", "currentLevel",
+//  "exit" | "difficulty" | "waiting" (the leaderboard's) | "none", "fromTag", "equipFromTag", "currentLevel",
 //  "difficulty", and for screen types 3 and 4 "general" ({"id", "key"} or
 //  null) and "soldiers" ([{"id", "key"}, ...])}.
 [[nodiscard]] nlohmann::json dumpScreen();
