@@ -121,12 +121,16 @@ bool ChildProcess::writeLine(const std::string& line) {
 bool ChildProcess::readLine(std::string& line, int timeoutMs) {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        const std::size_t nl = buffer_.find('\n');
+        const std::size_t nl = buffer_.find('\n', start_);
         if (nl != std::string::npos) {
-            line.assign(buffer_, 0, nl);
-            buffer_.erase(0, nl + 1);
+            line.assign(buffer_, start_, nl - start_);
+            start_ = nl + 1;
             return true;
         }
+        // Only an unfinished line is left: the lines returned go before more
+        // is read (one move per read, not one per line).
+        buffer_.erase(0, start_);
+        start_ = 0;
         if (buffer_.size() > maxLineBytes) {
             error_ = "the game printed a line longer than " + std::to_string(maxLineBytes) + " bytes";
             return false;

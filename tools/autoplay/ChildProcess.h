@@ -56,7 +56,8 @@ private:
     pid_t pid_ = -1;        // the child while it runs, -1 after it was reaped
     int toChild_ = -1;      // write end of the child's standard input
     int fromChild_ = -1;    // read end of the child's standard output
-    std::string buffer_;    // bytes read past the last returned line
+    std::string buffer_;    // bytes read and not yet dropped
+    std::size_t start_ = 0; // where in buffer_ the next line starts
     bool endOfOutput_ = false;
     int exitCode_ = -1;     // once reaped
     long peakRssKb_ = 0;

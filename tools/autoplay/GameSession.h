@@ -38,7 +38,7 @@ public:
     [[nodiscard]] bool screen(ScreenView& out);
     [[nodiscard]] bool battle(BattleView& out, ScreenView* screenOut = nullptr);
     [[nodiscard]] bool scene(std::vector<SceneNode>& out);
-    [[nodiscard]] bool model(nlohmann::json& out);
+    [[nodiscard]] bool model(ModelView& out);
 
     // Ends the script and waits for the game to exit; its exit code.
     int finish();
@@ -55,8 +55,8 @@ public:
 
 private:
     // Sends `dump NAME` then `dump screen` and collects the lines before the
-    // screen line.
-    bool exchange(const char* name, std::vector<nlohmann::json>& lines, ScreenView* screenOut);
+    // screen line in lines_.
+    bool exchange(const char* name, ScreenView* screenOut);
     void countFrames(const std::string& command);
     bool failAfterExit(const std::string& command);
 
@@ -65,6 +65,8 @@ private:
     long long frames_ = 0;
     bool trace_ = false;
     std::string error_;
+    std::string text_;  // the line being read
+    DumpLines lines_;   // the last exchange's lines, kept with their buffers
 };
 
 }  // namespace autoplay
