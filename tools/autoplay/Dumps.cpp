@@ -96,15 +96,35 @@ public:
     }
     // The field whatever its type; false (and the error set) when missing.
     bool raw(const char* key, dom::element& out) { return find(key, out); }
+    // A field the line may leave out: false, and no error, when it is
+    // missing.
+    bool optional(const char* key, dom::element& out) { return error_.empty() && locate(key, out); }
 
     [[nodiscard]] bool ok() const { return error_.empty(); }
     [[nodiscard]] const std::string& error() const { return error_; }
 
 private:
+    using Iterator = dom::object::iterator;
+
     bool find(const char* key, dom::element& out) {
         if (!error_.empty()) return false;
-        if (j_.at_key(key).get(out) == simdjson::SUCCESS) return true;
+        if (locate(key, out)) return true;
         error_ = where() + ": field \"" + key + "\" is missing";
+        return false;
+    }
+    // The game prints the fields in the order they are read here: the
+    // search starts after the field found last and wraps round, so reading
+    // a line walks it about once.
+    bool locate(std::string_view key, dom::element& out) {
+        return scan(next_, j_.end(), key, out) || scan(j_.begin(), next_, key, out);
+    }
+    bool scan(Iterator from, Iterator to, std::string_view key, dom::element& out) {
+        for (Iterator it = from; it != to; ++it) {
+            if (!it.key_equals(key)) continue;
+            out = it.value();
+            next_ = ++it;
+            return true;
+        }
         return false;
     }
     template <typename T>
@@ -117,6 +137,7 @@ private:
     }
 
     const dom::object& j_;
+    Iterator next_ = j_.begin();
     const char* dump_;
     std::size_t line_;  // 1-based, 0 when the dump is a single line
     std::string error_;
@@ -214,8 +235,8 @@ bool readNode(const dom::object& j, std::size_t n, SceneNode& node, std::string&
         std::size_t i = 0;
         for (const dom::element v : a) node.box[i++] = v.is_number() ? asDouble(v) : 0;
     }
-    std::string_view frame;
-    if (j.at_key("frame").get(frame) == simdjson::SUCCESS) node.frame = frame;
+    dom::element frame;
+    if (f.optional("frame", frame) && frame.is_string()) node.frame = asText(frame);
     error = f.error();
     return f.ok();
 }
@@ -308,8 +329,14 @@ bool DumpLines::add(std::string_view line, std::string& error) {
 // [SECTION] Dumps
 
 bool isScreenLine(const JsonObject& j) {
-    dom::element v;
-    return j.at_key("sceneType").get(v) == simdjson::SUCCESS && j.at_key("line").get(v) != simdjson::SUCCESS;
+    // One walk over the keys: the other dumps' lines start with "line" or
+    // have no "sceneType".
+    bool scene = false;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (it.key_equals("line")) return false;
+        scene = scene || it.key_equals("sceneType");
+    }
+    return scene;
 }
 
 bool readScreen(const JsonObject& j, ScreenView& out, std::string& error) {
@@ -323,10 +350,11 @@ bool readScreen(const JsonObject& j, ScreenView& out, std::string& error) {
         out.currentLevel = f.integer("currentLevel");
         out.difficulty = f.integer("difficulty");
     }
-    dom::element general;
-    if (j.at_key("general").get(general) == simdjson::SUCCESS) out.hasGeneral = general.is_object();
-    dom::array soldiers;
-    if (j.at_key("soldiers").get(soldiers) == simdjson::SUCCESS) out.soldierCount = static_cast<int>(soldiers.size());
+    dom::element general, soldiers;
+    dom::array list;
+    if (f.optional("general", general)) out.hasGeneral = general.is_object();
+    if (f.optional("soldiers", soldiers) && soldiers.get(list) == simdjson::SUCCESS)
+        out.soldierCount = static_cast<int>(list.size());
     error = f.error();
     return f.ok();
 }
