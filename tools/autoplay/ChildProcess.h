@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
@@ -26,9 +27,9 @@ public:
     [[nodiscard]] bool start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                              const std::string& stderrPath);
 
-    // Writes one line (a newline is added). False when the child no longer
-    // reads (it exited or closed its input).
-    [[nodiscard]] bool writeLine(const std::string& line);
+    // Writes `data` whole. False when the child no longer reads (it exited
+    // or closed its input).
+    [[nodiscard]] bool write(std::string_view data);
 
     // Reads one line (without its newline) within `timeoutMs`. False on
     // time-out, end of output or a line over `maxLineBytes`; error() says which.

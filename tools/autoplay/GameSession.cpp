@@ -71,7 +71,17 @@ bool GameSession::send(const std::string& command) {
     if (failed()) return false;
     countFrames(command);
     if (trace_) std::fprintf(stderr, "> %s\n", command.c_str());
-    if (!child_.writeLine(command)) return failAfterExit(command);
+    pending_ += command;
+    pending_ += '\n';
+    return true;
+}
+
+// The game runs its commands one after the other whenever they come: one
+// write for all of them wakes it once instead of once a command.
+bool GameSession::flush() {
+    if (pending_.empty()) return true;
+    if (!child_.write(pending_)) return failAfterExit(pending_.substr(0, pending_.find('\n')));
+    pending_.clear();
     return true;
 }
 
@@ -93,7 +103,7 @@ bool GameSession::exchange(const char* name, ScreenView* screenOut) {
     lines_.clear();
     if (failed()) return false;
     if (name && !send(std::string("dump ") + name)) return false;
-    if (!send("dump screen")) return false;
+    if (!send("dump screen") || !flush()) return false;
     for (;;) {
         if (!child_.readLine(text_, timeoutMs_)) {
             const std::string why = child_.error();
@@ -143,6 +153,7 @@ bool GameSession::model(ModelView& out) {
 
 int GameSession::finish() {
     if (!child_.running()) return -1;
+    if (!failed() && !flush()) return -1;
     return child_.finish(timeoutMs_);
 }
 

@@ -30,7 +30,8 @@ class GameSession {
 public:
     [[nodiscard]] bool start(const GameStart& how);
 
-    // Sends script commands; nothing is read.
+    // Queues a script command; the queue goes to the game with the next
+    // dumps (or at the end). Nothing is read.
     [[nodiscard]] bool send(const std::string& command);
 
     // Sends the commands queued so far (if any) then the dumps, and reads
@@ -57,6 +58,7 @@ private:
     // Sends `dump NAME` then `dump screen` and collects the lines before the
     // screen line in lines_.
     bool exchange(const char* name, ScreenView* screenOut);
+    bool flush();
     void countFrames(const std::string& command);
     bool failAfterExit(const std::string& command);
 
@@ -65,7 +67,8 @@ private:
     long long frames_ = 0;
     bool trace_ = false;
     std::string error_;
-    std::string text_;  // the line being read
+    std::string pending_;  // commands queued, one a line
+    std::string text_;     // the line being read
     DumpLines lines_;   // the last exchange's lines, kept with their buffers
 };
 
