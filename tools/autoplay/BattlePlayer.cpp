@@ -7,8 +7,6 @@
 
 namespace autoplay {
 
-using nlohmann::json;
-
 namespace {
 
 constexpr int kTickFrames = 20;        // a decision a second of battle at speed 3
@@ -94,44 +92,6 @@ BattlePlayer::BattlePlayer(GameSession& session, Strategy strategy)
     : s_(session), nav_(session), strategy_(strategy) {}
 
 // [SECTION] Set-up
-
-bool BattlePlayer::readPrices() {
-    json m;
-    if (!s_.model(m)) return false;
-    auto need = [&](const json& j, const char* k) -> const json* {
-        const auto it = j.find(k);
-        if (it == j.end() || !it->is_number()) {
-            s_.fail(std::string("dump model: field \"") + k + "\" is missing");
-            return nullptr;
-        }
-        return &*it;
-    };
-    const auto soldiers = m.find("soldiers");
-    const auto resource = m.find("resource");
-    const auto skills = m.find("skills");
-    if (soldiers == m.end() || !soldiers->is_array() || resource == m.end() || !resource->is_object() ||
-        skills == m.end() || !skills->is_array())
-        return s_.fail("dump model: soldiers, resource or skills missing");
-    for (const json& s : *soldiers) {
-        const json *id = need(s, "id"), *price = need(s, "coinMax"), *lv2 = need(s, "coinLv2"),
-                   *lv3 = need(s, "coinLv3");
-        if (!id || !price || !lv2 || !lv3) return false;
-        prices_.place[*id] = *price;
-        prices_.lv2[*id] = *lv2;
-        prices_.lv3[*id] = *lv3;
-    }
-    const json* mine = need(*resource, "coinMax");
-    if (!mine) return false;
-    prices_.mine = *mine;
-    for (const json& k : *skills) {
-        const json* id = need(k, "id");
-        const auto run = k.find("run");
-        const json* range = run != k.end() && run->is_object() ? need(*run, "attrackRange") : nullptr;
-        if (!id || !range) return false;
-        prices_.skillRadius[*id] = *range;
-    }
-    return true;
-}
 
 // The control panel: zoom out once (more of the map shows) and the fastest
 // speed, then the panel closes again.
@@ -253,7 +213,7 @@ bool BattlePlayer::takeShot(const BattleView& v) {
 bool BattlePlayer::play(BattleResult& result) {
     r_ = result;
     r_.generalMinHp = 1e18;
-    if (!readPrices()) return false;
+    if (!s_.model(prices_)) return false;
     bool ready = false;
     bool first = true;
     int setUpTries = 0;

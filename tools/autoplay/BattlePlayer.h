@@ -56,14 +56,6 @@ public:
     [[nodiscard]] bool play(BattleResult& result);
 
 private:
-    struct Prices {
-        std::map<int, int> place;     // soldier type -> price
-        std::map<int, int> lv2, lv3;  // soldier type -> upgrade price
-        int mine = 0;
-        std::map<int, double> skillRadius;  // skill id -> map pixels
-    };
-
-    bool readPrices();
     bool setUp();
     void observe(const BattleView& v);
     bool handleEnd(const BattleView& v, bool& over);
@@ -87,7 +79,7 @@ private:
     GameSession& s_;
     Navigator nav_;
     Strategy strategy_;
-    Prices prices_;
+    ModelView prices_;
     BattleResult r_;
     std::map<std::pair<int, int>, int> heat_;          // enemy sightings per tile
     std::map<int, std::map<int, int>> spawned_;        // wave -> troop -> spawned

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -94,20 +95,20 @@ bool ChildProcess::start(const std::vector<std::string>& argv, const std::vector
     toChild_ = in[1];
     fromChild_ = out[0];
     buffer_.clear();
+    start_ = 0;
     endOfOutput_ = false;
     exitCode_ = -1;
     return true;
 }
 
-bool ChildProcess::writeLine(const std::string& line) {
+bool ChildProcess::write(std::string_view data) {
     if (toChild_ < 0) {
         error_ = "the game's input is closed";
         return false;
     }
-    const std::string data = line + "\n";
     std::size_t done = 0;
     while (done < data.size()) {
-        const ssize_t n = write(toChild_, data.data() + done, data.size() - done);
+        const ssize_t n = ::write(toChild_, data.data() + done, data.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             error_ = "the game stopped reading its input (" + std::string(std::strerror(errno)) + ")";
@@ -119,14 +120,19 @@ bool ChildProcess::writeLine(const std::string& line) {
 }
 
 bool ChildProcess::readLine(std::string& line, int timeoutMs) {
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    // The clock is read only once the line has to be waited for.
+    std::optional<Clock::time_point> deadline;
     for (;;) {
-        const std::size_t nl = buffer_.find('\n');
+        const std::size_t nl = buffer_.find('\n', start_);
         if (nl != std::string::npos) {
-            line.assign(buffer_, 0, nl);
-            buffer_.erase(0, nl + 1);
+            line.assign(buffer_, start_, nl - start_);
+            start_ = nl + 1;
             return true;
         }
+        // Only an unfinished line is left: the lines returned go before more
+        // is read (one move per read, not one per line).
+        buffer_.erase(0, start_);
+        start_ = 0;
         if (buffer_.size() > maxLineBytes) {
             error_ = "the game printed a line longer than " + std::to_string(maxLineBytes) + " bytes";
             return false;
@@ -135,8 +141,9 @@ bool ChildProcess::readLine(std::string& line, int timeoutMs) {
             error_ = "the game closed its output (it exited)";
             return false;
         }
+        if (!deadline) deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
         pollfd p{fromChild_, POLLIN, 0};
-        const int ready = poll(&p, 1, msLeft(deadline));
+        const int ready = poll(&p, 1, msLeft(*deadline));
         if (ready < 0 && errno == EINTR) continue;
         if (ready == 0) {
             error_ = "no answer from the game within " + std::to_string(timeoutMs) + " ms (it hangs)";

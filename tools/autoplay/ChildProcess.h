@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
@@ -26,9 +27,9 @@ public:
     [[nodiscard]] bool start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                              const std::string& stderrPath);
 
-    // Writes one line (a newline is added). False when the child no longer
-    // reads (it exited or closed its input).
-    [[nodiscard]] bool writeLine(const std::string& line);
+    // Writes `data` whole. False when the child no longer reads (it exited
+    // or closed its input).
+    [[nodiscard]] bool write(std::string_view data);
 
     // Reads one line (without its newline) within `timeoutMs`. False on
     // time-out, end of output or a line over `maxLineBytes`; error() says which.
@@ -56,7 +57,8 @@ private:
     pid_t pid_ = -1;        // the child while it runs, -1 after it was reaped
     int toChild_ = -1;      // write end of the child's standard input
     int fromChild_ = -1;    // read end of the child's standard output
-    std::string buffer_;    // bytes read past the last returned line
+    std::string buffer_;    // bytes read and not yet dropped
+    std::size_t start_ = 0; // where in buffer_ the next line starts
     bool endOfOutput_ = false;
     int exitCode_ = -1;     // once reaped
     long peakRssKb_ = 0;

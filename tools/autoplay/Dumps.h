@@ -1,19 +1,31 @@
-// The game's dumps as the bot reads them: `dump screen`, `dump battle` and
-// `dump scene` lines parsed into plain structs. Every field the bot uses is
-// checked; a line that is not a JSON object or lacks a field makes the parse
-// fail with a message naming the dump, the line and the field.
+// The game's dumps as the bot reads them: `dump screen`, `dump battle`,
+// `dump scene` and `dump model` lines parsed into plain structs. Every field
+// the bot uses is checked; a line that is not a JSON object or lacks a field
+// makes the parse fail with a message naming the dump, the line and the
+// field.
+//
+// The reading is on the bot's hot path (a battle dump a second of battle):
+// each line is parsed once, by one parser that keeps its buffers, into a
+// document of its own that is reused by the next exchange, and the fields
+// are read from it straight into the structs.
 #pragma once
 
 #include <array>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+namespace simdjson::dom {
+class object;
+}
 
 namespace autoplay {
 
 using Vec2 = std::array<double, 2>;
+using JsonObject = simdjson::dom::object;
 
 struct ScreenView {
     std::optional<int> sceneType;  // null while the welcome screen loads
@@ -98,16 +110,50 @@ struct SceneNode {
     [[nodiscard]] Vec2 centre() const { return {box[0] + box[2] / 2, box[1] + box[3] / 2}; }
 };
 
-// Parses one output line as a JSON object. False with `error` set otherwise.
-[[nodiscard]] bool parseObject(const std::string& line, nlohmann::json& out, std::string& error);
+// What the bot takes from `dump model`: the prices and the skills' reach.
+struct ModelView {
+    std::map<int, int> place;     // soldier type -> price
+    std::map<int, int> lv2, lv3;  // soldier type -> upgrade price
+    int mine = 0;
+    std::map<int, double> skillRadius;  // skill id -> map pixels
+};
+
+// The lines of one exchange, each parsed once into a document of its own.
+// The parser and the documents keep their buffers from one exchange to the
+// next; clear() only forgets the lines.
+class DumpLines {
+public:
+    DumpLines();
+    ~DumpLines();
+    DumpLines(const DumpLines&) = delete;
+    DumpLines& operator=(const DumpLines&) = delete;
+
+    void clear();
+    // Parses one output line as a JSON object and keeps it. False with
+    // `error` set otherwise (nothing is kept then).
+    [[nodiscard]] bool add(std::string_view line, std::string& error);
+    // Forgets the last line kept.
+    void dropLast();
+
+    [[nodiscard]] std::size_t size() const { return count_; }
+    [[nodiscard]] bool empty() const { return count_ == 0; }
+    [[nodiscard]] const JsonObject& operator[](std::size_t n) const;
+    [[nodiscard]] const JsonObject& back() const { return (*this)[count_ - 1]; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::size_t count_ = 0;
+};
 
 // True when the object is the `dump screen` line (it ends every exchange).
-[[nodiscard]] bool isScreenLine(const nlohmann::json& j);
+[[nodiscard]] bool isScreenLine(const JsonObject& j);
 
-[[nodiscard]] bool readScreen(const nlohmann::json& j, ScreenView& out, std::string& error);
+[[nodiscard]] bool readScreen(const JsonObject& j, ScreenView& out, std::string& error);
 // The lines of one `dump battle`, in order.
-[[nodiscard]] bool readBattle(const std::vector<nlohmann::json>& lines, BattleView& out, std::string& error);
-[[nodiscard]] bool readScene(const std::vector<nlohmann::json>& lines, std::vector<SceneNode>& out,
-                             std::string& error);
+[[nodiscard]] bool readBattle(const DumpLines& lines, BattleView& out, std::string& error);
+[[nodiscard]] bool readScene(const DumpLines& lines, std::vector<SceneNode>& out, std::string& error);
+// The one line of `dump model`.
+[[nodiscard]] bool readModel(const JsonObject& j, ModelView& out, std::string& error);
 
 }  // namespace autoplay

@@ -1,17 +1,28 @@
 #include "GameSession.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
+#include <string_view>
 
 namespace autoplay {
 
-using nlohmann::json;
-
 namespace {
+
 constexpr int kDrainMs = 1000;  // reading what an exiting game still printed
+
+// The number after the verb of a command; 0 when there is none.
+template <typename T>
+T argumentOf(std::string_view rest) {
+    const std::size_t at = rest.find_first_not_of(" \t");
+    T value{};
+    if (at != std::string_view::npos) std::from_chars(rest.data() + at, rest.data() + rest.size(), value);
+    return value;
 }
+
+}  // namespace
 
 bool GameSession::start(const GameStart& how) {
     timeoutMs_ = how.timeoutMs;
@@ -38,17 +49,15 @@ bool GameSession::fail(const std::string& message) {
 }
 
 void GameSession::countFrames(const std::string& command) {
-    std::istringstream in(command);
-    std::string verb;
-    in >> verb;
+    const std::string_view text(command);
+    const std::size_t start = text.find_first_not_of(" \t");
+    if (start == std::string_view::npos) return;
+    const std::size_t end = std::min(text.find_first_of(" \t", start), text.size());
+    const std::string_view verb = text.substr(start, end - start), rest = text.substr(end);
     if (verb == "frames") {
-        long long n = 0;
-        in >> n;
-        frames_ += n;
+        frames_ += argumentOf<long long>(rest);
     } else if (verb == "wait") {
-        double s = 0;
-        in >> s;
-        frames_ += std::llround(s * 60);
+        frames_ += std::llround(argumentOf<double>(rest) * 60);
     } else if (verb == "tap" || verb == "tapframe") {
         frames_ += 2;
     } else if (verb == "drag") {
@@ -62,83 +71,89 @@ bool GameSession::send(const std::string& command) {
     if (failed()) return false;
     countFrames(command);
     if (trace_) std::fprintf(stderr, "> %s\n", command.c_str());
-    if (!child_.writeLine(command)) return failAfterExit(command);
+    pending_ += command;
+    pending_ += '\n';
+    return true;
+}
+
+// The game runs its commands one after the other whenever they come: one
+// write for all of them wakes it once instead of once a command.
+bool GameSession::flush() {
+    if (pending_.empty()) return true;
+    if (!child_.write(pending_)) return failAfterExit(pending_.substr(0, pending_.find('\n')));
+    pending_.clear();
     return true;
 }
 
 // The game stopped reading: what it printed before it went says more than
 // the broken pipe does.
 bool GameSession::failAfterExit(const std::string& command) {
-    std::string text;
-    while (child_.readLine(text, kDrainMs)) {
-        json j;
+    lines_.clear();
+    while (child_.readLine(text_, kDrainMs)) {
         std::string error;
-        if (!parseObject(text, j, error)) return fail(error);
+        if (!lines_.add(text_, error)) return fail(error);
+        lines_.clear();
     }
     const int code = child_.finish(kDrainMs);
     return fail("the game closed its output (it exited" + (code >= 0 ? " with code " + std::to_string(code) : "") +
                 ") before reading \"" + command + "\"");
 }
 
-bool GameSession::exchange(const char* name, std::vector<json>& lines, ScreenView* screenOut) {
-    lines.clear();
+bool GameSession::exchange(const char* name, ScreenView* screenOut) {
+    lines_.clear();
     if (failed()) return false;
     if (name && !send(std::string("dump ") + name)) return false;
-    if (!send("dump screen")) return false;
+    if (!send("dump screen") || !flush()) return false;
     for (;;) {
-        std::string text;
-        if (!child_.readLine(text, timeoutMs_)) {
+        if (!child_.readLine(text_, timeoutMs_)) {
             const std::string why = child_.error();
             const int code = child_.finish(1000);
             return fail(why + (code >= 0 ? "; exit code " + std::to_string(code) : ""));
         }
-        if (trace_) std::fprintf(stderr, "< %.300s\n", text.c_str());
-        json j;
+        if (trace_) std::fprintf(stderr, "< %.300s\n", text_.c_str());
         std::string error;
-        if (!parseObject(text, j, error)) return fail(error);
-        if (isScreenLine(j)) {
+        if (!lines_.add(text_, error)) return fail(error);
+        if (isScreenLine(lines_.back())) {
             ScreenView screen;
-            if (!readScreen(j, screen, error)) return fail(error);
-            if (screenOut) *screenOut = screen;
+            if (!readScreen(lines_.back(), screen, error)) return fail(error);
+            if (screenOut) *screenOut = std::move(screen);
+            lines_.dropLast();
             return true;
         }
-        lines.push_back(std::move(j));
     }
 }
 
 bool GameSession::screen(ScreenView& out) {
-    std::vector<json> lines;
-    if (!exchange(nullptr, lines, &out)) return false;
-    if (!lines.empty()) return fail("the game printed " + std::to_string(lines.size()) + " unasked lines");
+    if (!exchange(nullptr, &out)) return false;
+    if (!lines_.empty()) return fail("the game printed " + std::to_string(lines_.size()) + " unasked lines");
     return true;
 }
 
 bool GameSession::battle(BattleView& out, ScreenView* screenOut) {
-    std::vector<json> lines;
-    if (!exchange("battle", lines, screenOut)) return false;
+    if (!exchange("battle", screenOut)) return false;
     std::string error;
-    if (!readBattle(lines, out, error)) return fail(error);
+    if (!readBattle(lines_, out, error)) return fail(error);
     return true;
 }
 
 bool GameSession::scene(std::vector<SceneNode>& out) {
-    std::vector<json> lines;
-    if (!exchange("scene", lines, nullptr)) return false;
+    if (!exchange("scene", nullptr)) return false;
     std::string error;
-    if (!readScene(lines, out, error)) return fail(error);
+    if (!readScene(lines_, out, error)) return fail(error);
     return true;
 }
 
-bool GameSession::model(json& out) {
-    std::vector<json> lines;
-    if (!exchange("model", lines, nullptr)) return false;
-    if (lines.size() != 1 || !lines[0].is_object()) return fail("dump model: expected one line");
-    out = std::move(lines[0]);
+bool GameSession::model(ModelView& out) {
+    if (!exchange("model", nullptr)) return false;
+    if (lines_.size() != 1) return fail("dump model: expected one line");
+    std::string error;
+    if (!readModel(lines_[0], out, error)) return fail(error);
     return true;
 }
 
 int GameSession::finish() {
     if (!child_.running()) return -1;
+    if (!failed() && !flush()) return -1;
     return child_.finish(timeoutMs_);
 }
 

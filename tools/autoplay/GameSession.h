@@ -30,7 +30,8 @@ class GameSession {
 public:
     [[nodiscard]] bool start(const GameStart& how);
 
-    // Sends script commands; nothing is read.
+    // Queues a script command; the queue goes to the game with the next
+    // dumps (or at the end). Nothing is read.
     [[nodiscard]] bool send(const std::string& command);
 
     // Sends the commands queued so far (if any) then the dumps, and reads
@@ -38,7 +39,7 @@ public:
     [[nodiscard]] bool screen(ScreenView& out);
     [[nodiscard]] bool battle(BattleView& out, ScreenView* screenOut = nullptr);
     [[nodiscard]] bool scene(std::vector<SceneNode>& out);
-    [[nodiscard]] bool model(nlohmann::json& out);
+    [[nodiscard]] bool model(ModelView& out);
 
     // Ends the script and waits for the game to exit; its exit code.
     int finish();
@@ -55,8 +56,9 @@ public:
 
 private:
     // Sends `dump NAME` then `dump screen` and collects the lines before the
-    // screen line.
-    bool exchange(const char* name, std::vector<nlohmann::json>& lines, ScreenView* screenOut);
+    // screen line in lines_.
+    bool exchange(const char* name, ScreenView* screenOut);
+    bool flush();
     void countFrames(const std::string& command);
     bool failAfterExit(const std::string& command);
 
@@ -65,6 +67,9 @@ private:
     long long frames_ = 0;
     bool trace_ = false;
     std::string error_;
+    std::string pending_;  // commands queued, one a line
+    std::string text_;     // the line being read
+    DumpLines lines_;   // the last exchange's lines, kept with their buffers
 };
 
 }  // namespace autoplay

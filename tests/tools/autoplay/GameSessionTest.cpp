@@ -91,5 +91,26 @@ TEST(GameSession, ExchangesEndAtTheScreenLine) {
     EXPECT_EQ(session.finish(), 0);
 }
 
+// Lines arrive as the pipe delivers them: several in one read, one split
+// over two reads.
+TEST(GameSession, LinesAreCutWhereverTheReadsEnd) {
+    swtest::TempDir dir;
+    const std::string game = fakeGame(dir,
+                                      "read a; read b\n"
+                                      "printf '{\"line\":\"header\",\"battle\":false}\\n{\"sceneType\":1,'\n"
+                                      "sleep 0.2\n"
+                                      "printf '\"layer\":\"MenuLayer\",\"dialog\":\"none\",\"currentLevel\":3,'\n"
+                                      "sleep 0.2\n"
+                                      "echo '\"difficulty\":2}'; exec sleep 30");
+    GameSession session;
+    ASSERT_TRUE(session.start(startOf(game, dir)));
+    BattleView battle;
+    ScreenView screen;
+    ASSERT_TRUE(session.battle(battle, &screen)) << session.error();
+    EXPECT_FALSE(battle.battle);
+    EXPECT_EQ(screen.layer, "MenuLayer");
+    EXPECT_EQ(screen.currentLevel, 3);
+}
+
 }  // namespace
 }  // namespace autoplay
