@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "game/app/Util.h"
 #include "game/battle/hud/GameHUDLayer.h"
@@ -147,8 +149,7 @@ void unitLine(const Battle& b, const Actor& unit, int index, bool enemy, JsonLin
     const bool typed = unit.attribute != nullptr;
     j.set("line", "unit").set("list", enemy ? "enemies" : "myActors").set("index", index).set("type", unit.type);
     setOrNull(j, "typeId", typed, typed ? unit.attribute->id : 0);
-    if (typed) j.set("key", unit.attribute->key);
-    else j.set("key", nullptr);
+    setOrNull(j, "key", typed, typed ? std::string_view(unit.attribute->key) : std::string_view());
     j.set("state", unit.state).set("hp", r2(unit.hitPoints)).set("maxHp", unit.maxHitPoints).set("level", unit.level);
     setPair(j, "pos", unit.getPosition());
     setPair(j, "tile", Util::getUtil()->tileCoordForPosition(unit.getPosition()));
@@ -224,22 +225,22 @@ const MySkillAttribute* generalSkill(const DataModel& m, int id) {
     return nullptr;
 }
 
-// `cooldown` < 0: null.
-void iconLine(const fw::Sprite& icon, const char* kind, double cooldown, JsonLine& j, std::string& out) {
+void iconLine(const fw::Sprite& icon, const char* kind, std::optional<double> cooldown, JsonLine& j,
+              std::string& out) {
     j.set("line", "icon").set("kind", kind).set("id", icon.getTag()).set("opacity", icon.getOpacity());
     setPair(j, "screen", designCentre(&icon));
-    setOrNull(j, "cooldown", cooldown >= 0, cooldown);
+    setOrNull(j, "cooldown", cooldown.has_value(), cooldown.value_or(0));
     j.appendTo(out);
 }
 
 void iconLines(const Battle& b, JsonLine& j, std::string& out) {
     if (!b.hud) return;
-    for (const fw::Sprite* icon : b.hud->soldierIcons) iconLine(*icon, "soldier", -1, j, out);
-    if (b.hud->resourceIcon) iconLine(*b.hud->resourceIcon, "resource", -1, j, out);
+    for (const fw::Sprite* icon : b.hud->soldierIcons) iconLine(*icon, "soldier", std::nullopt, j, out);
+    if (b.hud->resourceIcon) iconLine(*b.hud->resourceIcon, "resource", std::nullopt, j, out);
     for (const fw::Sprite* box : b.hud->skillBoxes) {
         const MySkillAttribute* skill = generalSkill(*b.model, box->getTag());
         const fw::ProgressTimer* bar = skill ? b.hud->skillTimer(skill->attrackType) : nullptr;
-        iconLine(*box, "skill", bar ? r2(bar->getPercentage()) : -1.0, j, out);
+        iconLine(*box, "skill", bar ? std::optional<double>(r2(bar->getPercentage())) : std::nullopt, j, out);
     }
 }
 

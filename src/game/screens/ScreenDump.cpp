@@ -1,6 +1,5 @@
 #include "game/screens/ScreenDump.h"
 
-#include <string_view>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -26,6 +25,8 @@ fw::Node* runningLayer() {
     return scene->getChildren().front();
 }
 
+constexpr const char* kWaiting = "waiting";
+
 // The dialog a child of the running layer is, or null. Answered once per
 // dynamic type: a battle's map layer holds hundreds of children and the
 // dump runs several times a second.
@@ -39,7 +40,7 @@ const char* dialogOf(const fw::Node* child) {
     if (dynamic_cast<const NewOrContinueDialog*>(child)) name = "new-or-continue";
     else if (dynamic_cast<const ExitDialog*>(child)) name = "exit";
     else if (dynamic_cast<const DifficultySelectDialog*>(child)) name = "difficulty";
-    else if (dynamic_cast<const MengDialog*>(child)) name = "waiting";
+    else if (dynamic_cast<const MengDialog*>(child)) name = kWaiting;
     known.emplace_back(type, name);
     return name;
 }
@@ -47,13 +48,13 @@ const char* dialogOf(const fw::Node* child) {
 // The leaderboard's waiting dialog first, then the first other dialog.
 const char* openDialog(const fw::Node* layer) {
     if (!layer) return "none";
-    const char* open = "none";
+    const char* open = nullptr;
     for (const fw::Node* child : layer->getChildren()) {
         const char* name = dialogOf(child);
-        if (name && std::string_view(name) == "waiting") return name;
-        if (name && std::string_view(open) == "none") open = name;
+        if (name == kWaiting) return name;
+        if (!open) open = name;
     }
-    return open;
+    return open ? open : "none";
 }
 
 json person(const PeopleAttribute* who) {

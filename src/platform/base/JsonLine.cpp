@@ -20,14 +20,13 @@ bool isPlain(std::string_view text) {
 }  // namespace
 
 void JsonLine::begin(std::string_view key) {
-    open_ = static_cast<std::uint32_t>(fields_.size());
     fields_.push_back({static_cast<std::uint32_t>(keys_.size()), static_cast<std::uint32_t>(key.size()),
                        static_cast<std::uint32_t>(values_.size()), 0});
     keys_.append(key);
 }
 
 void JsonLine::end() {
-    Field& f = fields_[open_];
+    Field& f = fields_.back();
     f.valueLength = static_cast<std::uint32_t>(values_.size()) - f.valueAt;
 }
 

@@ -53,7 +53,8 @@ private:
 
     JsonLine& setInteger(std::string_view key, std::int64_t value);
     JsonLine& setUnsigned(std::string_view key, std::uint64_t value);
-    // Starts the value of `key` at the end of the value buffer.
+    // Starts a field of `key` whose value is what is appended to values_
+    // until end().
     void begin(std::string_view key);
     void end();
     void writeNumber(double value);
@@ -78,7 +79,6 @@ private:
     std::string values_;
     std::vector<Field> fields_;
     std::vector<Layout> layouts_;
-    std::uint32_t open_ = 0;  // index of the field being written
 };
 
 }  // namespace fw

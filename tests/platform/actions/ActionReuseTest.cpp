@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ActionSceneFixture.h"
 #include "platform/actions/ActionManager.h"
 #include "platform/actions/Actions.h"
 #include "platform/app/Director.h"
@@ -15,30 +16,15 @@ namespace {
 
 using namespace fw;
 
-class ActionReuse : public ::testing::Test {
+class ActionReuse : public fwtest::ActionScene {
 protected:
-    void SetUp() override {
-        director()->reset();
-        scene = Scene::create();
-        director()->runWithScene(scene);
-        director()->step(0);
-        node = Node::create();
-        scene->addChild(node);
-    }
-    void TearDown() override { director()->reset(); }
-    static Director* director() { return Director::getInstance(); }
     static ActionManager* manager() { return director()->getActionManager(); }
-    static void steps(int n, float dt) {
-        for (int i = 0; i < n; ++i) director()->step(dt);
-    }
     // A move followed by a call-back that counts, kept for reuse.
     void makeLeg(float seconds, const Point& to) {
         move = MoveTo::create(seconds, to);
         leg = Sequence::create(move.get(), CallFuncN::create([this](Node*) { ++ends; }));
     }
 
-    Scene* scene = nullptr;
-    Node* node = nullptr;
     RefPtr<MoveTo> move;
     RefPtr<Sequence> leg;
     int ends = 0;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ActionSceneFixture.h"
 #include "platform/app/Director.h"
 #include "platform/scene/Animation.h"
 #include "platform/scene/Scene.h"
@@ -17,25 +18,8 @@ namespace {
 
 using namespace fw;
 
-// A running scene with one node on it; frames are stepped by the director.
-class ActionsTest : public ::testing::Test {
+class ActionsTest : public fwtest::ActionScene {
 protected:
-    void SetUp() override {
-        director()->reset();
-        scene = Scene::create();
-        director()->runWithScene(scene);
-        director()->step(0);
-        node = Node::create();
-        scene->addChild(node);
-    }
-    void TearDown() override { director()->reset(); }
-    static Director* director() { return Director::getInstance(); }
-    void steps(int n, float dt) {
-        for (int i = 0; i < n; ++i) director()->step(dt);
-    }
-
-    Scene* scene = nullptr;
-    Node* node = nullptr;
     std::string log;
 };
 
