@@ -34,7 +34,7 @@
 #include "game/battle/units/Actor.h"
 #include "game/data/DataModel.h"
 #include "game/data/KeyString.h"
-#include "game/data/LevelAttribute.h"
+#include "game/records/LevelAttribute.h"
 #include "game/security/DataSecurity.h"
 #include "platform/app/Director.h"
 #include "platform/base/Clock.h"
@@ -65,8 +65,12 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -125,7 +129,8 @@ bool hasPointAt(const DataModel& model, const fw::Point& tile) {
 // holds `wanted` of them (the first part of every lane stays a walk).
 void addSoldierPoints(DataModel& model, int wanted) {
     int free = 0;
-    for (fw::Ref* ref : model.pointNodes) free += static_cast<PointNode*>(ref)->kind == PointNode::kSoldierFree;
+    for (fw::Ref* ref : model.pointNodes)
+        free += static_cast<PointNode*>(ref)->kind == PointNode::kSoldierFree;
     for (const auto& [route, big] : model.bigPaths) {
         for (const auto& [laneId, lane] : static_cast<BigPathNode*>(big)->lanes) {
             const std::vector<WayPoint*> wayPoints = lane->wayPoints.snapshot();
@@ -278,7 +283,8 @@ void BM_BattleStep(benchmark::State& state) {
     state.counters["enemies"] = static_cast<double>(model->enemies.size());
     state.counters["myActors"] = static_cast<double>(model->myActors.size());
     int fighting = 0;
-    for (fw::Node* node : model->enemies) fighting += static_cast<Actor*>(node)->state == Actor::kStateFighting;
+    for (fw::Node* node : model->enemies)
+        fighting += static_cast<Actor*>(node)->state == Actor::kStateFighting;
     state.counters["enemies_fighting"] = fighting;
     state.counters["enemies_walking"] = static_cast<double>(model->enemies.size()) - fighting;
 }

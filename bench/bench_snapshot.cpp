@@ -18,11 +18,11 @@
 #include <filesystem>
 #include <string>
 
-#include "game/app/SaveOrReadRunUtil.h"
 #include "game/app/Util.h"
 #include "game/battle/map/PathNodes.h"
 #include "game/battle/scene/MainGameLayer.h"
 #include "game/battle/scene/MainGameScene.h"
+#include "game/battle/snapshot/SaveOrReadRunUtil.h"
 #include "game/battle/units/Actor.h"
 #include "game/data/DataModel.h"
 #include "game/data/KeyString.h"

@@ -12,10 +12,10 @@
 #include <filesystem>
 
 #include "ModelBenchSupport.h"
-#include "game/app/AppDelegate.h"
 #include "game/app/Util.h"
 #include "game/screens/menu/MenuLayer.h"
 #include "game/screens/welcome/WelcomeLayer.h"
+#include "game/shell/AppDelegate.h"
 #include "platform/app/Director.h"
 #include "platform/base/Clock.h"
 #include "platform/input/KeypadDispatcher.h"

@@ -3,10 +3,11 @@
 // names the application delegate. A battle can be started straight away
 // over the welcome screen with the quick start (`--battle 3`, or the script
 // command `battle 3 1`).
+#include "driver/Main.h"
+
 #include <memory>
 
-#include "driver/Main.h"
-#include "game/app/AppDelegate.h"
+#include "game/shell/AppDelegate.h"
 
 int main(int argc, char** argv) {
     return driver::runMain(argc, argv, [] { return std::make_unique<AppDelegate>(); });

@@ -11,9 +11,9 @@
 #include "game/battle/scene/MainGameLayer.h"
 #include "game/battle/units/Actor.h"
 #include "game/data/DataModel.h"
-#include "game/data/LevelData.h"
 #include "game/persistence/DbImage.h"
 #include "game/persistence/MyDbUtil.h"
+#include "game/records/LevelData.h"
 #include "game/security/DataSecurity.h"
 #include "platform/app/Director.h"
 #include "platform/scene/Scene.h"
@@ -56,9 +56,11 @@ std::string text(sqlite3_stmt* st, int column) {
 long long ledgerSum(sqlite3* db, const char* table, bool& ok) {
     long long sum = 0;
     const std::string sql = std::string("select coin from ") + table;
-    ok = eachRow(db, sql.c_str(), [&](sqlite3_stmt* st) {
-             sum += DataSecurity::getDataSecurity()->decodeStoredAmount(text(st, 0));
-         }) && ok;
+    ok = eachRow(db, sql.c_str(),
+                 [&](sqlite3_stmt* st) {
+                     sum += DataSecurity::getDataSecurity()->decodeStoredAmount(text(st, 0));
+                 }) &&
+         ok;
     return sum;
 }
 
@@ -68,7 +70,8 @@ std::string MonkeyChecks::checkStoredGameDb(const std::string& path, int modelDi
     std::ifstream raw(path, std::ios::binary);
     char head[16] = {};
     if (!raw.read(head, sizeof head)) return "game.db cannot be read at '" + path + "'";
-    if (std::memcmp(head, "SQLite format 3", 16) == 0) return "game.db is plain SQLite at rest (not scrambled)";
+    if (std::memcmp(head, "SQLite format 3", 16) == 0)
+        return "game.db is plain SQLite at rest (not scrambled)";
     std::string why;
     auto bytes = db_image::readPlain(path, &why);
     sqlite3* db = bytes ? db_image::open(*bytes, true) : nullptr;
@@ -80,15 +83,19 @@ std::string MonkeyChecks::checkStoredGameDb(const std::string& path, int modelDi
     const long long gains = ledgerSum(db, "tb_add_records", ok);
     const long long spent = ledgerSum(db, "tb_consumer_records", ok);
     int stored = -1;
-    ok = eachRow(db, "select diamond from tb_setting_globle", [&](sqlite3_stmt* st) {
-             stored = DataSecurity::getDataSecurity()->decodeStoredAmount(text(st, 0));
-         }) && ok;
-    ok = eachRow(db, "select level, star from tb_setting_endlevelinfo", [&](sqlite3_stmt* st) {
-             const int star = sqlite3_column_int(st, 1);
-             if (problem.empty() && (star < 0 || star > 3))
-                 problem = "stored level " + std::to_string(sqlite3_column_int(st, 0)) + " has " +
-                           std::to_string(star) + " stars";
-         }) && ok;
+    ok = eachRow(db, "select diamond from tb_setting_globle",
+                 [&](sqlite3_stmt* st) {
+                     stored = DataSecurity::getDataSecurity()->decodeStoredAmount(text(st, 0));
+                 }) &&
+         ok;
+    ok = eachRow(db, "select level, star from tb_setting_endlevelinfo",
+                 [&](sqlite3_stmt* st) {
+                     const int star = sqlite3_column_int(st, 1);
+                     if (problem.empty() && (star < 0 || star > 3))
+                         problem = "stored level " + std::to_string(sqlite3_column_int(st, 0)) + " has " +
+                                   std::to_string(star) + " stars";
+                 }) &&
+         ok;
     sqlite3_close(db);
     if (!ok) return "game.db misses a table the game writes";
     if (!problem.empty()) return problem;
@@ -96,7 +103,8 @@ std::string MonkeyChecks::checkStoredGameDb(const std::string& path, int modelDi
         return "diamond is " + std::to_string(modelDiamond) + " but the ledger accounts for " +
                std::to_string(gains) + " - " + std::to_string(spent) + " = " + std::to_string(gains - spent);
     if (stored != modelDiamond)
-        return "the stored balance " + std::to_string(stored) + " differs from diamond " + std::to_string(modelDiamond);
+        return "the stored balance " + std::to_string(stored) + " differs from diamond " +
+               std::to_string(modelDiamond);
     return {};
 }
 
@@ -122,8 +130,8 @@ std::string MonkeyChecks::afterFrame() {
                 const int frames = (it == deadFrames_.end() ? 0 : it->second) + 1;
                 if (frames > kGraceFrames)
                     return std::string("a unit in state 100 stayed in ") +
-                           (list == &model->myActors ? "myActors" : "enemies") + " for " + std::to_string(frames) +
-                           " frames";
+                           (list == &model->myActors ? "myActors" : "enemies") + " for " +
+                           std::to_string(frames) + " frames";
                 seen[node] = frames;
             }
         }
@@ -138,7 +146,8 @@ std::string MonkeyChecks::atEnd() {
     if (model->diamond < 0) return "diamond is negative (" + std::to_string(model->diamond) + ")";
     for (LevelData* level : model->levels) {
         if (level && level->result && (level->result->star < 0 || level->result->star > 3))
-            return "level " + std::to_string(level->level) + " has " + std::to_string(level->result->star) + " stars";
+            return "level " + std::to_string(level->level) + " has " + std::to_string(level->result->star) +
+                   " stars";
     }
     MyDbUtil* db = MyDbUtil::getMyDbUtil();
     if (!db) return "the game has no database";

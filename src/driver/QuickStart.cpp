@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "driver/Driver.h"
-#include "game/app/SaveOrReadRunUtil.h"
 #include "game/app/Util.h"
+#include "game/battle/snapshot/SaveOrReadRunUtil.h"
 #include "game/data/DataModel.h"
 #include "game/data/InternationalName.h"
 #include "game/data/KeyString.h"
@@ -21,9 +21,9 @@ constexpr const char* kTag = "QUICKSTART";
 // The sheets the welcome screen leaves loaded (its story sheet it releases
 // again when it leaves).
 constexpr const char* kSheets[] = {
-    "image/common.plist",  "image/choosepage.plist", "image/equipmentpage.plist", "image/player.plist",
-    "image/menu.plist",    "image/level.plist",      "image/setup.plist",         "image/loading.plist",
-    "image/gamepage.plist", "image/enemy.plist",     "image/shop.plist",          "image/rank.plist",
+    "image/common.plist",   "image/choosepage.plist", "image/equipmentpage.plist", "image/player.plist",
+    "image/menu.plist",     "image/level.plist",      "image/setup.plist",         "image/loading.plist",
+    "image/gamepage.plist", "image/enemy.plist",      "image/shop.plist",          "image/rank.plist",
 };
 
 constexpr int kLockedValue = 2;
@@ -48,7 +48,8 @@ DataModel* loadGameData() {
 template <class T>
 T* firstOpen(const fw::Vector<T>& list, const std::vector<T*>& taken = {}) {
     for (T* item : list) {
-        if (item->lock != kLockedValue && std::find(taken.begin(), taken.end(), item) == taken.end()) return item;
+        if (item->lock != kLockedValue && std::find(taken.begin(), taken.end(), item) == taken.end())
+            return item;
     }
     return nullptr;
 }

@@ -1,8 +1,8 @@
 #include "game/app/Util.h"
 
-#include "game/app/CopyData.h"
 #include "game/data/DataModel.h"
-#include "game/data/InternationalName.h"
+#include "game/data/LocalisedName.h"
+#include "game/records/CopyData.h"
 
 Util* Util::s_util = nullptr;
 
@@ -30,8 +30,5 @@ void Util::destroyUtil() {
 }
 
 std::string Util::getInternationalName(const std::string& name) {
-    // The model's language is the platform's, read when it was made; before
-    // it exists the platform answers the same.
-    const int language = DataModel::hasModel() ? DataModel::getModel()->language : platformLanguageCode();
-    return internationalName(name, language);
+    return localisedName(name);
 }

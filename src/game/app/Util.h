@@ -6,8 +6,9 @@
 //
 // [SECTION] Index of the implementation files
 //   app/Util.cpp                 singleton, localised names
-//   app/UtilAudio.cpp            music, effects, battle clock, toggles
-//   app/UtilNavigation.cpp       screen changes, battle preparation
+//   app/UtilAudio.cpp            music, effects, toggles
+//   battle/scene/UtilClock.cpp   battle clock, zoom steps
+//   shell/UtilNavigation.cpp     screen changes, battle preparation
 //   battle/map/UtilMap.cpp       key points, paths, conversions, lookups
 //   battle/units/UtilUnits.cpp   enemies, soldiers, money buildings, general
 //   battle/skills/UtilSkill.cpp  firing a skill
@@ -73,7 +74,7 @@ public:
     void playKillBigSkillEffect();
     void playAttackEffect(const std::string& file);
 
-    // [SECTION] Battle clock (UtilAudio.cpp)
+    // [SECTION] Battle clock (battle/scene/UtilClock.cpp)
     // The scheduler's time scale while the battle is frozen.
     static constexpr float kFrozenTimeScale = 1e-10f;
     void doSlowGame();
@@ -89,7 +90,7 @@ public:
     void doSetMusic(fw::Ref* toggle);
     void doSetEffect(fw::Ref* toggle);
 
-    // [SECTION] Navigation (UtilNavigation.cpp)
+    // [SECTION] Navigation (shell/UtilNavigation.cpp)
     void doGoMenu(fw::Ref* node);
     void doGoLevel(fw::Ref* node);
     void doGoChooseGeneral(fw::Ref* node);
@@ -110,6 +111,10 @@ public:
     // set-up, the level's map sheet, the enemy pool and the battle's sprite
     // sheets.
     void prepareBattle();
+    // Reads the battle saved in the database into the model's restore lists
+    // and runningData (SaveOrReadRunUtil::readRunning); true when one was
+    // saved.
+    bool readSavedBattle();
 
     // [SECTION] Battle map (UtilMap.cpp)
     // Minimum distance (map pixels, exclusive) of a finger to a point.

@@ -1,13 +1,10 @@
-// Util: music, sound effects, the battle clock and the settings toggles.
+// Util: music, sound effects and the settings toggles.
 #include <cstdio>
 
 #include "game/app/Util.h"
-#include "game/battle/hud/GameHUDLayer.h"
-#include "game/battle/scene/MainGameLayer.h"
 #include "game/data/DataModel.h"
-#include "platform/app/Director.h"
+#include "game/kit/MyMenu.h"
 #include "platform/audio/AudioEngine.h"
-#include "platform/sched/Scheduler.h"
 #include "platform/ui/MenuItem.h"
 
 namespace {
@@ -19,25 +16,12 @@ constexpr const char* kKeyButton = "sound/key-button.mp3";
 constexpr const char* kNextWave = "sound/next-wave.mp3";
 constexpr const char* kSkillSlow = "sound/skill-slow-speed.mp3";
 constexpr const char* kSkillKill = "sound/skill-kill.mp3";
-constexpr int kBattleScene = 5;
 constexpr int kBattleSetupToggleTag = 5;
-constexpr int kZoomStepMax = 3;
-constexpr float kZoomStepScale = 0.1f;
-
-fw::Scheduler* scheduler() { return fw::Director::getInstance()->getScheduler(); }
 
 std::string keyedSound(const char* pattern, const std::string& key) {
     char name[128] = {};
     std::snprintf(name, sizeof name, pattern, key.c_str());
     return name;
-}
-
-// The user data of a toggle's shown sub-item (0 or 1), or -1 without one.
-int selectedToggleValue(fw::Ref* toggle) {
-    auto* item = dynamic_cast<fw::MenuItemToggle*>(toggle);
-    fw::MenuItem* selected = item ? item->selectedItem() : nullptr;
-    if (!selected) return -1;
-    return static_cast<int>(reinterpret_cast<std::intptr_t>(selected->getUserData()));
 }
 
 }  // namespace
@@ -52,7 +36,9 @@ void Util::playGameBackgroundMusic() {
     if (DataModel::musicSwitch == 1) fw::AudioEngine::getInstance()->playBackgroundMusic(kGameMusic, true);
 }
 
-void Util::stopBackgroundMusic() { fw::AudioEngine::getInstance()->stopBackgroundMusic(false); }
+void Util::stopBackgroundMusic() {
+    fw::AudioEngine::getInstance()->stopBackgroundMusic(false);
+}
 
 void Util::preloadEffects() {
     fw::AudioEngine* audio = fw::AudioEngine::getInstance();
@@ -74,93 +60,20 @@ void Util::playAttackEffect(const std::string& file) {
     if (model->soundSwitch == 1) fw::AudioEngine::getInstance()->playEffect(file, false);
 }
 
-void Util::playNormalButtonEffect() { playAttackEffect(kNormalButton); }
-void Util::playKeyButtonEffect() { playAttackEffect(kKeyButton); }
-void Util::playNextWaveEffect() { playAttackEffect(kNextWave); }
-void Util::playKillSkillEffect() { playAttackEffect(kSkillSlow); }
-void Util::playKillBigSkillEffect() { playAttackEffect(kSkillKill); }
-
-// [SECTION] Battle clock
-
-void Util::doSlowGame() {
-    if (model->sceneType == kBattleScene) scheduler()->setTimeScale(kFrozenTimeScale);
+void Util::playNormalButtonEffect() {
+    playAttackEffect(kNormalButton);
 }
-
-void Util::doBackGame() {
-    if (!dialogPaused && !buttonPaused) scheduler()->setTimeScale(static_cast<float>(model->gameSpeed));
+void Util::playKeyButtonEffect() {
+    playAttackEffect(kKeyButton);
 }
-
-void Util::doPauseGame(fw::Ref*) {
-    model->gameState = 2;
-    if (model->hudLayer) model->hudLayer->destroyDialog();
-    dialogPaused = true;
-    doSlowGame();
+void Util::playNextWaveEffect() {
+    playAttackEffect(kNextWave);
 }
-
-void Util::doResumeGame(fw::Ref*) {
-    playNormalButtonEffect();
-    if (model->sceneType == kBattleScene) {
-        model->gameState = 1;
-        if (GameHUDLayer* hud = model->hudLayer) {
-            hud->destroyDialog();
-            hud->closeUnitMenu();
-        }
-    }
-    dialogPaused = false;
-    doBackGame();
+void Util::playKillSkillEffect() {
+    playAttackEffect(kSkillSlow);
 }
-
-void Util::doResumePauseGame(fw::Ref* toggle) {
-    playNormalButtonEffect();
-    const int value = selectedToggleValue(toggle);
-    if (value == 0) {
-        buttonPaused = true;
-        doPauseGame(toggle);
-    } else if (value == 1) {
-        buttonPaused = false;
-        doResumeGame(toggle);
-    }
-}
-
-void Util::doChangeSpeed(fw::Ref*) {
-    playNormalButtonEffect();
-    if (model->gameSpeed == 1 || model->gameSpeed == 2)
-        model->gameSpeed += 1;
-    else if (model->gameSpeed == 3)
-        model->gameSpeed = 1;
-    if (!dialogPaused && !buttonPaused) scheduler()->setTimeScale(static_cast<float>(model->gameSpeed));
-}
-
-namespace {
-
-// One zoom step of the map layer, keeping the map point under the centre
-// of the design screen in the centre.
-void zoomBy(DataModel* model, int step) {
-    MainGameLayer* layer = model->gameLayer;
-    const int next = model->zoomStep + step;
-    if (next > kZoomStepMax || next < -kZoomStepMax) return;
-    fw::Point centre;
-    if (layer) {
-        const fw::Point p = layer->getPosition();
-        const float s = layer->getScale();
-        centre = fw::Point{(model->scale.width * 400 - p.x) / s, (model->scale.height * 240 - p.y) / s};
-    }
-    model->zoomStep = next;
-    if (!layer) return;
-    layer->setScale(model->zoomScale + static_cast<float>(model->zoomStep) * kZoomStepScale);
-    layer->setViewpointCenter(centre);
-}
-
-}  // namespace
-
-void Util::doZoomIn(fw::Ref*) {
-    playNormalButtonEffect();
-    zoomBy(model, 1);
-}
-
-void Util::doZoomOut(fw::Ref*) {
-    playNormalButtonEffect();
-    zoomBy(model, -1);
+void Util::playKillBigSkillEffect() {
+    playAttackEffect(kSkillKill);
 }
 
 // [SECTION] Settings toggles

@@ -13,13 +13,12 @@
 #include "game/battle/scene/MainGameLayer.h"
 #include "game/battle/units/Enemy.h"
 #include "game/data/DataModel.h"
-#include "game/data/LevelAttribute.h"
-#include "game/data/MySkillAttribute.h"
+#include "game/records/LevelAttribute.h"
+#include "game/records/MySkillAttribute.h"
 #include "platform/app/Director.h"
+#include "platform/base/JsonLine.h"
 #include "platform/scene/Scene.h"
 #include "platform/sched/Scheduler.h"
-
-#include "platform/base/JsonLine.h"
 
 using fw::JsonLine;
 
@@ -109,8 +108,10 @@ const char* openDialog(const Battle& b) {
 
 template <typename T>
 void setOrNull(JsonLine& j, std::string_view key, bool present, const T& value) {
-    if (present) j.set(key, value);
-    else j.set(key, nullptr);
+    if (present)
+        j.set(key, value);
+    else
+        j.set(key, nullptr);
 }
 
 void headerLine(const Battle& b, JsonLine& j) {
@@ -137,7 +138,8 @@ void headerLine(const Battle& b, JsonLine& j) {
     setOrNull(j, "dialog", dialog != nullptr, dialog);
 }
 
-void setIndexOrNull(JsonLine& j, std::string_view key, const fw::Vector<fw::Node>& list, const fw::Node* node) {
+void setIndexOrNull(JsonLine& j, std::string_view key, const fw::Vector<fw::Node>& list,
+                    const fw::Node* node) {
     const long i = node ? list.indexOf(node) : -1;
     setOrNull(j, key, i >= 0, i);
 }
@@ -147,10 +149,16 @@ void unitLine(const Battle& b, const Actor& unit, int index, bool enemy, JsonLin
     const fw::Node* layer = unit.getParent() ? unit.getParent() : b.map;
     const auto* walker = dynamic_cast<const Enemy*>(&unit);
     const bool typed = unit.attribute != nullptr;
-    j.set("line", "unit").set("list", enemy ? "enemies" : "myActors").set("index", index).set("type", unit.type);
+    j.set("line", "unit")
+        .set("list", enemy ? "enemies" : "myActors")
+        .set("index", index)
+        .set("type", unit.type);
     setOrNull(j, "typeId", typed, typed ? unit.attribute->id : 0);
     setOrNull(j, "key", typed, typed ? std::string_view(unit.attribute->key) : std::string_view());
-    j.set("state", unit.state).set("hp", r2(unit.hitPoints)).set("maxHp", unit.maxHitPoints).set("level", unit.level);
+    j.set("state", unit.state)
+        .set("hp", r2(unit.hitPoints))
+        .set("maxHp", unit.maxHitPoints)
+        .set("level", unit.level);
     setPair(j, "pos", unit.getPosition());
     setPair(j, "tile", Util::getUtil()->tileCoordForPosition(unit.getPosition()));
     setPair(j, "screen", toDesign(layer->convertToWorldSpace(unit.getPosition())));
@@ -196,9 +204,12 @@ void troopLines(const Battle& b, JsonLine& j, std::string& out) {
 void setDropPoint(JsonLine& j, const DataModel& m, const fw::Point& screen) {
     const fw::Point lift = toDesign(m.hudOffset);
     const fw::Point finger{screen.x - lift.x, screen.y - lift.y};
-    const bool onScreen = finger.x >= 0 && finger.x <= kDesignWidth && finger.y >= 0 && finger.y <= kDesignHeight;
-    if (onScreen) setPair(j, "drop", finger);
-    else j.set("drop", nullptr);
+    const bool onScreen =
+        finger.x >= 0 && finger.x <= kDesignWidth && finger.y >= 0 && finger.y <= kDesignHeight;
+    if (onScreen)
+        setPair(j, "drop", finger);
+    else
+        j.set("drop", nullptr);
 }
 
 void pointLines(const Battle& b, JsonLine& j, std::string& out) {

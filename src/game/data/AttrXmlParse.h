@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/data/Records.h"
+#include "game/records/Records.h"
 #include "platform/base/Containers.h"
 #include "platform/base/Ref.h"
 #include "platform/base/RefPtr.h"

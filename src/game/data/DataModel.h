@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "game/data/AttrXmlParse.h"
-#include "game/data/Records.h"
+#include "game/records/Records.h"
 #include "platform/base/Containers.h"
 #include "platform/base/Geometry.h"
 #include "platform/base/RefPtr.h"

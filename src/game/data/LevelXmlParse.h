@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/data/LevelAttribute.h"
+#include "game/records/LevelAttribute.h"
 #include "platform/base/Ref.h"
 #include "platform/base/RefPtr.h"
 #include "platform/xml/SaxParser.h"

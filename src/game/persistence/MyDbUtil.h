@@ -37,7 +37,7 @@
 #include <optional>
 #include <string>
 
-#include "game/data/Records.h"
+#include "game/records/Records.h"
 #include "platform/base/Containers.h"
 
 struct sqlite3;

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/data/Records.h"
+#include "game/records/Records.h"
 
 namespace {
 

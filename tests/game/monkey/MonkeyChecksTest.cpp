@@ -9,9 +9,9 @@
 #include "driver/Driver.h"
 #include "driver/Monkey.h"
 #include "driver/MonkeyChecks.h"
-#include "game/data/LevelData.h"
-#include "game/data/RunTimeRecords.h"
 #include "game/persistence/DbImage.h"
+#include "game/records/LevelData.h"
+#include "game/records/RunTimeRecords.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/scene/Scene.h"
 #include "support/BattleFixture.h"
@@ -89,9 +89,7 @@ TEST_F(MonkeyChecksTest, TheEndChecksReadTheStoredGame) {
              model->diamond -= 5;
              model->updateGlob();
          }},
-        {"a level with four stars",
-         [&] { model->getLevelResuleData(2)->star = 4; },
-         "level 2 has 4 stars",
+        {"a level with four stars", [&] { model->getLevelResuleData(2)->star = 4; }, "level 2 has 4 stars",
          [&] { model->getLevelResuleData(2)->star = 0; }},
     };
     for (const Case& c : cases) {
@@ -136,7 +134,8 @@ TEST_F(MonkeyChecksTest, TheMonkeyStopsAtTheFirstBrokenInvariantAndNamesItsEvent
     driver::Monkey monkey(driver, 7);
     const long long before = driver.frames();
     const std::string failure = monkey.run(1000);
-    EXPECT_NE(failure.find("frame " + std::to_string(before + 3) + ": a unit in state 100 stayed"), std::string::npos)
+    EXPECT_NE(failure.find("frame " + std::to_string(before + 3) + ": a unit in state 100 stayed"),
+              std::string::npos)
         << failure;
     EXPECT_EQ(monkey.failedEvent(), monkey.eventsSent());
     EXPECT_LE(monkey.failedEvent(), 3);

@@ -1,8 +1,8 @@
 #include "game/battle/dialogs/BackLifeDialogLayer.h"
 
-#include "game/battle/dialogs/DialogParts.h"
 #include "game/battle/hud/GameHUDLayer.h"
 #include "game/data/DataModel.h"
+#include "game/kit/DialogParts.h"
 
 using dialogparts::frameButton;
 using dialogparts::frameSprite;

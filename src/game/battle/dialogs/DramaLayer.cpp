@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "game/app/Util.h"
-#include "game/battle/dialogs/DialogParts.h"
 #include "game/battle/hud/GameHUDLayer.h"
 #include "game/data/DataModel.h"
-#include "game/data/LevelAttribute.h"
+#include "game/kit/DialogParts.h"
+#include "game/records/LevelAttribute.h"
 
 DramaLayer* DramaLayer::create() {
     return dialogparts::createDialog<DramaLayer>();
@@ -30,8 +30,9 @@ void DramaLayer::initDialog() {
     // overlap; dark ink on the light panel.
     const float portraitWidth = showPortrait(first->id);
     const float indent = portraitWidth > 0 ? portraitWidth + 10 : 0;
-    lineLabel = fw::LabelTTF::create(first->content, "Arial", 15,
-                                     fw::Size(size.width - 100 - indent, size.height - 50), fw::TextAlignment::Left);
+    lineLabel =
+        fw::LabelTTF::create(first->content, "Arial", 15,
+                             fw::Size(size.width - 100 - indent, size.height - 50), fw::TextAlignment::Left);
     const fw::Size labelSize = lineLabel->getContentSize();
     lineLabel->setPosition(
         dialogparts::designPoint(model, labelSize.width / 2 + 50 + indent, labelSize.height / 2 - 12));

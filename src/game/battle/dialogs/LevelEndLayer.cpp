@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "game/app/Util.h"
-#include "game/battle/dialogs/DialogParts.h"
 #include "game/battle/hud/GameHUDLayer.h"
 #include "game/battle/units/Actor.h"
 #include "game/data/DataModel.h"
 #include "game/data/KeyString.h"
+#include "game/kit/DialogParts.h"
 #include "game/persistence/MyDbUtil.h"
 #include "platform/base/Log.h"
 #include "platform/scene/SpriteFrameCache.h"

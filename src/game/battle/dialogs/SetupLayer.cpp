@@ -1,9 +1,9 @@
 #include "game/battle/dialogs/SetupLayer.h"
 
-#include "game/app/SaveOrReadRunUtil.h"
 #include "game/app/Util.h"
-#include "game/battle/dialogs/DialogParts.h"
+#include "game/battle/snapshot/SaveOrReadRunUtil.h"
 #include "game/data/DataModel.h"
+#include "game/kit/DialogParts.h"
 #include "platform/base/Log.h"
 
 using dialogparts::frameButton;

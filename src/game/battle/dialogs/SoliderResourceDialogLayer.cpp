@@ -1,11 +1,11 @@
 #include "game/battle/dialogs/SoliderResourceDialogLayer.h"
 
 #include "game/app/Util.h"
-#include "game/battle/dialogs/DialogParts.h"
 #include "game/battle/hud/GameHUDLayer.h"
 #include "game/battle/scene/MainGameLayer.h"
 #include "game/battle/units/Actor.h"
 #include "game/data/DataModel.h"
+#include "game/kit/DialogParts.h"
 #include "platform/base/Log.h"
 
 // One service of the menu: where it sits (unit directions), its pictures

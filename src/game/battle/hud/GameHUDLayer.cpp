@@ -15,14 +15,14 @@
 #include <cstdio>
 #include <string>
 
-#include "game/app/MyMenu.h"
 #include "game/app/Util.h"
 #include "game/battle/map/PathNodes.h"
 #include "game/battle/scene/MainGameLayer.h"
 #include "game/data/DataModel.h"
 #include "game/data/KeyString.h"
-#include "game/data/LevelAttribute.h"
 #include "game/data/TemplateFormat.h"
+#include "game/kit/MyMenu.h"
+#include "game/records/LevelAttribute.h"
 #include "platform/actions/Actions.h"
 #include "platform/app/Director.h"
 #include "platform/base/Clock.h"

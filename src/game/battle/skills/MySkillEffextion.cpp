@@ -1,6 +1,6 @@
 #include "game/battle/skills/MySkillEffextion.h"
 
-#include "game/data/MySkillAttribute.h"
+#include "game/records/MySkillAttribute.h"
 #include "platform/actions/Actions.h"
 #include "platform/base/Log.h"
 

@@ -5,7 +5,7 @@
 #include "game/battle/skills/MySkillEffextion.h"
 #include "game/battle/units/Actor.h"
 #include "game/data/DataModel.h"
-#include "game/data/MySkillAttribute.h"
+#include "game/records/MySkillAttribute.h"
 #include "platform/base/Log.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "game/battle/scene/MainGameLayer.h"
 #include "game/battle/units/FloatingPictures.h"
 #include "game/data/DataModel.h"
-#include "game/data/MySkillAttribute.h"
+#include "game/records/MySkillAttribute.h"
 #include "platform/actions/Actions.h"
 #include "platform/base/Random.h"
 #include "platform/scene/SpriteFrameCache.h"
@@ -55,7 +55,9 @@ float angleDegrees(const fw::Point& from, const fw::Point& to) {
 
 }  // namespace
 
-float actorDistance(const fw::Node* a, const fw::Node* b) { return a->getPosition().distance(b->getPosition()); }
+float actorDistance(const fw::Node* a, const fw::Node* b) {
+    return a->getPosition().distance(b->getPosition());
+}
 
 Actor::Actor() {
     model = DataModel::getModel();
@@ -63,7 +65,9 @@ Actor::Actor() {
 }
 
 // A projectile still in flight would call back into this unit.
-Actor::~Actor() { clearFireSprite(); }
+Actor::~Actor() {
+    clearFireSprite();
+}
 
 // [SECTION] Building
 
@@ -108,7 +112,8 @@ void Actor::handleAnimateOrFrame(fw::Texture2D* texture) {
     for (int row = 0; row < kSheetRows; ++row) {
         fw::Vector<fw::SpriteFrame> frames = rowFrames(texture, row, kSheetColumns, kSheetRows);
         standFrames[rowSlot[row]] = frames.front();
-        attackAnimations[rowSlot[row]] = fw::Animation::createWithSpriteFrames(frames, attribute->attrackTime);
+        attackAnimations[rowSlot[row]] =
+            fw::Animation::createWithSpriteFrames(frames, attribute->attrackTime);
     }
 }
 
@@ -157,7 +162,8 @@ void Actor::createHealthBar(fw::Node* layer, const char* barFrame, const char* b
         healthBar->setPercentage(100);
     }
     const fw::Point at{getPositionX(), getPositionY() + getContentSize().height / 2 + kBarFirstLift};
-    for (fw::Node* node : {static_cast<fw::Node*>(healthBar.get()), static_cast<fw::Node*>(healthBarBack.get())}) {
+    for (fw::Node* node :
+         {static_cast<fw::Node*>(healthBar.get()), static_cast<fw::Node*>(healthBarBack.get())}) {
         if (!node) continue;
         node->setPosition(at);
         node->setVisible(false);
@@ -221,7 +227,8 @@ fw::Sequence* Actor::attackSequenceFor(fw::Animation* animation) {
     }
     attackAnimate_ = fw::Animate::create(animation);
     attackSequence_ = fw::Sequence::create(
-        attackAnimate_.get(), fw::CallFuncN::createWithFunction([this](fw::Node* n) { finishAttack(n); }, nullptr));
+        attackAnimate_.get(),
+        fw::CallFuncN::createWithFunction([this](fw::Node* n) { finishAttack(n); }, nullptr));
     return attackSequence_.get();
 }
 
@@ -307,7 +314,8 @@ namespace {
 void applyDamage(Actor* unit, float damage) {
     unit->hitPoints -= damage;
     if (unit->hitPoints > 0 || unit->state == Actor::kStateDead) return;
-    if (unit->type == Actor::kTypeSoldier || unit->type == Actor::kTypeResource) unit->model->killSoldierNum += 1;
+    if (unit->type == Actor::kTypeSoldier || unit->type == Actor::kTypeResource)
+        unit->model->killSoldierNum += 1;
     unit->state = Actor::kStateDead;
 }
 
@@ -350,7 +358,9 @@ void Actor::healthBarLogic(float) {
     if (!target) target = getClosestTarget();
 }
 
-void Actor::died() { updateSelfRemoved(); }
+void Actor::died() {
+    updateSelfRemoved();
+}
 
 void Actor::updateSelfRemoved() {
     state = kStateDead;
@@ -382,7 +392,8 @@ void Actor::addOneGold(int amount, const fw::Point& position) {
     if (!pictures) return;
     fw::Node* layer = mapLayer();
     const float rise = 50.0f * model->scale.height;
-    SampleAction* coin = pictures->floatPicture(layer, "game-money.png", position, fw::Point{0, rise}, 0.4f, kZFloating);
+    SampleAction* coin =
+        pictures->floatPicture(layer, "game-money.png", position, fw::Point{0, rise}, 0.4f, kZFloating);
     if (!coin) return;
     const float x = position.x + coin->getContentSize().width;
     pictures->floatLabel(layer, std::to_string(amount), fw::Color3B{100, 0, 100}, fw::Point{x, position.y},

@@ -29,7 +29,7 @@
 #include <array>
 #include <string>
 
-#include "game/data/PeopleAttribute.h"
+#include "game/records/PeopleAttribute.h"
 #include "platform/actions/Animate.h"
 #include "platform/actions/CompositeActions.h"
 #include "platform/actions/IntervalActions.h"
@@ -170,7 +170,7 @@ public:
     float hpIncrease = 0;
     float hpLastTime = 0;
     float proLastTime = 0;
-    int bigWayId = 0;  // enemy: route
+    int bigWayId = 0;    // enemy: route
     int smallWayId = 0;  // enemy: lane
     fw::RefPtr<fw::ProgressTimer> healthBar;
     fw::RefPtr<fw::Sprite> healthBarBack;
@@ -225,7 +225,7 @@ private:
     fw::RefPtr<fw::Animate> attackAnimate_;
     fw::RefPtr<fw::Sequence> attackSequence_;
     Shot shot_;
-    std::string attackSound_;                       // "sound/<key>-attrack.mp3" of attackSoundOf_
+    std::string attackSound_;                         // "sound/<key>-attrack.mp3" of attackSoundOf_
     const PeopleAttribute* attackSoundOf_ = nullptr;  // compared only
 };
 

@@ -1,12 +1,12 @@
 // Util: waves, enemies entering the field (new and restored), and the
 // player's units placed from the palette, at the start and from a snapshot.
-#include "game/app/CopyData.h"
 #include "game/app/Util.h"
 #include "game/battle/hud/GameHUDLayer.h"
 #include "game/battle/map/PathNodes.h"
 #include "game/battle/units/Enemy.h"
 #include "game/battle/units/MyUnits.h"
 #include "game/data/DataModel.h"
+#include "game/records/CopyData.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
 
@@ -16,9 +16,12 @@ constexpr const char* kTag = "Battle";
 
 float difficultyFactor(int difficulty) {
     switch (difficulty) {
-        case 2: return 1.2f;
-        case 3: return 1.5f;
-        default: return 1.0f;
+        case 2:
+            return 1.2f;
+        case 3:
+            return 1.5f;
+        default:
+            return 1.0f;
     }
 }
 
@@ -46,7 +49,9 @@ void Util::changeGold(int delta) {
 
 // [SECTION] Waves
 
-Wave* Util::getCurrentWave() const { return model->currentWave.get(); }
+Wave* Util::getCurrentWave() const {
+    return model->currentWave.get();
+}
 
 Wave* Util::getNextWave() {
     LevelAttribute* level = model->currentLevelAttr.get();
@@ -89,8 +94,8 @@ void Util::addOldEnemy(fw::Node* layer, EnemyAttribute* record) {
     EnemyAttribute* type = model->getEnemyAttribute(record->id);
     SmallPathNode* lane = type ? getSmallPathNode(record, true) : nullptr;
     if (!lane || lane->wayPoints.empty()) {
-        FW_LOGW(kTag, "restored enemy %d: no such type, or route %d lane %d is not on this map; skipped", record->id,
-                record->bigWayId, record->smallWayId);
+        FW_LOGW(kTag, "restored enemy %d: no such type, or route %d lane %d is not on this map; skipped",
+                record->id, record->bigWayId, record->smallWayId);
         return;
     }
     const int last = static_cast<int>(lane->wayPoints.size()) - 1;
@@ -141,7 +146,8 @@ MyGeneral* Util::addMyGeneral(fw::Node* layer) {
     if (!general) return nullptr;
     model->myActors.pushBack(general);
     if (attribute->currentHp > 0)
-        general->hitPoints = static_cast<float>(std::min(attribute->currentHp, std::max(general->maxHitPoints, 1)));
+        general->hitPoints =
+            static_cast<float>(std::min(attribute->currentHp, std::max(general->maxHitPoints, 1)));
     // Taken once: a restart or the next battle starts the general whole.
     attribute->currentHp = 0;
     return general;
@@ -166,7 +172,8 @@ void Util::addOldMySolder(MySoliderAttribute* record, fw::Node* layer) {
         FW_LOGW(kTag, "restored soldier of unknown type %d; skipped", record->id);
         return;
     }
-    PointNode* point = restoredPoint(this, fw::Point{record->x, record->y}, PointNode::kSoldierFree, record->id);
+    PointNode* point =
+        restoredPoint(this, fw::Point{record->x, record->y}, PointNode::kSoldierFree, record->id);
     if (!point) return;
     // The saved state goes through the type record, read at once by
     // backRunData.

@@ -4,7 +4,7 @@
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
 #include "game/data/KeyString.h"
-#include "game/data/PeopleAttribute.h"
+#include "game/records/PeopleAttribute.h"
 #include "platform/scene/SpriteFrameCache.h"
 #include "platform/ui/Menu.h"
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "game/app/MyBaseLayer.h"
-#include "game/screens/describe/ScreenKit.h"
+#include "game/kit/ScreenKit.h"
 #include "platform/base/Containers.h"
 #include "platform/scene/Sprite.h"
 #include "platform/ui/ListView.h"

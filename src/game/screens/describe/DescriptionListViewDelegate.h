@@ -17,9 +17,9 @@
 
 #include <optional>
 
-#include "game/data/AttrMessage.h"
-#include "game/data/EquipmentBaseAttribute.h"
-#include "game/data/PeopleAttribute.h"
+#include "game/records/AttrMessage.h"
+#include "game/records/EquipmentBaseAttribute.h"
+#include "game/records/PeopleAttribute.h"
 #include "platform/base/Containers.h"
 #include "platform/base/RefPtr.h"
 #include "platform/ui/ListView.h"

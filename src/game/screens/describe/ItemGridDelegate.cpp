@@ -2,7 +2,7 @@
 #include "game/screens/describe/ItemGridDelegate.h"
 
 #include "game/data/DataModel.h"
-#include "game/screens/describe/ScreenKit.h"
+#include "game/kit/ScreenKit.h"
 #include "game/screens/shop/ListCellParameter.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include "game/screens/equipment/EquipListViewDelegate.h"
 
 #include "game/data/DataModel.h"
-#include "game/screens/describe/ScreenKit.h"
+#include "game/kit/ScreenKit.h"
 #include "game/screens/equipment/EquipmentLayer.h"
 #include "game/screens/shop/ListCellParameter.h"
 #include "platform/base/Log.h"

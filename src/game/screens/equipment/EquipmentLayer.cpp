@@ -3,8 +3,8 @@
 
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
+#include "game/kit/ScreenKit.h"
 #include "game/persistence/MyDbUtil.h"
-#include "game/screens/describe/ScreenKit.h"
 #include "platform/base/Log.h"
 #include "platform/scene/SpriteFrameCache.h"
 #include "platform/ui/Menu.h"

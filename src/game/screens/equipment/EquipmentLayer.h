@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "game/app/MyBaseLayer.h"
-#include "game/data/EquipmentBaseAttribute.h"
-#include "game/data/PeopleAttribute.h"
+#include "game/records/EquipmentBaseAttribute.h"
+#include "game/records/PeopleAttribute.h"
 #include "game/screens/describe/DescriptionListViewDelegate.h"
 #include "game/screens/equipment/EquipListViewDelegate.h"
 #include "platform/scene/Sprite.h"

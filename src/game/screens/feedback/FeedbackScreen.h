@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/screens/describe/ScreenKit.h"
+#include "game/kit/ScreenKit.h"
 #include "game/screens/textinput/CCMyTextFiledTTF.h"
 #include "game/screens/textinput/KeyboardNotificationLayer.h"
 #include "platform/scene/Sprite.h"

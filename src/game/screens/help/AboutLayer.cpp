@@ -3,8 +3,8 @@
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
 #include "game/data/KeyString.h"
+#include "game/kit/ScreenLayout.h"
 #include "game/online/CCMyComm.h"
-#include "game/screens/menu/ScreenLayout.h"
 #include "platform/input/Touch.h"
 #include "platform/scene/Label.h"
 

@@ -4,7 +4,7 @@
 
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
-#include "game/screens/menu/ScreenLayout.h"
+#include "game/kit/ScreenLayout.h"
 
 namespace {
 

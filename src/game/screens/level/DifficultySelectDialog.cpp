@@ -3,7 +3,7 @@
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
 #include "game/data/KeyString.h"
-#include "game/screens/menu/ScreenLayout.h"
+#include "game/kit/ScreenLayout.h"
 #include "platform/base/Log.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
-#include "game/data/LevelData.h"
+#include "game/kit/ScreenLayout.h"
+#include "game/records/LevelData.h"
 #include "game/screens/level/DifficultySelectDialog.h"
-#include "game/screens/menu/ScreenLayout.h"
 #include "platform/base/Log.h"
 
 namespace {

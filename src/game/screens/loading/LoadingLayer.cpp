@@ -6,7 +6,7 @@
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
 #include "game/data/KeyString.h"
-#include "game/screens/menu/ScreenLayout.h"
+#include "game/kit/ScreenLayout.h"
 #include "platform/app/Director.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"

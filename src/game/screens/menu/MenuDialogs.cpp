@@ -4,8 +4,8 @@
 
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
+#include "game/kit/ScreenLayout.h"
 #include "game/persistence/MyDbUtil.h"
-#include "game/screens/menu/ScreenLayout.h"
 #include "game/security/DataSecurity.h"
 #include "platform/app/Director.h"
 #include "platform/base/Log.h"

@@ -1,12 +1,11 @@
 #include "game/screens/menu/MenuLayer.h"
 
-#include "game/app/SaveOrReadRunUtil.h"
 #include "game/app/SceneUtil.h"
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
+#include "game/kit/ScreenLayout.h"
 #include "game/screens/feedback/FeedbackLayer.h"
 #include "game/screens/menu/MenuDialogs.h"
-#include "game/screens/menu/ScreenLayout.h"
 #include "platform/actions/Actions.h"
 #include "platform/base/Log.h"
 #include "platform/scene/Animation.h"
@@ -190,7 +189,7 @@ void MenuLayer::addToggles() {
 void MenuLayer::goNeworContinue(fw::Ref* sender) {
     if (busy) return;
     busy = true;
-    SaveOrReadRunUtil::getUtil()->readRunning();
+    util->readSavedBattle();
     if (model->runningData)
         genNewOrContinueDialog();
     else

@@ -4,9 +4,9 @@
 
 #include "game/data/DataModel.h"
 #include "game/data/KeyString.h"
+#include "game/kit/ScreenLayout.h"
 #include "game/online/DisplayText.h"
 #include "game/online/UserLogUtil.h"
-#include "game/screens/menu/ScreenLayout.h"
 #include "game/screens/rank/RankLayer.h"
 #include "platform/scene/Label.h"
 

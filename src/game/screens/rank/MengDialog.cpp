@@ -1,9 +1,9 @@
 #include "game/screens/rank/MengDialog.h"
 
-#include "game/app/MyMenu.h"
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
-#include "game/screens/menu/ScreenLayout.h"
+#include "game/kit/MyMenu.h"
+#include "game/kit/ScreenLayout.h"
 #include "platform/actions/Actions.h"
 
 namespace {

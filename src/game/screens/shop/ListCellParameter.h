@@ -4,8 +4,8 @@
 // general list).
 #pragma once
 
-#include "game/data/EquipmentBaseAttribute.h"
-#include "game/data/PeopleAttribute.h"
+#include "game/records/EquipmentBaseAttribute.h"
+#include "game/records/PeopleAttribute.h"
 #include "platform/base/Ref.h"
 #include "platform/base/RefPtr.h"
 #include "platform/scene/Node.h"

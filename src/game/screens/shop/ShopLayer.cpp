@@ -3,11 +3,10 @@
 
 #include <string>
 
-#include "game/app/MyMenu.h"
-#include "game/app/SaveOrReadRunUtil.h"
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
 #include "game/data/KeyString.h"
+#include "game/kit/MyMenu.h"
 #include "game/persistence/MyDbUtil.h"
 #include "platform/base/Log.h"
 #include "platform/scene/SpriteFrameCache.h"
@@ -96,7 +95,6 @@ int ShopLayer::getTagByTypeAndId(int kind, int part, int id) {
 bool ShopLayer::init() {
     if (!MyBaseLayer::init()) return false;
     model->sceneType = kSceneType;
-    saveUtil_ = SaveOrReadRunUtil::getUtil();
     for (const char* sheet : kSheets) fw::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
     goodsDelegate_ = std::make_unique<ShopListViewDelegate>(this);
     generalDelegate_ = std::make_unique<ShopGeneralDescriptionListViewDelegate>(this);
@@ -477,20 +475,20 @@ void ShopLayer::doSetBuy(fw::Ref* sender) {
         auto* general = dynamic_cast<MyGeneralAttribute*>(item->getUserObject());
         if (!general || general->lock != kLocked) return;
         result = buyInOneTransaction(general->unlockValue, "buy general", general->lock,
-                                     [&] { return saveUtil_->saveSettingGeneral(general); });
+                                     [&] { return model->dbUtil && model->dbUtil->updateGeneral(general); });
         if (result == Purchase::Bought) showGeneralList();
     } else if (tag == kBuySolider) {
         auto* soldier = dynamic_cast<MySoliderAttribute*>(item->getUserObject());
         if (!soldier || soldier->lock != kLocked) return;
         result = buyInOneTransaction(soldier->unlockValue, "buy solider", soldier->lock,
-                                     [&] { return saveUtil_->saveSettingSolider(soldier); });
+                                     [&] { return model->dbUtil && model->dbUtil->updateSolider(soldier); });
         if (result == Purchase::Bought) showSoliderList();
     } else {
         auto* equipment = dynamic_cast<EquipmentBaseAttribute*>(item->getUserObject());
         if (!equipment || equipment->lock != kLocked) return;
-        result =
-            buyInOneTransaction(equipment->unlockValue, tag == kAccessory ? "buy accessory" : "buy equip",
-                                equipment->lock, [&] { return saveUtil_->saveSettingEquip(equipment); });
+        result = buyInOneTransaction(equipment->unlockValue,
+                                     tag == kAccessory ? "buy accessory" : "buy equip", equipment->lock,
+                                     [&] { return model->dbUtil && model->dbUtil->updateEquip(equipment); });
         if (result == Purchase::Bought && goodsList_) goodsList_->reloadData();
     }
     // A purchase the database refused is neither a success nor a lack of

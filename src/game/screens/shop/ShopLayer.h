@@ -12,17 +12,15 @@
 #include <string>
 
 #include "game/app/MyBaseLayer.h"
-#include "game/data/EquipmentBaseAttribute.h"
-#include "game/data/PeopleAttribute.h"
+#include "game/kit/ScreenKit.h"
+#include "game/records/EquipmentBaseAttribute.h"
+#include "game/records/PeopleAttribute.h"
 #include "game/screens/describe/DescriptionListViewDelegate.h"
-#include "game/screens/describe/ScreenKit.h"
 #include "game/screens/shop/ShopListViewDelegate.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/Sprite.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/Menu.h"
-
-class SaveOrReadRunUtil;
 
 class ShopLayer : public MyBaseLayer {
 public:
@@ -105,7 +103,6 @@ private:
     Purchase buyInOneTransaction(int price, const std::string& reason, int& lock,
                                  const std::function<bool()>& save);
 
-    SaveOrReadRunUtil* saveUtil_ = nullptr;  // the singleton: writes a bought item's row
     fw::RefPtr<fw::Sprite> goodsBox_;
     fw::RefPtr<fw::Sprite> explain_;
     fw::RefPtr<fw::Sprite> buyBox_;

@@ -3,15 +3,15 @@
 #include <cstdio>
 #include <string>
 
-#include "game/app/MyMenu.h"
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
 #include "game/data/InternationalName.h"
 #include "game/data/KeyString.h"
+#include "game/kit/MyMenu.h"
+#include "game/kit/ScreenLayout.h"
 #include "game/online/CCMyComm.h"
 #include "game/online/UserLogUtil.h"
 #include "game/persistence/MyDbUtil.h"
-#include "game/screens/menu/ScreenLayout.h"
 #include "platform/actions/Actions.h"
 #include "platform/app/Director.h"
 #include "platform/audio/AudioEngine.h"

@@ -8,7 +8,7 @@
 #include "game/battle/map/PathNodes.h"
 #include "game/battle/units/Enemy.h"
 #include "game/battle/units/MyUnits.h"
-#include "game/data/MySkillAttribute.h"
+#include "game/records/MySkillAttribute.h"
 #include "support/BattleFixture.h"
 
 namespace {
@@ -29,10 +29,14 @@ std::string fixtureMap() {
  <tileset firstgid="1" name="ground" tilewidth="32" tileheight="32"><image source="tiles.png" width="160" height="64"/></tileset>
  <layer name="ground" width="40" height="20"><data encoding="csv">)" +
            csv + R"(</data></layer>
- <objectgroup name="lord">)" + object(36, 10) + R"(</objectgroup>
- <objectgroup name="point">)" + object(10, 9) + object(14, 9) + object(20, 9) + R"(</objectgroup>
- <objectgroup name="resources">)" + object(12, 13) + object(12, 19) + R"(</objectgroup>
- <objectgroup name="path1_1">)" + object(2, 10) + object(30, 10) + R"(</objectgroup>
+ <objectgroup name="lord">)" +
+           object(36, 10) + R"(</objectgroup>
+ <objectgroup name="point">)" +
+           object(10, 9) + object(14, 9) + object(20, 9) + R"(</objectgroup>
+ <objectgroup name="resources">)" +
+           object(12, 13) + object(12, 19) + R"(</objectgroup>
+ <objectgroup name="path1_1">)" +
+           object(2, 10) + object(30, 10) + R"(</objectgroup>
 </map>
 )";
 }
@@ -45,7 +49,9 @@ constexpr const char* kLevel = R"(<?xml version="1.0" encoding="UTF-8"?>
 </level>
 )";
 
-fw::Point tileCentre(int col, int row) { return fw::Point{col * 32.0f + 16, 640.0f - row * 32.0f - 16}; }
+fw::Point tileCentre(int col, int row) {
+    return fw::Point{col * 32.0f + 16, 640.0f - row * 32.0f - 16};
+}
 
 class BattleCore : public swtest::BattleFixture {
 protected:

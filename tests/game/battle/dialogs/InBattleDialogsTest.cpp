@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "DialogBattleFixture.h"
-#include "game/app/SaveOrReadRunUtil.h"
 #include "game/battle/dialogs/BackLifeDialogLayer.h"
 #include "game/battle/dialogs/DramaLayer.h"
 #include "game/battle/dialogs/SetupLayer.h"
 #include "game/battle/dialogs/SoliderResourceDialogLayer.h"
 #include "game/battle/map/PathNodes.h"
+#include "game/battle/snapshot/SaveOrReadRunUtil.h"
 #include "game/battle/units/Enemy.h"
-#include "game/data/LevelAttribute.h"
 #include "game/online/ConfigureData.h"
+#include "game/records/LevelAttribute.h"
 #include "platform/sched/Scheduler.h"
 
 namespace battletest {

@@ -6,7 +6,7 @@
 
 #include "DialogBattleFixture.h"
 #include "game/battle/dialogs/LevelEndLayer.h"
-#include "game/data/LevelAttribute.h"
+#include "game/records/LevelAttribute.h"
 #include "platform/base/Log.h"
 
 namespace battletest {

@@ -7,7 +7,7 @@
 
 #include "HudFixture.h"
 #include "game/battle/units/MyUnits.h"
-#include "game/data/LevelAttribute.h"
+#include "game/records/LevelAttribute.h"
 #include "platform/input/KeypadDispatcher.h"
 #include "platform/ui/MenuItem.h"
 

@@ -12,7 +12,7 @@
 #include "game/battle/skills/SampleAction.h"
 #include "game/battle/skills/SampleLabel.h"
 #include "game/battle/units/Enemy.h"
-#include "game/data/LevelAttribute.h"
+#include "game/records/LevelAttribute.h"
 #include "platform/actions/Actions.h"
 #include "platform/audio/RecordingAudioEngine.h"
 

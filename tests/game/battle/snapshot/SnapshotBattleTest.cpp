@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "game/app/SaveOrReadRunUtil.h"
 #include "game/battle/map/PathNodes.h"
+#include "game/battle/snapshot/SaveOrReadRunUtil.h"
 #include "game/battle/units/Enemy.h"
 #include "game/battle/units/MyUnits.h"
 #include "game/persistence/DbTestSupport.h"

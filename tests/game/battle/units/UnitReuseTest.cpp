@@ -8,7 +8,7 @@
 #include "game/battle/skills/SampleLabel.h"
 #include "game/battle/units/Enemy.h"
 #include "game/battle/units/FloatingPictures.h"
-#include "game/data/LevelAttribute.h"
+#include "game/records/LevelAttribute.h"
 #include "platform/scene/Scene.h"
 #include "support/BattleFixture.h"
 

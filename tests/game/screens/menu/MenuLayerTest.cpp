@@ -3,16 +3,16 @@
 // and the back key closes an open dialog before it offers to quit.
 #include <gtest/gtest.h>
 
-#include "game/app/AppDelegate.h"
 #include "game/screens/ScreensFixture.h"
 #include "game/screens/level/LevelLayer.h"
 #include "game/screens/menu/MenuDialogs.h"
 #include "game/screens/menu/MenuLayer.h"
+#include "game/shell/AppDelegate.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/RecordingAudioEngine.h"
 
-#if __has_include("game/app/SaveOrReadRunUtil.h")
-#include "game/app/SaveOrReadRunUtil.h"
+#if __has_include("game/battle/snapshot/SaveOrReadRunUtil.h")
+#include "game/battle/snapshot/SaveOrReadRunUtil.h"
 #define SW_TEST_SNAPSHOT 1
 #endif
 

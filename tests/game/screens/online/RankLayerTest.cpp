@@ -6,7 +6,7 @@
 #include <string>
 
 #include "OnlineScreensFixture.h"
-#include "game/app/MyMenu.h"
+#include "game/kit/MyMenu.h"
 #include "game/online/ServiceEndpoints.h"
 #include "game/screens/menu/MenuLayer.h"
 #include "game/screens/rank/ContentDelegate.h"

@@ -1,6 +1,12 @@
-#include "game/app/MyMenu.h"
+#include "game/kit/MyMenu.h"
 
-MyMenu* MyMenu::create() { return create(std::vector<fw::MenuItem*>{}); }
+#include <cstdint>
+
+#include "platform/ui/MenuItem.h"
+
+MyMenu* MyMenu::create() {
+    return create(std::vector<fw::MenuItem*>{});
+}
 
 MyMenu* MyMenu::create(const std::vector<fw::MenuItem*>& items) {
     auto* menu = new MyMenu();
@@ -22,4 +28,11 @@ void MyMenu::onExit() {
         if (fw::MenuItem* item = getSelectedItem()) item->unselected();
     }
     fw::Menu::onExit();
+}
+
+int selectedToggleValue(fw::Ref* toggle) {
+    auto* item = dynamic_cast<fw::MenuItemToggle*>(toggle);
+    fw::MenuItem* selected = item ? item->selectedItem() : nullptr;
+    if (!selected) return -1;
+    return static_cast<int>(reinterpret_cast<std::intptr_t>(selected->getUserData()));
 }

@@ -1,4 +1,4 @@
-#include "game/data/EquipmentBaseAttribute.h"
+#include "game/records/EquipmentBaseAttribute.h"
 
 void EquipsAddition::initField() {
     equiptypeid = 0;

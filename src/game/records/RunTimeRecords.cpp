@@ -1,4 +1,4 @@
-#include "game/data/RunTimeRecords.h"
+#include "game/records/RunTimeRecords.h"
 
 #include <cstdio>
 

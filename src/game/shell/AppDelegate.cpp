@@ -1,8 +1,8 @@
-#include "game/app/AppDelegate.h"
+#include "game/shell/AppDelegate.h"
 
-#include "game/app/SaveOrReadRunUtil.h"
 #include "game/app/SceneUtil.h"
 #include "game/app/Util.h"
+#include "game/battle/snapshot/SaveOrReadRunUtil.h"
 #include "game/data/DataModel.h"
 #include "game/data/KeyString.h"
 #include "game/online/FeedbackDb.h"

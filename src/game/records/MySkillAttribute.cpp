@@ -1,4 +1,4 @@
-#include "game/data/MySkillAttribute.h"
+#include "game/records/MySkillAttribute.h"
 
 void MySkillAttribute::initField() {
     animationName.clear();

@@ -1,4 +1,4 @@
-#include "game/data/LinkRecords.h"
+#include "game/records/LinkRecords.h"
 
 void GeneralsEquip::initField() {
     generalid = 0;

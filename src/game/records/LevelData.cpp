@@ -1,4 +1,4 @@
-#include "game/data/LevelData.h"
+#include "game/records/LevelData.h"
 
 void LevelResultData::initField() {
     id = level = star = crown = 0;

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "game/data/EquipmentBaseAttribute.h"
-#include "game/data/MySkillAttribute.h"
+#include "game/records/EquipmentBaseAttribute.h"
+#include "game/records/MySkillAttribute.h"
 #include "platform/base/Containers.h"
 #include "platform/base/Ref.h"
 #include "platform/base/RefPtr.h"

@@ -1,4 +1,4 @@
-#include "game/data/LevelAttribute.h"
+#include "game/records/LevelAttribute.h"
 
 void TroopNode::initField() {
     id = count = 0;

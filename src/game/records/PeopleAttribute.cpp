@@ -1,4 +1,4 @@
-#include "game/data/PeopleAttribute.h"
+#include "game/records/PeopleAttribute.h"
 
 void PeopleAttribute::initField() {
     id = 0;

@@ -3,11 +3,11 @@
 // by the current screen type and the tag of the button that opened it.
 #include <cstdio>
 
-#include "game/app/SaveOrReadRunUtil.h"
 #include "game/app/SceneUtil.h"
 #include "game/app/Util.h"
 #include "game/battle/hud/GameHUDLayer.h"
 #include "game/battle/scene/MainGameScene.h"
+#include "game/battle/snapshot/SaveOrReadRunUtil.h"
 #include "game/data/DataModel.h"
 #include "game/persistence/MyDbUtil.h"
 #include "game/screens/choose/ChooseGeneralLayer.h"
@@ -175,6 +175,11 @@ void Util::doGoGame(fw::Ref* node) {
 void Util::doGoContinueGame(fw::Ref* node) {
     if (!model->runningData) SaveOrReadRunUtil::getUtil()->readRunning();
     doGoLoading(node);
+}
+
+bool Util::readSavedBattle() {
+    SaveOrReadRunUtil::getUtil()->readRunning();
+    return model->runningData != nullptr;
 }
 
 void Util::doRestartGame(fw::Ref* node) {

@@ -1,6 +1,6 @@
-#include "game/app/CopyData.h"
+#include "game/records/CopyData.h"
 
-#include "game/data/PeopleAttribute.h"
+#include "game/records/PeopleAttribute.h"
 
 namespace {
 // The state a placed soldier or money building leaves in the snapshot.

@@ -1,7 +1,7 @@
-#include "game/battle/dialogs/DialogParts.h"
+#include "game/kit/DialogParts.h"
 
-#include "game/app/Util.h"
 #include "game/data/DataModel.h"
+#include "game/data/LocalisedName.h"
 #include "platform/base/Log.h"
 #include "platform/scene/SpriteFrameCache.h"
 
@@ -12,7 +12,7 @@ namespace {
 constexpr fw::Color3B kValueColor{255, 80, 20};
 
 std::string resolve(const std::string& frame, Naming naming) {
-    return naming == Naming::Localised ? Util::getInternationalName(frame) : frame;
+    return naming == Naming::Localised ? localisedName(frame) : frame;
 }
 
 }  // namespace

@@ -14,3 +14,7 @@ public:
     [[nodiscard]] static MyMenu* createWithItem(fw::MenuItem* item);
     void onExit() override;
 };
+
+// The user data of a toggle's shown sub-item (0 or 1), or -1 when `toggle`
+// is not a toggle or shows none.
+[[nodiscard]] int selectedToggleValue(fw::Ref* toggle);

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "game/battle/dialogs/DialogParts.h"
+#include "game/kit/DialogParts.h"
 #include "platform/base/Geometry.h"
 #include "platform/scene/Sprite.h"
 #include "platform/ui/Menu.h"

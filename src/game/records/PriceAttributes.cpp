@@ -1,4 +1,4 @@
-#include "game/data/PriceAttributes.h"
+#include "game/records/PriceAttributes.h"
 
 void ProtectionAttribute::initField() {
     id = 0;

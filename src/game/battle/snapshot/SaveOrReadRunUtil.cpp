@@ -1,13 +1,13 @@
-#include "game/app/SaveOrReadRunUtil.h"
+#include "game/battle/snapshot/SaveOrReadRunUtil.h"
 
 #include <algorithm>
 #include <cstddef>
 
-#include "game/app/CopyData.h"
 #include "game/battle/units/Enemy.h"
 #include "game/battle/units/MyUnits.h"
 #include "game/data/DataModel.h"
 #include "game/persistence/MyDbUtil.h"
+#include "game/records/CopyData.h"
 #include "platform/base/Log.h"
 
 // [SECTION] Index

@@ -1,11 +1,11 @@
 // ScreenKit: layout helpers of the campaign screens.
-#include "game/screens/describe/ScreenKit.h"
+#include "game/kit/ScreenKit.h"
 
 #include <algorithm>
 
-#include "game/app/MyMenu.h"
-#include "game/app/Util.h"
 #include "game/data/DataModel.h"
+#include "game/data/LocalisedName.h"
+#include "game/kit/MyMenu.h"
 #include "platform/actions/Actions.h"
 #include "platform/app/Director.h"
 #include "platform/scene/Label.h"
@@ -22,7 +22,7 @@ constexpr float kHintFontSize = 20;
 constexpr int kFlightTag = 0x5157;
 
 std::string pictureName(const std::string& frame, bool localized) {
-    return localized ? Util::getInternationalName(frame) : frame;
+    return localized ? localisedName(frame) : frame;
 }
 
 }  // namespace
@@ -206,8 +206,8 @@ fw::MenuItemSprite* addListItem(fw::Node* cell, fw::Sprite* picture, const ListI
     if (!cell || !picture) return nullptr;
     fw::MenuItemSprite* item =
         makeItem(place.locked ? "common-equipmentboxlock.png" : "common-equipmentbox.png",
-                 place.locked ? "common-equipmentboxlockpress.png" : "common-equipmentboxpress.png", "", false,
-                 std::move(callback));
+                 place.locked ? "common-equipmentboxlockpress.png" : "common-equipmentboxpress.png", "",
+                 false, std::move(callback));
     if (!item) return nullptr;
     DataModel* model = DataModel::getModel();
     item->setScale(model->minScale);

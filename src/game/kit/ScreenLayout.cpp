@@ -1,7 +1,7 @@
-#include "game/screens/menu/ScreenLayout.h"
+#include "game/kit/ScreenLayout.h"
 
-#include "game/app/Util.h"
 #include "game/data/DataModel.h"
+#include "game/data/InternationalName.h"
 #include "platform/base/Log.h"
 #include "platform/scene/SpriteFrameCache.h"
 #include "platform/scene/TextureCache.h"

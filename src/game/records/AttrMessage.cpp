@@ -1,4 +1,4 @@
-#include "game/data/AttrMessage.h"
+#include "game/records/AttrMessage.h"
 
 void AttrMessage::initField() {
     fontSize = 18;
