@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "game/battle/snapshot/RunningTables.h"
 #include "game/persistence/MyDbUtil.h"
 #include "platform/base/Log.h"
 #include "platform/base/Ref.h"
@@ -91,20 +92,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         db.commitTransaction();
 
-        for (const MySoliderAttribute* s : db.getRunningPlacedSolider())
+        for (const MySoliderAttribute* s : RunningTables(db).getRunningPlacedSolider())
             check(s->level >= 1 && s->level <= 3 && s->currentHp >= 1);
-        for (const MyResourceAttribute* r : db.getRunningResource())
+        for (const MyResourceAttribute* r : RunningTables(db).getRunningResource())
             check(r->level >= 1 && r->level <= 3 && r->currentHp >= 1);
-        for (const EnemyAttribute* e : db.getRunningEnemy())
+        for (const EnemyAttribute* e : RunningTables(db).getRunningEnemy())
             check(e->currentHp >= 1 && e->node >= 0 && e->hpRun >= 0);
-        for (const TroopNode* t : db.getRunningTroops())
+        for (const TroopNode* t : RunningTables(db).getRunningTroops())
             check(t->position >= 0 && t->count >= 0 && t->genCount >= 0 && t->genCount <= t->count);
-        if (const std::optional<RealData> r = db.getRunningRealData()) {
+        if (const std::optional<RealData> r = RunningTables(db).getRunningRealData()) {
             check(r->wave >= -1 && r->gold >= 0 && r->diffculty >= 1 && r->diffculty <= 3 && r->time >= 0);
             check(r->playingWave >= std::max(r->wave, 0) && r->playingWave <= r->wave + 1);
         }
-        if (fw::RefPtr<MyGeneralAttribute> g = db.getRunningGeneral()) check(g->currentHp >= 0);
-        (void)db.getRunningSelectSolider();
+        if (fw::RefPtr<MyGeneralAttribute> g = RunningTables(db).getRunningGeneral())
+            check(g->currentHp >= 0);
+        (void)RunningTables(db).getRunningSelectSolider();
     }
     fw::AutoreleasePool::drainCurrent();
     return 0;

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -15,6 +14,7 @@
 #include "game/persistence/AtomicFile.h"
 #include "game/persistence/DbImage.h"
 #include "game/persistence/DbSalvage.h"
+#include "game/persistence/FieldRows.h"
 #include "game/persistence/MyDbUtilSchema.h"
 #include "game/security/DataSecurity.h"
 #include "platform/app/Application.h"
@@ -23,8 +23,7 @@
 #include "platform/io/FileUtils.h"
 
 // [SECTION] Index
-//   Statements and bound values
-//   Column tables (record field <-> column)
+//   Tables (record fields <-> columns)
 //   Singleton and lifecycle
 //   Connection handling and scrambling at rest
 //   Column readers
@@ -45,324 +44,100 @@ bool beginsWithSql(const std::vector<std::uint8_t>& bytes) {
     return bytes.size() >= 3 && bytes[0] == 'S' && bytes[1] == 'Q' && bytes[2] == 'L';
 }
 
+// The index of the result column called `name`, or -1.
+int findColumn(sqlite3_stmt* stmt, int columnCount, const char* name) {
+    if (!stmt || !name) return -1;
+    for (int i = 0; i < columnCount; ++i) {
+        const char* n = sqlite3_column_name(stmt, i);
+        if (n && std::strcmp(n, name) == 0) return i;
+    }
+    return -1;
+}
+
 std::string folderOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 }  // namespace
 
-// [SECTION] Statements and bound values
-
-using DbValue = std::variant<long long, double, std::string>;
-
-// One prepared statement on the open connection; finalized when it dies.
-// Errors go to the database's last error text.
-class DbStatement {
-public:
-    DbStatement(MyDbUtil& db, const std::string& sql) : db_(db) {
-        const int rc = sqlite3_prepare_v2(db.db_, sql.c_str(), -1, &stmt_, nullptr);
-        if (rc != SQLITE_OK) fail(rc, sql.c_str());
-    }
-    ~DbStatement() { sqlite3_finalize(stmt_); }
-    DbStatement(const DbStatement&) = delete;
-    DbStatement& operator=(const DbStatement&) = delete;
-
-    [[nodiscard]] bool ok() const { return stmt_ != nullptr; }
-    [[nodiscard]] sqlite3_stmt* get() const { return stmt_; }
-
-    void bind(const std::vector<DbValue>& values) {
-        int i = 1;
-        for (const DbValue& v : values) {
-            if (const long long* n = std::get_if<long long>(&v)) {
-                sqlite3_bind_int64(stmt_, i, *n);
-            } else if (const double* d = std::get_if<double>(&v)) {
-                sqlite3_bind_double(stmt_, i, *d);
-            } else {
-                const std::string& s = std::get<std::string>(v);
-                sqlite3_bind_text(stmt_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-            }
-            ++i;
-        }
-    }
-    // SQLITE_ROW, SQLITE_DONE or an error (recorded).
-    int step() {
-        const int rc = sqlite3_step(stmt_);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail(rc, sqlite3_sql(stmt_));
-        return rc;
-    }
-
-private:
-    void fail(int rc, const char* sql) {
-        db_.lastError_ = sqlite3_errmsg(db_.db_);
-        FW_LOGD(kTag, "statement failed (%d: %s): %.80s", rc, db_.lastError_.c_str(), sql ? sql : "");
-    }
-    MyDbUtil& db_;
-    sqlite3_stmt* stmt_ = nullptr;
-};
-
-// [SECTION] Column tables (record field <-> column)
+// [SECTION] Tables (record fields <-> columns)
 
 namespace {
 
-enum class ColumnKind { Int, Float, Text };
-
 template <class R>
-struct Column {
-    const char* name;
-    ColumnKind kind;
-    int R::*intField;
-    float R::*floatField;
-    std::string R::*textField;
-};
-
-template <class R>
-Column<R> col(const char* n, int R::*f) {
-    return {n, ColumnKind::Int, f, nullptr, nullptr};
-}
-template <class R>
-Column<R> col(const char* n, float R::*f) {
-    return {n, ColumnKind::Float, nullptr, f, nullptr};
-}
-template <class R>
-Column<R> col(const char* n, std::string R::*f) {
-    return {n, ColumnKind::Text, nullptr, nullptr, f};
-}
-
-// The column set every people table starts with.
-template <class R>
-std::vector<Column<R>> peopleColumns() {
-    return {
-        col<R>("id", &R::id),
-        col<R>("key", &R::key),
-        col<R>("name", &R::name),
-        col<R>("description", &R::description),
-        col<R>("attackType", &R::attackType),
-        col<R>("coinMin", &R::coinMin),
-        col<R>("coinMax", &R::coinMax),
-        col<R>("skillId", &R::skillId),
-        col<R>("unlockValue", &R::unlockValue),
-        col<R>("nowLevel", &R::nowLevel),
-        col<R>("attackSpeed", &R::attackSpeed),
-        col<R>("attackRange", &R::attackRange),
-        col<R>("attackDamage", &R::attackDamage),
-        col<R>("hp", &R::hp),
-        col<R>("moveSpeed", &R::moveSpeed),
-        col<R>("crit", &R::crit),
-        col<R>("attackSpeedRun", &R::attackSpeedRun),
-        col<R>("attackRangeRun", &R::attackRangeRun),
-        col<R>("attackDamageRun", &R::attackDamageRun),
-        col<R>("hpRun", &R::hpRun),
-        col<R>("moveSpeedRun", &R::moveSpeedRun),
-        col<R>("critRun", &R::critRun),
-        col<R>("walkImage", &R::walkImage),
-        col<R>("attackImage", &R::attackImage),
-        col<R>("attackEffectImage", &R::attackEffectImage),
-        col<R>("lock", &R::lock),
-        col<R>("coinLv2", &R::coinLv2),
-        col<R>("coinLv3", &R::coinLv3),
-        col<R>("rateLv2", &R::rateLv2),
-        col<R>("rateLv3", &R::rateLv3),
-        col<R>("runTime", &R::runTime),
-        col<R>("attrackTime", &R::attrackTime),
-        col<R>("attrackEffectTime", &R::attrackEffectTime),
-    };
-}
-
-template <class R>
-std::vector<Column<R>> withTail(std::vector<Column<R>> head, std::initializer_list<Column<R>> tail) {
-    head.insert(head.end(), tail.begin(), tail.end());
-    return head;
-}
+using Fields = stored::Fields<R>;
 
 template <class R>
 struct Table {
     const char* name;
-    std::vector<Column<R>> columns;  // the table's columns in order (expansion columns left out)
+    Fields<R> columns;  // the record's settings fields (the expansion columns are not read)
 };
 
-using G = MyGeneralAttribute;
-const Table<G>& generalTable() {
-    static const Table<G> t{
-        "tb_setting_general",
-        withTail<G>(peopleColumns<G>(),
-                    {col<G>("photo", &G::photo), col<G>("bigPhoto", &G::bigPhoto), col<G>("level", &G::level),
-                     col<G>("leaderShip", &G::leaderShip), col<G>("experience", &G::experience),
-                     col<G>("currentHp", &G::currentHp), col<G>("leaderShipRun", &G::leaderShipRun)})};
-    return t;
-}
-
-using S = MySoliderAttribute;
-const Table<S>& soldierTable() {
-    static const Table<S> t{
-        "tb_setting_solider",
-        withTail<S>(peopleColumns<S>(),
-                    {col<S>("photo", &S::photo), col<S>("currentHp", &S::currentHp), col<S>("x", &S::x),
-                     col<S>("y", &S::y), col<S>("level", &S::level), col<S>("hpIncrease", &S::hpIncrease),
-                     col<S>("hpLastTime", &S::hpLastTime), col<S>("proLastTime", &S::proLastTime)})};
-    return t;
-}
-
-using En = EnemyAttribute;
-const Table<En>& enemyTable() {
-    static const Table<En> t{
-        "tb_setting_enemy",
-        withTail<En>(peopleColumns<En>(),
-                     {col<En>("photo", &En::photo), col<En>("uniquely", &En::uniquely),
-                      col<En>("currentHp", &En::currentHp), col<En>("x", &En::x), col<En>("y", &En::y),
-                      col<En>("node", &En::node), col<En>("bigWayId", &En::bigWayId),
-                      col<En>("smallWayId", &En::smallWayId)})};
-    return t;
-}
-
-using Rs = MyResourceAttribute;
-const Table<Rs>& resourceTable() {
-    static const Table<Rs> t{
-        "tb_setting_resource",
-        withTail<Rs>(peopleColumns<Rs>(),
-                     {col<Rs>("currentHp", &Rs::currentHp), col<Rs>("x", &Rs::x), col<Rs>("y", &Rs::y),
-                      col<Rs>("level", &Rs::level), col<Rs>("hpIncrease", &Rs::hpIncrease),
-                      col<Rs>("hpLastTime", &Rs::hpLastTime), col<Rs>("proLastTime", &Rs::proLastTime)})};
-    return t;
-}
-
-using Eq = EquipmentBaseAttribute;
-const Table<Eq>& equipTable() {
-    static const Table<Eq> t{
-        "tb_setting_equip",
-        {col<Eq>("id", &Eq::id), col<Eq>("type", &Eq::type), col<Eq>("name", &Eq::name),
-         col<Eq>("description", &Eq::description), col<Eq>("key", &Eq::key),
-         col<Eq>("unlockValue", &Eq::unlockValue), col<Eq>("lock", &Eq::lock), col<Eq>("damage", &Eq::damage),
-         col<Eq>("attrackRange", &Eq::attrackRange), col<Eq>("leaderShip", &Eq::leaderShip),
-         col<Eq>("addAttrackSpeed", &Eq::addAttrackSpeed), col<Eq>("lives", &Eq::lives),
-         col<Eq>("skillCoolTimePercent", &Eq::skillCoolTimePercent), col<Eq>("switchGold", &Eq::switchGold),
-         col<Eq>("addExperience", &Eq::addExperience), col<Eq>("range", &Eq::range),
-         col<Eq>("addCrystalGet", &Eq::addCrystalGet)}};
-    return t;
-}
-
-using Sk = MySkillAttribute;
-// In the column order of the skill writer.
-const Table<Sk>& skillTable() {
-    static const Table<Sk> t{
-        "tb_setting_skill",
-        {col<Sk>("id", &Sk::id), col<Sk>("key", &Sk::key), col<Sk>("name", &Sk::name),
-         col<Sk>("description", &Sk::description), col<Sk>("enName", &Sk::enName),
-         col<Sk>("enDes", &Sk::enDes), col<Sk>("attrackRange", &Sk::attrackRange),
-         col<Sk>("attrackType", &Sk::attrackType), col<Sk>("continueTime", &Sk::continueTime),
-         col<Sk>("coolingTime", &Sk::coolingTime), col<Sk>("shapeType", &Sk::shapeType),
-         col<Sk>("animationName", &Sk::animationName), col<Sk>("value", &Sk::value)}};
-    return t;
-}
-
-using Ms = MensSkill;
-const Table<Ms>& mensSkillTable() {
-    static const Table<Ms> t{"tb_setting_mensskill",
-                             {col<Ms>("skillTypeId", &Ms::skillTypeId), col<Ms>("peopleId", &Ms::peopleId),
-                              col<Ms>("skillId", &Ms::skillId)}};
-    return t;
-}
-
-using Ge = GeneralsEquip;
-const Table<Ge>& generalsEquipTable() {
-    static const Table<Ge> t{"tb_setting_generalsequip",
-                             {col<Ge>("generalid", &Ge::generalid), col<Ge>("equiptypeid", &Ge::equiptypeid),
-                              col<Ge>("equipid", &Ge::equipid)}};
-    return t;
-}
-
-using Ad = EquipsAddition;
-const Table<Ad>& additionTable() {
-    static const Table<Ad> t{"tb_settting_equipsaddition",
-                             {col<Ad>("equiptypeid", &Ad::equiptypeid), col<Ad>("equiptid", &Ad::equiptid),
-                              col<Ad>("soliderId", &Ad::soliderId), col<Ad>("attributId", &Ad::attributId),
-                              col<Ad>("value", &Ad::value)}};
-    return t;
-}
-
-using Lr = LevelResultData;
-const Table<Lr>& endLevelTable() {
-    static const Table<Lr> t{
-        "tb_setting_endlevelinfo",
-        {col<Lr>("id", &Lr::id), col<Lr>("level", &Lr::level), col<Lr>("star", &Lr::star),
-         col<Lr>("crown", &Lr::crown), col<Lr>("time", &Lr::time)}};
-    return t;
-}
-
-using Gc = GameCount;
-const Table<Gc>& gameCountTable() {
-    static const Table<Gc> t{"tb_game_count",
-                             {col<Gc>("startTimes", &Gc::startTimes), col<Gc>("expansion1", &Gc::expansion1),
-                              col<Gc>("expansion2", &Gc::expansion2), col<Gc>("expansion3", &Gc::expansion3),
-                              col<Gc>("expansion4", &Gc::expansion4), col<Gc>("expansion5", &Gc::expansion5),
-                              col<Gc>("expansion6", &Gc::expansion6)}};
-    return t;
-}
+// The settings table of each stored record.
+template <class R>
+constexpr const char* kTableName = nullptr;
+template <>
+constexpr const char* kTableName<MyGeneralAttribute> = "tb_setting_general";
+template <>
+constexpr const char* kTableName<MySoliderAttribute> = "tb_setting_solider";
+template <>
+constexpr const char* kTableName<EnemyAttribute> = "tb_setting_enemy";
+template <>
+constexpr const char* kTableName<MyResourceAttribute> = "tb_setting_resource";
+template <>
+constexpr const char* kTableName<EquipmentBaseAttribute> = "tb_setting_equip";
+template <>
+constexpr const char* kTableName<MySkillAttribute> = "tb_setting_skill";
+template <>
+constexpr const char* kTableName<MensSkill> = "tb_setting_mensskill";
+template <>
+constexpr const char* kTableName<GeneralsEquip> = "tb_setting_generalsequip";
+template <>
+constexpr const char* kTableName<EquipsAddition> = "tb_settting_equipsaddition";
+template <>
+constexpr const char* kTableName<LevelResultData> = "tb_setting_endlevelinfo";
+template <>
+constexpr const char* kTableName<OtherData> = "tb_setting_other";
+template <>
+constexpr const char* kTableName<GameCount> = "tb_game_count";
 
 template <class R>
-std::vector<DbValue> valuesOf(const R& record, const std::vector<Column<R>>& columns) {
-    std::vector<DbValue> values;
-    values.reserve(columns.size());
-    for (const Column<R>& c : columns) {
-        switch (c.kind) {
-            case ColumnKind::Int:
-                values.emplace_back(static_cast<long long>(record.*(c.intField)));
-                break;
-            case ColumnKind::Float:
-                values.emplace_back(static_cast<double>(record.*(c.floatField)));
-                break;
-            case ColumnKind::Text:
-                values.emplace_back(record.*(c.textField));
-                break;
-        }
-    }
-    return values;
+const Table<R>& tableOf() {
+    static const Table<R> t{kTableName<R>, stored::withFlags(stored::fieldsOf<R>(), stored::kSetting)};
+    return t;
 }
 
+using field_rows::valuesOf;
+
+// Reads the columns by name: a column the row lacks reads as 0 or "".
 template <class R>
-void readInto(R& record, sqlite3_stmt* stmt, const std::vector<Column<R>>& columns) {
+void readInto(R& record, sqlite3_stmt* stmt, const Fields<R>& columns) {
     const int n = sqlite3_column_count(stmt);
-    for (const Column<R>& c : columns) {
-        switch (c.kind) {
-            case ColumnKind::Int:
-                record.*(c.intField) = MyDbUtil::getInt(stmt, n, c.name);
-                break;
-            case ColumnKind::Float:
-                record.*(c.floatField) = static_cast<float>(MyDbUtil::getFloat(stmt, n, c.name));
-                break;
-            case ColumnKind::Text:
-                record.*(c.textField) = MyDbUtil::getText(stmt, n, c.name);
-                break;
-        }
-    }
+    for (const stored::Field<R>& c : columns)
+        field_rows::readColumn(record, c, stmt, findColumn(stmt, n, c.columnName()));
 }
 
-// "insert into T (a, b) values (?, ?)"
 template <class R>
 std::string insertSql(const Table<R>& t) {
-    std::string names, marks;
-    for (const Column<R>& c : t.columns) {
-        names += (names.empty() ? "" : ", ") + std::string(c.name);
-        marks += marks.empty() ? "?" : ", ?";
-    }
-    return "insert into " + std::string(t.name) + " (" + names + ") values (" + marks + ")";
+    return field_rows::insertSql(t.name, t.columns);
 }
 
 // "update T set b=?, c=? where id=?[ and type=?]" over every column but id.
 template <class R>
 std::string updateSql(const Table<R>& t, const char* where) {
     std::string sets;
-    for (const Column<R>& c : t.columns) {
-        if (std::strcmp(c.name, "id") == 0) continue;
-        sets += (sets.empty() ? "" : ", ") + std::string(c.name) + "=?";
+    for (const stored::Field<R>& c : t.columns) {
+        if (std::strcmp(c.columnName(), "id") == 0) continue;
+        sets += (sets.empty() ? "" : ", ") + std::string(c.columnName()) + "=?";
     }
     return "update " + std::string(t.name) + " set " + sets + " where " + where;
 }
 
 template <class R>
-std::vector<Column<R>> withoutId(const std::vector<Column<R>>& columns) {
-    std::vector<Column<R>> out;
-    for (const Column<R>& c : columns) {
-        if (std::strcmp(c.name, "id") != 0) out.push_back(c);
+Fields<R> withoutId(const Fields<R>& columns) {
+    Fields<R> out;
+    for (const stored::Field<R>& c : columns) {
+        if (std::strcmp(c.columnName(), "id") != 0) out.push_back(c);
     }
     return out;
 }
@@ -474,7 +249,8 @@ int MyDbUtil::openUnsaved(const std::string& why) {
         const std::string read = bytes ? "The game goes on with the progress saved before"
                                        : "The saved progress cannot be read either (" + unreadable +
                                              "), so the game starts from the beginning";
-        FW_LOGW(kTag, "'%s' cannot be saved: %s; it is left as it is and read only", path_.c_str(), why.c_str());
+        FW_LOGW(kTag, "'%s' cannot be saved: %s; it is left as it is and read only", path_.c_str(),
+                why.c_str());
         const std::string text = "Your progress cannot be saved: " + why + ". " + read +
                                  "; what you win or buy now is lost when the game ends.";
         fw::Application::messageBox(text.c_str(), "Progress not saved");
@@ -552,7 +328,8 @@ int MyDbUtil::recoverDamaged() {
         sqlite3_close(damaged);
     }
     const std::size_t slash = keptAs.find_last_of('/');
-    const std::string text = DbSalvage::describe(tables, keptAs.substr(slash == std::string::npos ? 0 : slash + 1));
+    const std::string text =
+        DbSalvage::describe(tables, keptAs.substr(slash == std::string::npos ? 0 : slash + 1));
     FW_LOGW(kTag, "'%s' was damaged and rebuilt: %s", path_.c_str(), text.c_str());
     fw::Application::messageBox(text.c_str(), "Saved game repaired");
     return SQLITE_OK;
@@ -565,8 +342,8 @@ std::string MyDbUtil::moveAside(const char* why) {
     std::string target = file + ".damaged-" + stamp;
     for (int n = 1; fileExists(target); ++n) target = file + ".damaged-" + stamp + "-" + std::to_string(n);
     if (std::rename(file.c_str(), target.c_str()) != 0) {
-        FW_LOGW(kTag, "'%s' is damaged (%s) and cannot be moved aside (%s); left in place", file.c_str(),
-                why, std::strerror(errno));
+        FW_LOGW(kTag, "'%s' is damaged (%s) and cannot be moved aside (%s); left in place", file.c_str(), why,
+                std::strerror(errno));
         return {};
     }
     // A journal left by the old file must not be rolled into the new one.
@@ -669,18 +446,11 @@ void MyDbUtil::clearAllRunning() {
     closeDb();
 }
 
-// [SECTION] Column readers
-
-namespace {
-int findColumn(sqlite3_stmt* stmt, int columnCount, const char* name) {
-    if (!stmt || !name) return -1;
-    for (int i = 0; i < columnCount; ++i) {
-        const char* n = sqlite3_column_name(stmt, i);
-        if (n && std::strcmp(n, name) == 0) return i;
-    }
-    return -1;
+DbStatement MyDbUtil::prepare(const std::string& sql, const char* what) {
+    return DbStatement(db_, sql, lastError_, what);
 }
-}  // namespace
+
+// [SECTION] Column readers
 
 int MyDbUtil::getInt(sqlite3_stmt* stmt, int columnCount, const char* name) {
     const int i = findColumn(stmt, columnCount, name);
@@ -717,7 +487,7 @@ namespace {
 template <class F>
 bool eachRow(MyDbUtil& db, const char* table, F&& onRow) {
     if (db.openDB() != SQLITE_OK) return false;
-    DbStatement st(db, std::string("select * from ") + table);
+    DbStatement st = db.prepare(std::string("select * from ") + table);
     if (!st.ok()) return false;
     int rc = SQLITE_ROW;
     while ((rc = st.step()) == SQLITE_ROW) onRow(st.get());
@@ -744,49 +514,44 @@ std::optional<fw::Vector<R>> readList(MyDbUtil& db, const Table<R>& table) {
 }  // namespace
 
 std::optional<fw::Vector<MyGeneralAttribute>> MyDbUtil::getGeneral() {
-    return readList(*this, generalTable());
+    return readList(*this, tableOf<MyGeneralAttribute>());
 }
 std::optional<fw::Vector<MySoliderAttribute>> MyDbUtil::getSolider() {
-    return readList(*this, soldierTable());
+    return readList(*this, tableOf<MySoliderAttribute>());
 }
 std::optional<fw::Vector<EnemyAttribute>> MyDbUtil::getEnemy() {
-    return readList(*this, enemyTable());
+    return readList(*this, tableOf<EnemyAttribute>());
 }
 std::optional<fw::Vector<MyResourceAttribute>> MyDbUtil::getResource() {
-    return readList(*this, resourceTable());
+    return readList(*this, tableOf<MyResourceAttribute>());
 }
 std::optional<fw::Vector<MySkillAttribute>> MyDbUtil::getSkill() {
-    return readList(*this, skillTable());
+    return readList(*this, tableOf<MySkillAttribute>());
 }
 std::optional<fw::Vector<MensSkill>> MyDbUtil::getMensSkill() {
-    return readList(*this, mensSkillTable());
+    return readList(*this, tableOf<MensSkill>());
 }
 std::optional<fw::Vector<GeneralsEquip>> MyDbUtil::getGeneralsEquip() {
-    return readList(*this, generalsEquipTable());
+    return readList(*this, tableOf<GeneralsEquip>());
 }
 std::optional<fw::Vector<EquipsAddition>> MyDbUtil::getEquipsAddition() {
-    return readList(*this, additionTable());
+    return readList(*this, tableOf<EquipsAddition>());
 }
 std::optional<fw::Vector<LevelResultData>> MyDbUtil::getEndLevelInfo() {
-    return readList(*this, endLevelTable());
+    return readList(*this, tableOf<LevelResultData>());
 }
 
 std::optional<fw::Vector<EquipmentBaseAttribute>> MyDbUtil::getEquip() {
-    return readList(*this, equipTable(), [](sqlite3_stmt* stmt) {
+    return readList(*this, tableOf<EquipmentBaseAttribute>(), [](sqlite3_stmt* stmt) {
         return createEquipmentOfType(getInt(stmt, sqlite3_column_count(stmt), "type"));
     });
 }
 
 std::optional<OtherData> MyDbUtil::getOther() {
     std::optional<OtherData> last;
-    eachRow(*this, "tb_setting_other", [&](sqlite3_stmt* stmt) {
-        const int n = sqlite3_column_count(stmt);
+    eachRow(*this, tableOf<OtherData>().name, [&](sqlite3_stmt* stmt) {
         OtherData o;
-        o.repairRate = static_cast<float>(getFloat(stmt, n, "repairRate"));
-        o.sellRate = static_cast<float>(getFloat(stmt, n, "sellRate"));
-        o.proTime = static_cast<float>(getFloat(stmt, n, "proTime"));
-        o.proRate = static_cast<float>(getFloat(stmt, n, "proRate"));
-        o.proPrice = static_cast<float>(getFloat(stmt, n, "proPrice"));
+        readInto(o, stmt, tableOf<OtherData>().columns);
         last = o;
     });
     return last;
@@ -809,9 +574,9 @@ std::optional<GlobleData> MyDbUtil::getGloble() {
 
 fw::RefPtr<GameCount> MyDbUtil::getGameCount() {
     fw::RefPtr<GameCount> last;
-    eachRow(*this, gameCountTable().name, [&](sqlite3_stmt* stmt) {
+    eachRow(*this, tableOf<GameCount>().name, [&](sqlite3_stmt* stmt) {
         last = GameCount::create();
-        readInto(*last, stmt, gameCountTable().columns);
+        readInto(*last, stmt, tableOf<GameCount>().columns);
     });
     return last;
 }
@@ -857,7 +622,7 @@ namespace {
 bool runWrite(MyDbUtil& db, const std::string& sql, const std::vector<DbValue>& values, bool closes) {
     bool ok = false;
     if (db.openDB() == SQLITE_OK) {
-        DbStatement st(db, sql);
+        DbStatement st = db.prepare(sql);
         if (st.ok()) {
             st.bind(values);
             ok = st.step() == SQLITE_DONE;
@@ -888,7 +653,7 @@ bool updateRow(MyDbUtil& db, const Table<R>& table, const R* record, const char*
         return false;
     }
     static const std::string sql = updateSql(table, where);
-    static const std::vector<Column<R>> columns = withoutId(table.columns);
+    static const Fields<R> columns = withoutId(table.columns);
     std::vector<DbValue> values = valuesOf(*record, columns);
     for (long long key : keys) values.emplace_back(key);
     return runWrite(db, sql, values, true);
@@ -907,31 +672,31 @@ std::vector<DbValue> globleValues(const GlobleData& g) {
 }  // namespace
 
 bool MyDbUtil::insertGeneral(const MyGeneralAttribute* g) {
-    return insertRow(*this, generalTable(), g);
+    return insertRow(*this, tableOf<MyGeneralAttribute>(), g);
 }
 bool MyDbUtil::insertSolider(const MySoliderAttribute* s) {
-    return insertRow(*this, soldierTable(), s);
+    return insertRow(*this, tableOf<MySoliderAttribute>(), s);
 }
 bool MyDbUtil::insertEnemy(const EnemyAttribute* e) {
-    return insertRow(*this, enemyTable(), e);
+    return insertRow(*this, tableOf<EnemyAttribute>(), e);
 }
 bool MyDbUtil::insertResource(const MyResourceAttribute* r) {
-    return insertRow(*this, resourceTable(), r);
+    return insertRow(*this, tableOf<MyResourceAttribute>(), r);
 }
 bool MyDbUtil::insertEquip(const EquipmentBaseAttribute* item) {
-    return insertRow(*this, equipTable(), item);
+    return insertRow(*this, tableOf<EquipmentBaseAttribute>(), item);
 }
 bool MyDbUtil::insertSkill(const MySkillAttribute* skill) {
-    return insertRow(*this, skillTable(), skill);
+    return insertRow(*this, tableOf<MySkillAttribute>(), skill);
 }
 bool MyDbUtil::insertEquipsAddition(const EquipsAddition* a) {
-    return insertRow(*this, additionTable(), a);
+    return insertRow(*this, tableOf<EquipsAddition>(), a);
 }
 bool MyDbUtil::insertEndLevelInfo(const LevelResultData* r) {
-    return insertRow(*this, endLevelTable(), r);
+    return insertRow(*this, tableOf<LevelResultData>(), r);
 }
 bool MyDbUtil::insertGameCount(const GameCount* c) {
-    return insertRow(*this, gameCountTable(), c);
+    return insertRow(*this, tableOf<GameCount>(), c);
 }
 
 bool MyDbUtil::insertMensSkill(int skillTypeId, int peopleId, int skillId) {
@@ -952,12 +717,8 @@ bool MyDbUtil::insertGeneralsEquip(const MyGeneralAttribute* general, const Equi
 }
 
 bool MyDbUtil::insertOther(const OtherData& o) {
-    return runWrite(
-        *this,
-        "insert into tb_setting_other (repairRate, sellRate, proTime, proRate, proPrice) values (?, ?, ?, "
-        "?, ?)",
-        {double(o.repairRate), double(o.sellRate), double(o.proTime), double(o.proRate), double(o.proPrice)},
-        false);
+    static const std::string sql = insertSql(tableOf<OtherData>());
+    return runWrite(*this, sql, valuesOf(o, tableOf<OtherData>().columns), false);
 }
 
 bool MyDbUtil::insertGloble(const GlobleData& g) {
@@ -987,20 +748,22 @@ bool MyDbUtil::insertSqlVersion(int version) {
 }
 
 bool MyDbUtil::updateGeneral(const MyGeneralAttribute* g) {
-    return updateRow(*this, generalTable(), g, "id=?", {static_cast<long long>(g ? g->id : 0)});
+    return updateRow(*this, tableOf<MyGeneralAttribute>(), g, "id=?",
+                     {static_cast<long long>(g ? g->id : 0)});
 }
 
 bool MyDbUtil::updateSolider(const MySoliderAttribute* s) {
-    return updateRow(*this, soldierTable(), s, "id=?", {static_cast<long long>(s ? s->id : 0)});
+    return updateRow(*this, tableOf<MySoliderAttribute>(), s, "id=?",
+                     {static_cast<long long>(s ? s->id : 0)});
 }
 
 bool MyDbUtil::updateEquip(const EquipmentBaseAttribute* e) {
-    return updateRow(*this, equipTable(), e, "id=? and type=?",
+    return updateRow(*this, tableOf<EquipmentBaseAttribute>(), e, "id=? and type=?",
                      {static_cast<long long>(e ? e->id : 0), static_cast<long long>(e ? e->type : 0)});
 }
 
 bool MyDbUtil::updateEndLevelInfo(const LevelResultData* r) {
-    return updateRow(*this, endLevelTable(), r, "id=?", {static_cast<long long>(r ? r->id : 0)});
+    return updateRow(*this, tableOf<LevelResultData>(), r, "id=?", {static_cast<long long>(r ? r->id : 0)});
 }
 
 bool MyDbUtil::updateGloble(const GlobleData& g) {
@@ -1016,7 +779,7 @@ bool MyDbUtil::updateGameCount(const GameCount* c) {
     static const std::string sql =
         "update tb_game_count set startTimes=?, expansion1=?, expansion2=?, expansion3=?, expansion4=?, "
         "expansion5=?, expansion6=?";
-    return runWrite(*this, sql, valuesOf(*c, gameCountTable().columns), true);
+    return runWrite(*this, sql, valuesOf(*c, tableOf<GameCount>().columns), true);
 }
 
 bool MyDbUtil::updateSqlVersion(int version) {

@@ -1,19 +1,19 @@
 #include "game/records/CopyData.h"
 
 #include "game/records/PeopleAttribute.h"
+#include "game/records/StoredFields.h"
 
 namespace {
-// The state a placed soldier or money building leaves in the snapshot.
+// A kind's own stored fields: with `flags` stored::kSetting every one of
+// them; with kSetting | kState the state a placed unit leaves in the
+// snapshot (which, for an enemy, leaves its saved maximum out).
 template <class R>
-void copyPlacedState(const R& s, R& t) {
-    t.currentHp = s.currentHp;
-    t.x = s.x;
-    t.y = s.y;
-    t.level = s.level;
-    t.hpIncrease = s.hpIncrease;
-    t.hpLastTime = s.hpLastTime;
-    t.proLastTime = s.proLastTime;
+void copyOwn(const R& s, R& t, unsigned flags) {
+    stored::copyFields(s, t, stored::ownFieldsOf<R>(), flags);
 }
+
+// The state a unit of this kind leaves in the snapshot.
+constexpr unsigned kUnitState = stored::kSetting | stored::kState;
 }  // namespace
 
 CopyData* CopyData::getCopyData() {
@@ -22,34 +22,7 @@ CopyData* CopyData::getCopyData() {
 }
 
 void CopyData::copyPeople(const PeopleAttribute& s, PeopleAttribute& t) {
-    t.id = s.id;
-    t.key = s.key;
-    t.name = s.name;
-    t.description = s.description;
-    t.attackType = s.attackType;
-    t.coinMin = s.coinMin;
-    t.coinMax = s.coinMax;
-    t.skillId = s.skillId;
-    t.unlockValue = s.unlockValue;
-    t.nowLevel = s.nowLevel;
-    t.attackSpeed = s.attackSpeed;
-    t.attackRange = s.attackRange;
-    t.attackDamage = s.attackDamage;
-    t.hp = s.hp;
-    t.moveSpeed = s.moveSpeed;
-    t.crit = s.crit;
-    copyRun(s, t);
-    t.walkImage = s.walkImage;
-    t.attackImage = s.attackImage;
-    t.attackEffectImage = s.attackEffectImage;
-    t.lock = s.lock;
-    t.coinLv2 = s.coinLv2;
-    t.coinLv3 = s.coinLv3;
-    t.rateLv2 = s.rateLv2;
-    t.rateLv3 = s.rateLv3;
-    t.runTime = s.runTime;
-    t.attrackTime = s.attrackTime;
-    t.attrackEffectTime = s.attrackEffectTime;
+    stored::copyFields(s, t, stored::fieldsOf<PeopleAttribute>(), stored::kSetting);
     t.standFrame = s.standFrame;
     t.effectFrame = s.effectFrame;
     t.walkTexture = s.walkTexture;
@@ -58,20 +31,14 @@ void CopyData::copyPeople(const PeopleAttribute& s, PeopleAttribute& t) {
 }
 
 void CopyData::copyRun(const PeopleAttribute& s, PeopleAttribute& t) {
-    t.attackSpeedRun = s.attackSpeedRun;
-    t.attackRangeRun = s.attackRangeRun;
-    t.attackDamageRun = s.attackDamageRun;
-    t.hpRun = s.hpRun;
-    t.moveSpeedRun = s.moveSpeedRun;
-    t.critRun = s.critRun;
+    stored::copyFields(s, t, stored::fieldsOf<PeopleAttribute>(), stored::kEffective);
 }
 
 MySoliderAttribute* CopyData::copyOneSoldier(const MySoliderAttribute* s) const {
     if (!s) return nullptr;
     MySoliderAttribute* t = MySoliderAttribute::create();
     copyPeople(*s, *t);
-    t->photo = s->photo;
-    copyPlacedState(*s, *t);
+    copyOwn(*s, *t, stored::kSetting);
     return t;
 }
 
@@ -79,13 +46,7 @@ MyGeneralAttribute* CopyData::copyOneGeneral(const MyGeneralAttribute* s) const 
     if (!s) return nullptr;
     MyGeneralAttribute* t = MyGeneralAttribute::create();
     copyPeople(*s, *t);
-    t->photo = s->photo;
-    t->bigPhoto = s->bigPhoto;
-    t->level = s->level;
-    t->leaderShip = s->leaderShip;
-    t->experience = s->experience;
-    t->currentHp = s->currentHp;
-    t->leaderShipRun = s->leaderShipRun;
+    copyOwn(*s, *t, stored::kSetting);
     t->helmet = s->helmet;
     t->cloth = s->cloth;
     t->arm = s->arm;
@@ -98,7 +59,7 @@ MyResourceAttribute* CopyData::copyOneResource(const MyResourceAttribute* s) con
     if (!s) return nullptr;
     MyResourceAttribute* t = MyResourceAttribute::create();
     copyPeople(*s, *t);
-    copyPlacedState(*s, *t);
+    copyOwn(*s, *t, stored::kSetting);
     return t;
 }
 
@@ -106,14 +67,7 @@ EnemyAttribute* CopyData::copyOneEnemy(const EnemyAttribute* s) const {
     if (!s) return nullptr;
     EnemyAttribute* t = EnemyAttribute::create();
     copyPeople(*s, *t);
-    t->photo = s->photo;
-    t->uniquely = s->uniquely;
-    t->currentHp = s->currentHp;
-    t->x = s->x;
-    t->y = s->y;
-    t->node = s->node;
-    t->bigWayId = s->bigWayId;
-    t->smallWayId = s->smallWayId;
+    copyOwn(*s, *t, stored::kSetting);
     return t;
 }
 
@@ -130,20 +84,13 @@ void CopyData::copyRunResource(const MyResourceAttribute* s, MyResourceAttribute
 }
 
 void CopyData::copyRunBackSoldier(const MySoliderAttribute* saved, MySoliderAttribute* type) const {
-    if (saved && type) copyPlacedState(*saved, *type);
+    if (saved && type) copyOwn(*saved, *type, kUnitState);
 }
 
 void CopyData::copyRunBackResource(const MyResourceAttribute* saved, MyResourceAttribute* type) const {
-    if (saved && type) copyPlacedState(*saved, *type);
+    if (saved && type) copyOwn(*saved, *type, kUnitState);
 }
 
 void CopyData::copyRunBackEnemey(const EnemyAttribute* saved, EnemyAttribute* type) const {
-    if (!saved || !type) return;
-    type->uniquely = saved->uniquely;
-    type->currentHp = saved->currentHp;
-    type->x = saved->x;
-    type->y = saved->y;
-    type->node = saved->node;
-    type->bigWayId = saved->bigWayId;
-    type->smallWayId = saved->smallWayId;
+    if (saved && type) copyOwn(*saved, *type, kUnitState);
 }

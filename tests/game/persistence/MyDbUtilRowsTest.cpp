@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "DbTestSupport.h"
+#include "FieldValues.h"
 #include "game/persistence/MyDbUtil.h"
 
 namespace {
@@ -12,6 +13,19 @@ protected:
     swtest::TempDir dir;
     std::string path = dir.file("game.db");
     MyDbUtil db{path};
+    // The lists read back, kept while their records are compared.
+    struct {
+        std::optional<fw::Vector<MyGeneralAttribute>> general;
+        std::optional<fw::Vector<MySoliderAttribute>> soldier;
+        std::optional<fw::Vector<EnemyAttribute>> enemy;
+        std::optional<fw::Vector<MyResourceAttribute>> resource;
+        std::optional<fw::Vector<EquipmentBaseAttribute>> equip;
+        std::optional<fw::Vector<MySkillAttribute>> skill;
+        std::optional<fw::Vector<EquipsAddition>> addition;
+        std::optional<fw::Vector<LevelResultData>> result;
+        std::optional<fw::Vector<MensSkill>> mensSkill;
+        std::optional<fw::Vector<GeneralsEquip>> worn;
+    } lists;
 };
 
 MyGeneralAttribute* sampleGeneral(int id) {
@@ -388,6 +402,122 @@ TEST_F(MyDbUtilRowsTest, ClearTableTakesOnlyTheGamesTablesAndSnapshotClears) {
     EXPECT_EQ(db.getSqlVersion(), 0);
     EXPECT_NE(db.exeSql("insert into no_such_table values (1)"), SQLITE_OK);
     EXPECT_NE(db.getLastError().find("no_such_table"), std::string::npos);
+}
+
+// Every settings field of every field-driven table: written with a value of
+// its own, read back, compared field by field.
+template <class R>
+const stored::Fields<R>& settingFields() {
+    static const stored::Fields<R> fields = stored::withFlags(stored::fieldsOf<R>(), stored::kSetting);
+    return fields;
+}
+
+template <class R, class Insert, class Read>
+void roundTrip(const char* table, Insert insert, Read read) {
+    fw::RefPtr<R> written = fw::RefPtr<R>::adopt(new R());
+    fieldtest::fillDistinct(*written, settingFields<R>());
+    ASSERT_TRUE(insert(*written)) << table;
+    const R* got = read();
+    ASSERT_NE(got, nullptr) << table;
+    fieldtest::expectSameFields(*written, *got, settingFields<R>(), table);
+}
+
+template <class R>
+const R* firstOf(const std::optional<fw::Vector<R>>& list) {
+    return list && !list->empty() ? list->at(0) : nullptr;
+}
+
+TEST_F(MyDbUtilRowsTest, EveryStoredFieldRoundTrips) {
+    using G = MyGeneralAttribute;
+    using S = MySoliderAttribute;
+    using E = EnemyAttribute;
+    using M = MyResourceAttribute;
+    using Eq = EquipmentBaseAttribute;
+    using K = MySkillAttribute;
+    using A = EquipsAddition;
+    using L = LevelResultData;
+    roundTrip<G>(
+        "general", [&](const G& r) { return db.insertGeneral(&r); },
+        [&] { return firstOf(lists.general = db.getGeneral()); });
+    roundTrip<S>(
+        "soldier", [&](const S& r) { return db.insertSolider(&r); },
+        [&] { return firstOf(lists.soldier = db.getSolider()); });
+    roundTrip<E>(
+        "enemy", [&](const E& r) { return db.insertEnemy(&r); },
+        [&] { return firstOf(lists.enemy = db.getEnemy()); });
+    roundTrip<M>(
+        "resource", [&](const M& r) { return db.insertResource(&r); },
+        [&] { return firstOf(lists.resource = db.getResource()); });
+    roundTrip<Eq>(
+        "equip", [&](const Eq& r) { return db.insertEquip(&r); },
+        [&] { return firstOf(lists.equip = db.getEquip()); });
+    roundTrip<K>(
+        "skill", [&](const K& r) { return db.insertSkill(&r); },
+        [&] { return firstOf(lists.skill = db.getSkill()); });
+    roundTrip<A>(
+        "addition", [&](const A& r) { return db.insertEquipsAddition(&r); },
+        [&] { return firstOf(lists.addition = db.getEquipsAddition()); });
+    roundTrip<L>(
+        "level result", [&](const L& r) { return db.insertEndLevelInfo(&r); },
+        [&] { return firstOf(lists.result = db.getEndLevelInfo()); });
+    roundTrip<MensSkill>(
+        "mens skill",
+        [&](const MensSkill& r) { return db.insertMensSkill(r.skillTypeId, r.peopleId, r.skillId); },
+        [&] { return firstOf(lists.mensSkill = db.getMensSkill()); });
+    roundTrip<GeneralsEquip>(
+        "worn",
+        [&](const GeneralsEquip& r) {
+            fw::RefPtr<G> general = G::create();
+            general->id = r.generalid;
+            fw::RefPtr<Eq> item = createEquipmentOfType(r.equiptypeid);
+            item->id = r.equipid;
+            return db.insertGeneralsEquip(general, item);
+        },
+        [&] { return firstOf(lists.worn = db.getGeneralsEquip()); });
+    fw::RefPtr<GameCount> count;
+    roundTrip<GameCount>(
+        "game count", [&](const GameCount& r) { return db.insertGameCount(&r); },
+        [&] {
+            count = db.getGameCount();
+            return count.get();
+        });
+
+    OtherData other;
+    fieldtest::fillDistinct(other, settingFields<OtherData>());
+    ASSERT_TRUE(db.insertOther(other));
+    const std::optional<OtherData> readOther = db.getOther();
+    ASSERT_TRUE(readOther.has_value());
+    fieldtest::expectSameFields(other, *readOther, settingFields<OtherData>(), "other");
+}
+
+// The stored tables' columns (the unused expansion columns aside) are the
+// record's settings fields: a field added to one and not the other fails.
+template <class R>
+void expectTableColumns(const std::string& dbPath, const std::string& table) {
+    std::set<std::string> stored;
+    for (const auto& row : dbtest::query(dbPath, "select name from pragma_table_info('" + table + "')")) {
+        const std::string& name = row[0];
+        const bool unused = name.rfind("expansioninteger", 0) == 0 || name.rfind("expansionfloat", 0) == 0 ||
+                            name.rfind("expansiontext", 0) == 0;
+        if (!unused) stored.insert(name);
+    }
+    EXPECT_EQ(stored, fieldtest::columnsOf(settingFields<R>())) << table;
+}
+
+TEST_F(MyDbUtilRowsTest, SettingsTablesHoldExactlyTheRecordsFields) {
+    db.closeDb();
+    expectTableColumns<MyGeneralAttribute>(path, "tb_setting_general");
+    expectTableColumns<MySoliderAttribute>(path, "tb_setting_solider");
+    expectTableColumns<EnemyAttribute>(path, "tb_setting_enemy");
+    expectTableColumns<MyResourceAttribute>(path, "tb_setting_resource");
+    expectTableColumns<EquipmentBaseAttribute>(path, "tb_setting_equip");
+    expectTableColumns<MySkillAttribute>(path, "tb_setting_skill");
+    expectTableColumns<MensSkill>(path, "tb_setting_mensskill");
+    expectTableColumns<GeneralsEquip>(path, "tb_setting_generalsequip");
+    expectTableColumns<EquipsAddition>(path, "tb_settting_equipsaddition");
+    expectTableColumns<LevelResultData>(path, "tb_setting_endlevelinfo");
+    expectTableColumns<OtherData>(path, "tb_setting_other");
+    expectTableColumns<GameCount>(path, "tb_game_count");
 }
 
 TEST(MyDbUtilColumns, ReadersByNameAndIsNumber) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "game/battle/snapshot/RunningTables.h"
 #include "game/battle/units/Enemy.h"
 #include "game/battle/units/MyUnits.h"
 #include "game/data/DataModel.h"
@@ -76,7 +77,8 @@ bool SaveOrReadRunUtil::saveRunning() {
     bool written = false;
     if (!over) {
         saveUnits();
-        for (MySoliderAttribute* type : model->selectSoldiers) dbUtil->insertRunningSelectSolider(type);
+        for (MySoliderAttribute* type : model->selectSoldiers)
+            RunningTables(*dbUtil).insertRunningSelectSolider(type);
         saveTroops();
         written = saveRealData();
         saveEnemies();
@@ -100,7 +102,7 @@ void SaveOrReadRunUtil::saveUnits() {
         if (unit->type == Actor::kTypeGeneral) {
             MyGeneralAttribute* row = copy->copyOneGeneral(static_cast<MyGeneralAttribute*>(unit->attribute));
             row->currentHp = savedHitPoints(unit);
-            dbUtil->insertRunningGeneral(row);
+            RunningTables(*dbUtil).insertRunningGeneral(row);
         } else if (auto* building = dynamic_cast<MyResource*>(unit); building && building->point) {
             MyResourceAttribute* row =
                 copy->copyOneResource(static_cast<MyResourceAttribute*>(unit->attribute));
@@ -111,7 +113,7 @@ void SaveOrReadRunUtil::saveUnits() {
             row->hpIncrease = unit->hpIncrease;
             row->hpLastTime = unit->hpLastTime;
             row->proLastTime = unit->proLastTime;
-            dbUtil->insertRunningResource(row);
+            RunningTables(*dbUtil).insertRunningResource(row);
         } else if (auto* soldier = dynamic_cast<MySolider*>(unit); soldier && soldier->point) {
             MySoliderAttribute* row = copy->copyOneSoldier(static_cast<MySoliderAttribute*>(unit->attribute));
             row->currentHp = savedHitPoints(unit);
@@ -121,7 +123,7 @@ void SaveOrReadRunUtil::saveUnits() {
             row->hpIncrease = unit->hpIncrease;
             row->hpLastTime = unit->hpLastTime;
             row->proLastTime = unit->proLastTime;
-            dbUtil->insertRunningPlacedSolider(row);
+            RunningTables(*dbUtil).insertRunningPlacedSolider(row);
         }
     }
 }
@@ -132,7 +134,7 @@ void SaveOrReadRunUtil::saveTroops() {
     for (std::size_t i = 0; i < wave->troops->size(); ++i) {
         TroopNode* troop = wave->troops->at(i);
         troop->position = static_cast<int>(i);
-        dbUtil->insertRunningTroop(troop);
+        RunningTables(*dbUtil).insertRunningTroop(troop);
     }
 }
 
@@ -150,7 +152,7 @@ bool SaveOrReadRunUtil::saveRealData() {
     row.killSoldierNum = model->killSoldierNum;
     row.playingWave = std::max(indexOf(level, model->currentWave.get()), 0);
     row.dramaShown = model->currentWave && model->currentWave->dramaShown;
-    return dbUtil->insertRunningRealData(row);
+    return RunningTables(*dbUtil).insertRunningRealData(row);
 }
 
 void SaveOrReadRunUtil::saveEnemies() {
@@ -169,7 +171,7 @@ void SaveOrReadRunUtil::saveEnemies() {
         row->node = enemy->wayPointIndex;
         row->bigWayId = enemy->bigWayId;
         row->smallWayId = enemy->smallWayId;
-        dbUtil->insertRunningEnemy(row);
+        RunningTables(*dbUtil).insertRunningEnemy(row);
     }
 }
 
@@ -188,7 +190,7 @@ bool SaveOrReadRunUtil::readRunning() {
         readSoldierTypes();
         readUnits();
         readEnemies();
-        fw::Vector<TroopNode> troops = dbUtil->getRunningTroops();
+        fw::Vector<TroopNode> troops = RunningTables(*dbUtil).getRunningTroops();
         if (!troops.empty()) model->runNotOutEnemies = std::move(troops);
     } else {
         model->runResources.clear();
@@ -201,7 +203,7 @@ bool SaveOrReadRunUtil::readRunning() {
 }
 
 void SaveOrReadRunUtil::readGeneral() {
-    fw::RefPtr<MyGeneralAttribute> row = dbUtil->getRunningGeneral();
+    fw::RefPtr<MyGeneralAttribute> row = RunningTables(*dbUtil).getRunningGeneral();
     if (!row) return;
     MyGeneralAttribute* general = model->getMyGeneralAttribute(row->id);
     if (!general) {
@@ -214,7 +216,7 @@ void SaveOrReadRunUtil::readGeneral() {
 
 void SaveOrReadRunUtil::readSoldierTypes() {
     model->selectSoldiers.clear();
-    for (const MySoliderAttribute* row : dbUtil->getRunningSelectSolider()) {
+    for (const MySoliderAttribute* row : RunningTables(*dbUtil).getRunningSelectSolider()) {
         if (MySoliderAttribute* type = model->getMySoliderAttribute(row->id)) {
             model->selectSoldiers.pushBack(type);
         } else {
@@ -226,7 +228,7 @@ void SaveOrReadRunUtil::readSoldierTypes() {
 void SaveOrReadRunUtil::readUnits() {
     CopyData* copy = CopyData::getCopyData();
     model->runResources.clear();
-    for (const MyResourceAttribute* row : dbUtil->getRunningResource()) {
+    for (const MyResourceAttribute* row : RunningTables(*dbUtil).getRunningResource()) {
         if (!model->resourceAttr || model->resourceAttr->id != row->id) {
             FW_LOGW(kTag, "saved money building of type %d has no type; not restored", row->id);
             continue;
@@ -238,7 +240,7 @@ void SaveOrReadRunUtil::readUnits() {
         model->runResources.pushBack(unit);
     }
     model->runSoldiers.clear();
-    for (const MySoliderAttribute* row : dbUtil->getRunningPlacedSolider()) {
+    for (const MySoliderAttribute* row : RunningTables(*dbUtil).getRunningPlacedSolider()) {
         MySoliderAttribute* type = model->getSelectMySoliderAttribute(row->id);
         if (!type) {
             FW_LOGW(kTag, "saved soldier of type %d is not of a selected type; not restored", row->id);
@@ -255,7 +257,7 @@ void SaveOrReadRunUtil::readUnits() {
 void SaveOrReadRunUtil::readEnemies() {
     CopyData* copy = CopyData::getCopyData();
     model->runEnemies.clear();
-    for (const EnemyAttribute* row : dbUtil->getRunningEnemy()) {
+    for (const EnemyAttribute* row : RunningTables(*dbUtil).getRunningEnemy()) {
         EnemyAttribute* type = model->getEnemyAttribute(row->id);
         if (!type) {
             FW_LOGW(kTag, "saved enemy of type %d no longer exists; not restored", row->id);
@@ -277,7 +279,7 @@ void SaveOrReadRunUtil::readEnemies() {
 
 void SaveOrReadRunUtil::readRealData() {
     model->runningData = nullptr;
-    const std::optional<RealData> row = dbUtil->getRunningRealData();
+    const std::optional<RealData> row = RunningTables(*dbUtil).getRunningRealData();
     if (!row) return;
     if (row->hurdle < 1 || row->hurdle > DataModel::kLevelCount) {
         FW_LOGW(kTag, "snapshot of level %d, not 1..%d; no battle to continue", row->hurdle,
