@@ -139,7 +139,10 @@ struct NodeGraph {
 NodeGraph buildGraph(const SourceTree& tree) {
     std::set<std::string> names;
     for (const std::string& file : tree.files) names.insert(nodeOf(file));
-    for (const IncludeLine& include : tree.includes) names.insert(nodeOf(include.target));
+    for (const IncludeLine& include : tree.includes) {
+        names.insert(nodeOf(include.file));
+        names.insert(nodeOf(include.target));
+    }
     NodeGraph graph;
     graph.names.assign(names.begin(), names.end());
     graph.edges.resize(graph.names.size());

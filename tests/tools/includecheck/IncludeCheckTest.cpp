@@ -125,7 +125,7 @@ TEST(IncludeCheck, CirclesCoverEveryNodeOfATangleAndOnlyThose) {
         {{"A.h>B.h", "B.cpp>A.h"}, "game/data/A.h game/data/B.cpp | "},
         // A figure eight: A <-> B and A <-> C, one component, two circles.
         {{"A.h>B.h", "B.h>A.h", "A.cpp>C.h", "C.h>A.h"},
-         "game/data/A.h game/data/B.h | game/data/A.cpp game/data/C.h | "},
+         "game/data/A.h game/data/B.h | game/data/C.h game/data/A.cpp | "},
         // Two separate tangles, and a file outside both that includes one.
         {{"A.h>B.h", "B.h>A.h", "C.h>D.h", "D.h>C.h", "E.h>A.h"},
          "game/data/A.h game/data/B.h | game/data/C.h game/data/D.h | "},
