@@ -243,16 +243,19 @@ namespace {
 constexpr std::string_view kGraphBegin = "<!-- include-graph:begin (written by includecheck --graph) -->";
 constexpr std::string_view kGraphEnd = "<!-- include-graph:end -->";
 
-// Folders top layer first (table order inside a rank), unranked ones last.
+// Folders top layer first (table order inside a rank), then the unranked
+// ones that hold a file or are included.
 std::vector<std::string> foldersTopDown(const SourceTree& tree) {
     std::vector<std::string> folders;
     for (const Layer& layer : kLayers) folders.emplace_back(layer.folder);
     std::stable_sort(folders.begin(), folders.end(),
                      [](const std::string& a, const std::string& b) { return *rankOf(a) > *rankOf(b); });
-    for (const std::string& file : tree.files) {
-        const std::string folder = folderOf(file);
+    auto add = [&](const std::string& path) {
+        const std::string folder = folderOf(path);
         if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
-    }
+    };
+    for (const std::string& file : tree.files) add(file);
+    for (const IncludeLine& include : tree.includes) add(include.target);
     return folders;
 }
 
