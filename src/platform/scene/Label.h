@@ -12,8 +12,8 @@
 //
 // The text is rasterized into an RGBA texture (white, alpha = coverage)
 // only when the label is drawn, and again after a change; the node's colour
-// and opacity tint it at draw time. A missing font logs one line and gives a
-// zero-size label that draws nothing.
+// and opacity tint it at draw time. A missing font gives a label that draws
+// nothing (see create).
 #pragma once
 
 #include <memory>
@@ -28,6 +28,13 @@ namespace fw {
 
 class LabelTTF : public Node {
 public:
+    // A font name resolves as FontLibrary::fileForName says: a name it does
+    // not know draws in DejaVu Sans, and a font file path that does not exist
+    // is looked up by its file name in the font folder. When the resolved
+    // file is not installed the font is missing, and create returns a label
+    // all the same (a font never makes it null): of size 0 x 0 even with
+    // dimensions set, with no lines and no raster, that draws nothing; one
+    // FONT debug line per font name says which file was not found.
     [[nodiscard]] static LabelTTF* create();
     [[nodiscard]] static LabelTTF* create(const std::string& text, const std::string& fontName,
                                           float fontSize);

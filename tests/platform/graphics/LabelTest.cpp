@@ -148,6 +148,12 @@ TEST_F(LabelTest, MissingFontGivesAZeroSizeLabelAndOneLogLine) {
         gfxtest::RecordingContext context;
         label->visit(context);
         EXPECT_TRUE(context.draws.empty());
+        // A box does not survive a missing font either: no lines, no raster.
+        LabelTTF* boxed = LabelTTF::create("hello", "Arial", 20, Size(200, 40), TextAlignment::Center);
+        ASSERT_NE(boxed, nullptr);
+        EXPECT_EQ(boxed->getContentSize(), Size(0, 0));
+        EXPECT_EQ(boxed->getLineCount(), 0);
+        EXPECT_EQ(boxed->getTexture(), nullptr);
         long lines = std::count_if(log.lines().begin(), log.lines().end(),
                                    [](const fw::LogCapture::Line& l) { return l.tag == "FONT"; });
         EXPECT_EQ(lines, 1);
@@ -157,6 +163,38 @@ TEST_F(LabelTest, MissingFontGivesAZeroSizeLabelAndOneLogLine) {
     EXPECT_GT(LabelTTF::create("hello", "Arial", 20)->getContentSize().width, 0);
 }
 
+// Names that name no known font: an unknown name draws in the default face,
+// a font file path is looked up by its file name, and only a file name that
+// is not installed is a missing font.
+TEST_F(LabelTest, UnresolvableFontNamesFallBackOrGoMissing) {
+    fw::FontLibrary::getInstance().clear();  // each missing name logs once per scan
+    const float defaultWidth = LabelTTF::create("Wave 12/30", "", 22)->getContentSize().width;
+    ASSERT_GT(defaultWidth, 0);
+    struct Case {
+        const char* font;
+        bool drawsInTheDefaultFace;
+    };
+    const Case cases[] = {
+        {"NoSuchFont", true},
+        {"no-such-dir/DejaVuSans.ttf", true},
+        {"no-such-dir/NoSuchFont.ttf", false},
+    };
+    for (const Case& c : cases) {
+        fw::LogCapture log;
+        LabelTTF* label = LabelTTF::create("Wave 12/30", c.font, 22);
+        ASSERT_NE(label, nullptr) << c.font;
+        if (c.drawsInTheDefaultFace) {
+            EXPECT_EQ(label->getContentSize().width, defaultWidth) << c.font;
+            EXPECT_TRUE(hasInk(label->getTexture())) << c.font;
+            EXPECT_FALSE(log.has("FONT")) << c.font;
+        } else {
+            EXPECT_EQ(label->getContentSize(), Size(0, 0)) << c.font;
+            EXPECT_EQ(label->getTexture(), nullptr) << c.font;
+            EXPECT_TRUE(log.has("FONT", "NoSuchFont.ttf")) << c.font;
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -164,7 +202,8 @@ namespace {
 // A label whose text changes (the HUD's money) lays out in the buffers of
 // its last layout; each result must be the one a fresh label gets.
 TEST(TextLayoutReuse, ALayoutAfterAnotherEqualsAFreshOne) {
-    const char* texts[] = {"a long line of gold\nand a second line", "42", "", "\xe4\xb8\xad\xe6\x96\x87 mixed", "42"};
+    const char* texts[] = {"a long line of gold\nand a second line", "42", "",
+                           "\xe4\xb8\xad\xe6\x96\x87 mixed", "42"};
     fw::TextStyle style;
     style.fontName = "Arial";
     style.fontSize = 20;
