@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "AssetWriter.h"
+#include "GameData.h"
 
 namespace assetgen {
 
 class Checker {
 public:
-    Checker(std::string root, Scrambler descrambler) : root_(std::move(root)), descramble_(std::move(descrambler)) {}
+    Checker(std::string root, Scrambler descrambler)
+        : root_(std::move(root)), descramble_(std::move(descrambler)) {}
 
     // Runs every check; prints each problem on stderr; true when none.
     [[nodiscard]] bool run();
@@ -27,6 +29,7 @@ private:
     bool readConfig(const std::string& rel, std::string& text);
     bool readImage(const std::string& rel, int* w = nullptr, int* h = nullptr);
     void checkConfig();
+    void checkMoneyBuildings(const std::vector<MoneyBuilding>& buildings);
     void checkStrings();
     void checkSheets();
     void checkSheet(const std::string& plist, const std::vector<std::string>& frames);

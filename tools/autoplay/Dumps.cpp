@@ -1,7 +1,8 @@
 #include "Dumps.h"
 
-#include <climits>
 #include <simdjson.h>
+
+#include <climits>
 
 namespace autoplay {
 
@@ -215,7 +216,8 @@ bool readBattleLine(const dom::object& j, std::size_t n, BattleView& out, std::s
     } else if (kind == "icon") {
         out.icons.push_back(readIcon(f));
     } else if (f.ok()) {
-        error = "dump battle, line " + std::to_string(n + 1) + ": unknown line kind \"" + std::string(kind) + "\"";
+        error = "dump battle, line " + std::to_string(n + 1) + ": unknown line kind \"" + std::string(kind) +
+                "\"";
         return false;
     }
     error = f.error();
@@ -264,6 +266,27 @@ bool readModelSoldier(const dom::object& s, ModelView& out, std::string& error) 
     out.place[toInt(id)] = toInt(price);
     out.lv2[toInt(id)] = toInt(lv2);
     out.lv3[toInt(id)] = toInt(lv3);
+    return true;
+}
+
+// The battle pays a level-2 or level-3 mine int(rateLv2) or int(rateLv3).
+bool readModelMine(const dom::object& r, ModelView& out, std::string& error) {
+    dom::object run;
+    dom::element price, lv2, lv3, rate2, rate3, pay, every;
+    if (r.at_key("run").get(run) != simdjson::SUCCESS) {
+        error = "dump model: field \"run\" is missing";
+        return false;
+    }
+    if (!modelNumber(r, "coinMax", price, error) || !modelNumber(r, "coinLv2", lv2, error) ||
+        !modelNumber(r, "coinLv3", lv3, error) || !modelNumber(r, "rateLv2", rate2, error) ||
+        !modelNumber(r, "rateLv3", rate3, error) || !modelNumber(run, "attackDamage", pay, error) ||
+        !modelNumber(run, "attackSpeed", every, error))
+        return false;
+    out.mine = toInt(price);
+    out.mineLv2 = toInt(lv2);
+    out.mineLv3 = toInt(lv3);
+    out.minePay = {toInt(pay), static_cast<int>(asDouble(rate2)), static_cast<int>(asDouble(rate3))};
+    out.mineEvery = asDouble(every);
     return true;
 }
 
@@ -319,7 +342,8 @@ bool DumpLines::add(std::string_view line, std::string& error) {
         d.parser.parse_into_document(*d.documents[count_], line.data(), line.size(), true).get(root) ==
         simdjson::SUCCESS;
     if (!parsed || root.get(d.objects[count_]) != simdjson::SUCCESS) {
-        error = "the game printed a line that is not a JSON object: \"" + std::string(line.substr(0, 100)) + "\"";
+        error =
+            "the game printed a line that is not a JSON object: \"" + std::string(line.substr(0, 100)) + "\"";
         return false;
     }
     ++count_;
@@ -408,9 +432,7 @@ bool readModel(const JsonObject& m, ModelView& out, std::string& error) {
         dom::object o;
         if (!modelEntry(s, o, error) || !readModelSoldier(o, out, error)) return false;
     }
-    dom::element mine;
-    if (!modelNumber(resource, "coinMax", mine, error)) return false;
-    out.mine = toInt(mine);
+    if (!readModelMine(resource, out, error)) return false;
     for (const dom::element k : skills) {
         dom::object o;
         if (!modelEntry(k, o, error) || !readModelSkill(o, out, error)) return false;

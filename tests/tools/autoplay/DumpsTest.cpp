@@ -20,7 +20,9 @@ const char* const kIcon =
 const char* const kNode =
     R"({"id":7,"parent":3,"kind":"Sprite","frame":"game-up.png","box":[10,20,30,40],"visible":true,"touchable":false})";
 const char* const kModel =
-    R"({"soldiers":[{"id":1,"coinMax":70,"coinLv2":90,"coinLv3":120.0}],"resource":{"coinMax":50},)"
+    R"({"soldiers":[{"id":1,"coinMax":70,"coinLv2":90,"coinLv3":120.0}],)"
+    R"("resource":{"coinMax":50,"coinLv2":60,"coinLv3":90,"rateLv2":15,"rateLv3":20.9,)"
+    R"("run":{"attackDamage":10,"attackSpeed":5.0}},)"
     R"("skills":[{"id":2,"run":{"attrackRange":96.5}}]})";
 
 // `text` with its first `from` replaced by `to`.
@@ -81,11 +83,15 @@ TEST(Dumps, RefusesBrokenBattleDumps) {
         {{}, "printed nothing"},
         {{with(kHeader, "\"gold\":120,", "")}, "field \"gold\" is missing"},
         {{with(kHeader, "\"gold\":120", "\"gold\":1.5")}, "field \"gold\" is not a whole number"},
-        {{with(kHeader, "\"isLevelOver\":false", "\"isLevelOver\":0")}, "\"isLevelOver\" is not true or false"},
+        {{with(kHeader, "\"isLevelOver\":false", "\"isLevelOver\":0")},
+         "\"isLevelOver\" is not true or false"},
         {{kHeader, with(kEnemy, "\"hp\":40.5", "\"hp\":\"lots\"")}, "line 2: field \"hp\" is not a number"},
-        {{kHeader, with(kPoint, "\"screen\":[522.2,109.1]", "\"screen\":[1]")}, "field \"screen\" is not [x, y]"},
-        {{kHeader, with(kPoint, "\"screen\":[522.2,109.1]", "\"screen\":[1,\"2\"]")}, "\"screen\" is not [x, y]"},
-        {{kHeader, with(kEnemy, "\"target\":0", "\"target\":\"0\"")}, "\"target\" is not a whole number or null"},
+        {{kHeader, with(kPoint, "\"screen\":[522.2,109.1]", "\"screen\":[1]")},
+         "field \"screen\" is not [x, y]"},
+        {{kHeader, with(kPoint, "\"screen\":[522.2,109.1]", "\"screen\":[1,\"2\"]")},
+         "\"screen\" is not [x, y]"},
+        {{kHeader, with(kEnemy, "\"target\":0", "\"target\":\"0\"")},
+         "\"target\" is not a whole number or null"},
         {{kHeader, R"({"line":"ghost"})"}, "unknown line kind \"ghost\""},
         {{kHeader, R"({"line":7})"}, "line 2: field \"line\" is not a string"},
         {{kEnemy}, "the first line is not the header"},
@@ -124,7 +130,8 @@ TEST(Dumps, OutputLinesMustBeJsonObjects) {
 TEST(Dumps, ReusedBuffersHoldOnlyTheNewLines) {
     DumpLines lines;
     std::string error;
-    const std::string screen = R"({"sceneType":1,"layer":"MenuLayer","dialog":"none","currentLevel":0,"difficulty":2})";
+    const std::string screen =
+        R"({"sceneType":1,"layer":"MenuLayer","dialog":"none","currentLevel":0,"difficulty":2})";
     ASSERT_TRUE(lines.add(screen, error));
     lines.clear();
     EXPECT_FALSE(lines.add(std::string_view(screen).substr(0, screen.size() - 1), error));
@@ -140,7 +147,8 @@ TEST(Dumps, ReusedBuffersHoldOnlyTheNewLines) {
 // while later ones are added.
 TEST(Dumps, ReadsALongDump) {
     std::vector<std::string> texts = {kHeader};
-    for (int i = 0; i < 400; ++i) texts.push_back(with(kEnemy, "\"index\":0", "\"index\":" + std::to_string(i)));
+    for (int i = 0; i < 400; ++i)
+        texts.push_back(with(kEnemy, "\"index\":0", "\"index\":" + std::to_string(i)));
     texts.push_back(with(kIcon, "\"kind\":\"skill\"", "\"kind\":\"" + std::string(300000, 'k') + "\""));
     DumpLines lines;
     parse(lines, texts);
@@ -193,8 +201,9 @@ TEST(Dumps, ReadsSceneNodes) {
     EXPECT_TRUE(nodes[0].visible);
     EXPECT_EQ(nodes[1].frame, "");
 
-    for (const auto& [text, message] : {std::pair{with(kNode, "\"visible\":true,", ""), "line 2: field \"visible\""},
-                                        std::pair{with(kNode, "\"parent\":3", "\"parent\":null"), "\"parent\" is not"}}) {
+    for (const auto& [text, message] :
+         {std::pair{with(kNode, "\"visible\":true,", ""), "line 2: field \"visible\""},
+          std::pair{with(kNode, "\"parent\":3", "\"parent\":null"), "\"parent\" is not"}}) {
         parse(lines, {kNode, text});
         EXPECT_FALSE(readScene(lines, nodes, error)) << text;
         EXPECT_NE(error.find(message), std::string::npos) << error;
@@ -210,10 +219,14 @@ TEST(Dumps, ReadsThePricesOfTheModel) {
     EXPECT_EQ(m.place.at(1), 70);
     EXPECT_EQ(m.lv3.at(1), 120);
     EXPECT_EQ(m.mine, 50);
+    EXPECT_EQ(m.mineLv3, 90);
+    EXPECT_EQ(m.minePay, (std::array<int, 3>{10, 15, 20})) << "whole gold a payment, as the battle pays";
+    EXPECT_DOUBLE_EQ(m.mineEvery, 5.0);
     EXPECT_DOUBLE_EQ(m.skillRadius.at(2), 96.5);
 
     const std::pair<std::string, const char*> broken[] = {
-        {with(kModel, "\"resource\":{\"coinMax\":50},", ""), "soldiers, resource or skills missing"},
+        {with(kModel, "\"resource\":", "\"mine\":"), "soldiers, resource or skills missing"},
+        {with(kModel, "\"rateLv3\":20.9,", ""), "field \"rateLv3\" is missing"},
         {with(kModel, "\"coinLv2\":90", "\"coinLv2\":\"90\""), "field \"coinLv2\" is missing"},
         {with(kModel, "[{\"id\":1,", "[7,{\"id\":1,"), "field \"id\" is missing"},
         {with(kModel, "{\"attrackRange\":96.5}", "[]"), "field \"run\" is missing"},

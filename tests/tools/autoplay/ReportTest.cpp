@@ -20,6 +20,8 @@ BattleResult run(int level, int difficulty, Strategy s, bool won, int stars = 3,
     r.generalMinHp = 900 * margin;
     r.battleTime = 123.25;
     r.goldEarned = 1500;
+    r.minePay = {10, 15, 20};
+    r.mineRepay = {60, 90};
     return r;
 }
 
@@ -28,7 +30,8 @@ BattleResult run(int level, int difficulty, Strategy s, bool won, int stars = 3,
 std::vector<BattleResult> fifteen(int difficulty, int wonLevels, double fall = 0.05) {
     std::vector<BattleResult> out;
     for (int level = 1; level <= 15; ++level)
-        out.push_back(run(level, difficulty, Strategy::Greedy, level <= wonLevels, 3, 1 - fall * (level - 1)));
+        out.push_back(
+            run(level, difficulty, Strategy::Greedy, level <= wonLevels, 3, 1 - fall * (level - 1)));
     return out;
 }
 
@@ -42,7 +45,8 @@ std::string broken(const std::vector<BattleResult>& runs) {
 
 TEST(Report, RowsReadBackAsWritten) {
     const BattleResult a = run(7, 3, Strategy::None, false, 0, 0.25, 3);
-    const std::string tsv = tsvHeader() + "\n" + tsvRow(a) + "\n" + tsvRow(run(1, 1, Strategy::Greedy, true)) + "\n";
+    const std::string tsv =
+        tsvHeader() + "\n" + tsvRow(a) + "\n" + tsvRow(run(1, 1, Strategy::Greedy, true)) + "\n";
     std::vector<BattleResult> back;
     std::string error;
     ASSERT_TRUE(readTsv(tsv, back, error)) << error;
@@ -62,7 +66,7 @@ TEST(Report, BoundsHoldForATunedCampaign) {
     for (int d = 1; d <= 3; ++d)
         for (int level = 1; level <= 15; ++level) runs.push_back(run(level, d, Strategy::None, false, 0, 0));
     EXPECT_EQ(broken(runs), "");
-    EXPECT_EQ(checkBounds(runs).size(), 7u);  // easy, normal, hard wins, hard margin, none x3
+    EXPECT_EQ(checkBounds(runs).size(), 8u);  // easy, normal, hard wins, hard margin, mine, none x3
 }
 
 // Each broken campaign and the bound it must break.
@@ -74,6 +78,12 @@ TEST(Report, EachBoundBreaks) {
     std::vector<BattleResult> easyOneStar = fifteen(1, 15);
     easyOneStar[4].stars = 1;
     std::vector<BattleResult> hardRising = fifteen(3, 9, -0.01);
+    // An upgrade that repays too slowly, and one that lowers the pay.
+    std::vector<BattleResult> mineSlow = fifteen(1, 15);
+    mineSlow[0].mineRepay[1] = 95;
+    std::vector<BattleResult> mineLoses = fifteen(1, 15);
+    mineLoses[0].minePay[1] = 1;
+    mineLoses[0].mineRepay[0] = -1;
     const Case cases[] = {
         {fifteen(1, 14), "difficulty 1, greedy, seed 1: every level won"},
         {easyOneStar, "difficulty 1, greedy, seed 1: every level won"},
@@ -81,6 +91,8 @@ TEST(Report, EachBoundBreaks) {
         {fifteen(3, 13), "difficulty 3, greedy, seed 1: 6 to 12"},
         {fifteen(3, 5), "difficulty 3, greedy, seed 1: 6 to 12"},
         {hardRising, "margin falling"},
+        {mineSlow, "a mine's upgrades repay their price within 90 s"},
+        {mineLoses, "a mine's upgrades repay their price within 90 s"},
         {{run(15, 3, Strategy::None, true)}, "difficulty 3, none, seed 1: every level lost"},
     };
     for (const Case& c : cases) EXPECT_NE(broken(c.runs).find(c.bound), std::string::npos) << c.bound;
@@ -90,9 +102,9 @@ TEST(Report, EachBoundBreaks) {
 // show: the counts of wins need all fifteen levels.
 TEST(Report, OnlyCoveredBoundsAreChecked) {
     const std::vector<BattleResult> runs = {
-        run(1, 1, Strategy::Greedy, true), run(15, 1, Strategy::Greedy, true, 2, 0.8),
+        run(1, 1, Strategy::Greedy, true),         run(15, 1, Strategy::Greedy, true, 2, 0.8),
         run(1, 3, Strategy::Greedy, true, 0, 0.9), run(15, 3, Strategy::Greedy, false, 0, 0),
-        run(1, 1, Strategy::None, false, 0, 0), run(15, 3, Strategy::None, false, 0, 0)};
+        run(1, 1, Strategy::None, false, 0, 0),    run(15, 3, Strategy::None, false, 0, 0)};
     const std::vector<BoundCheck> checks = checkBounds(runs);
     EXPECT_EQ(broken(runs), "");
     for (const BoundCheck& c : checks) {
@@ -109,7 +121,9 @@ TEST(Report, MarkdownShowsTheBoundsAndEveryLevel) {
     std::vector<BattleResult> runs = fifteen(1, 15);
     runs.push_back(run(3, 1, Strategy::None, false, 0, 0));
     const std::string md = markdown(runs, checkBounds(runs));
-    EXPECT_NE(md.find("| difficulty 1, greedy, seed 1: every level won with >= 2 stars |"), std::string::npos);
+    EXPECT_NE(md.find("| difficulty 1, greedy, seed 1: every level won with >= 2 stars |"),
+              std::string::npos);
+    EXPECT_NE(md.find("pays 10, 15, 20 a payment; repaid in 60.00 s and 90.00 s"), std::string::npos) << md;
     EXPECT_NE(md.find("| 3 | 1/1 | 3 | 123 | 0.90 | 1500 |"), std::string::npos) << md;
     EXPECT_NE(md.find("| 0/1 |\n"), std::string::npos);
     EXPECT_NE(md.find("images/balance-difficulty1.png"), std::string::npos);
