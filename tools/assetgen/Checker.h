@@ -17,8 +17,7 @@ namespace assetgen {
 
 class Checker {
 public:
-    Checker(std::string root, Scrambler descrambler)
-        : root_(std::move(root)), descramble_(std::move(descrambler)) {}
+    Checker(std::string root, Scrambler descrambler) : root_(std::move(root)), descramble_(std::move(descrambler)) {}
 
     // Runs every check; prints each problem on stderr; true when none.
     [[nodiscard]] bool run();

@@ -54,6 +54,13 @@ const char* attr(const char** atts, const char* name) {
     return "";
 }
 
+// The battle pays genMoney at level 1 and int(rateLv2), int(rateLv3) after.
+MoneyBuilding moneyBuilding(const std::string& key, const char** atts) {
+    return MoneyBuilding{key,
+                         {std::atoi(attr(atts, "genMoney")), static_cast<int>(std::atof(attr(atts, "rateLv2"))),
+                          static_cast<int>(std::atof(attr(atts, "rateLv3")))}};
+}
+
 }  // namespace
 
 std::vector<std::string> GameKeys::allUnits() const {
@@ -74,22 +81,13 @@ bool readGameKeys(const std::string& xmlText, GameKeys& out) {
     h.start = [&](const char* name, const char** atts) {
         std::string n = name;
         std::string key = attr(atts, "key");
-        if (n == "myGeneral")
-            out.generals.push_back(key);
-        else if (n == "mySoldier")
-            out.soldiers.push_back(key);
-        else if (n == "enemy")
-            out.enemies.push_back(key);
-        else if (n == "resource") {
-            out.resource = key;
-            out.moneyBuildings.push_back(MoneyBuilding{
-                key,
-                {std::atoi(attr(atts, "genMoney")), static_cast<int>(std::atof(attr(atts, "rateLv2"))),
-                 static_cast<int>(std::atof(attr(atts, "rateLv3")))}});
-        } else if (n == "skill")
-            out.skills.push_back(key);
-        else if (n == "weapon" || n == "corselet" || n == "helmet" || n == "jewelry")
-            out.equipment.push_back(key);
+        if (n == "myGeneral") out.generals.push_back(key);
+        else if (n == "mySoldier") out.soldiers.push_back(key);
+        else if (n == "enemy") out.enemies.push_back(key);
+        else if (n == "resource") out.resource = key;
+        else if (n == "skill") out.skills.push_back(key);
+        else if (n == "weapon" || n == "corselet" || n == "helmet" || n == "jewelry") out.equipment.push_back(key);
+        if (n == "resource") out.moneyBuildings.push_back(moneyBuilding(key, atts));
     };
     std::string error;
     if (!parseXml(xmlText, h, &error)) {
@@ -118,9 +116,9 @@ bool readTmx(const std::string& xmlText, TmxSummary& out) {
             out.groupOrder.push_back(current);
             out.groups[current];
         } else if (n == "object") {
-            out.groups[current].push_back(
-                TmxObjectRect{float(std::atof(attr(atts, "x"))), float(std::atof(attr(atts, "y"))),
-                              float(std::atof(attr(atts, "width"))), float(std::atof(attr(atts, "height")))});
+            out.groups[current].push_back(TmxObjectRect{float(std::atof(attr(atts, "x"))), float(std::atof(attr(atts, "y"))),
+                                                        float(std::atof(attr(atts, "width"))),
+                                                        float(std::atof(attr(atts, "height")))});
         } else if (n == "data") {
             inData = true;
         }

@@ -9,24 +9,24 @@ namespace autoplay {
 
 namespace {
 
-constexpr int kTickFrames = 20;      // a decision a second of battle at speed 3
-constexpr int kMovesPerTick = 4;     // moves in a row before the battle runs on
-constexpr double kTileSize = 32;     // map pixels
-constexpr double kCoverTiles = 4.5;  // a soldier point covers the sightings this close
-constexpr double kHudLift = 100;     // a dragged picture shows this far above the finger
+constexpr int kTickFrames = 20;        // a decision a second of battle at speed 3
+constexpr int kMovesPerTick = 4;       // moves in a row before the battle runs on
+constexpr double kTileSize = 32;       // map pixels
+constexpr double kCoverTiles = 4.5;    // a soldier point covers the sightings this close
+constexpr double kHudLift = 100;       // a dragged picture shows this far above the finger
 constexpr double kMaxBattleSeconds = 7200;
-constexpr double kRepairBelow = 0.5;  // repair soldiers under this share of their hit points
-constexpr double kRepairEvery = 12;   // seconds between repairs of one unit
+constexpr double kRepairBelow = 0.5;   // repair soldiers under this share of their hit points
+constexpr double kRepairEvery = 12;    // seconds between repairs of one unit
 constexpr int kReviveDiamonds = 100;
 // A defeat pays part of the level's diamonds, more than a revive costs late
 // in the campaign: unlimited revives would play a lost battle for ever.
 constexpr int kMaxRevives = 1;
-constexpr double kBlockSeconds = 20;               // a point or unit out of reach is left alone so long
+constexpr double kBlockSeconds = 20;   // a point or unit out of reach is left alone so long
 constexpr double kPanLeft = 120, kPanRight = 680;  // a panning finger stays between these
-constexpr double kPointReach = 80;                 // map pixels: a tap or drop this near a point is on it
-constexpr double kSetUpAfter = 1.0;                // seconds of battle before the panel is used
-constexpr int kSkillMinGroup[] = {3, 4};           // enemies under the circle: skill 1, skill 2
-constexpr int kStragglers = 3;  // so few enemies left of a whole wave are shot at one by one
+constexpr double kPointReach = 80;     // map pixels: a tap or drop this near a point is on it
+constexpr double kSetUpAfter = 1.0;    // seconds of battle before the panel is used
+constexpr int kSkillMinGroup[] = {3, 4};  // enemies under the circle: skill 1, skill 2
+constexpr int kStragglers = 3;         // so few enemies left of a whole wave are shot at one by one
 
 // Where the map is free of the HUD: drops and unit taps must land here.
 constexpr double kFieldLeft = 20, kFieldRight = 780, kFieldBottom = 125, kFieldTop = 390;
@@ -66,8 +66,9 @@ const IconView* icon(const BattleView& v, const char* kind, int id) {
 }
 
 int countOf(const BattleView& v, int type) {
-    return static_cast<int>(std::count_if(
-        v.mine.begin(), v.mine.end(), [&](const UnitView& u) { return u.type == type && u.state != 100; }));
+    return static_cast<int>(std::count_if(v.mine.begin(), v.mine.end(), [&](const UnitView& u) {
+        return u.type == type && u.state != 100;
+    }));
 }
 
 bool inField(const Vec2& p, double left, double right, double bottom, double top) {
@@ -81,12 +82,9 @@ const char* strategyName(Strategy s) {
 }
 
 bool parseStrategy(const std::string& text, Strategy& out) {
-    if (text == "none")
-        out = Strategy::None;
-    else if (text == "greedy")
-        out = Strategy::Greedy;
-    else
-        return false;
+    if (text == "none") out = Strategy::None;
+    else if (text == "greedy") out = Strategy::Greedy;
+    else return false;
     return true;
 }
 
@@ -109,8 +107,7 @@ static void measureMine(const ModelView& m, BattleResult& r) {
 // The control panel: zoom out once (more of the map shows) and the fastest
 // speed, then the panel closes again.
 bool BattlePlayer::setUp() {
-    if (!nav_.tapFrameIfShown("game-menu-en.png"))
-        return s_.failed() ? false : s_.fail("no battle menu button");
+    if (!nav_.tapFrameIfShown("game-menu-en.png")) return s_.failed() ? false : s_.fail("no battle menu button");
     if (!s_.send("frames 10")) return false;
     for (const char* button : {"game-small.png", "game-fast.png", "game-fast2.png"}) {
         if (!nav_.tapFrameIfShown(button) && s_.failed()) return false;
@@ -290,8 +287,7 @@ bool BattlePlayer::play(BattleResult& result) {
 bool BattlePlayer::handleEnd(const BattleView& v, bool& over) {
     over = false;
     const bool won = v.header.levelState == 1;
-    if (!won && strategy_ == Strategy::Greedy && r_.revives < kMaxRevives &&
-        v.header.diamond >= kReviveDiamonds) {
+    if (!won && strategy_ == Strategy::Greedy && r_.revives < kMaxRevives && v.header.diamond >= kReviveDiamonds) {
         if (nav_.tapFrameIfShown("game-tomb-en.png") || nav_.tapFrameIfShown("game-tomb.png")) {
             if (!s_.send("frames 10")) return false;
             if (nav_.tapFrameIfShown("game-sure-en.png") || nav_.tapFrameIfShown("game-sure.png")) {
@@ -354,8 +350,7 @@ bool BattlePlayer::fireSkills(const BattleView& v, bool& acted) {
         for (const UnitView& e : v.enemies) {
             if (e.state == 100 || e.screen[1] - kHudLift < 1 || !inField(e.screen, 0, 800, 0, 480)) continue;
             int n = 0;
-            for (const UnitView& o : v.enemies)
-                n += (o.state != 100 && dist(o.screen, e.screen) <= radius) ? 1 : 0;
+            for (const UnitView& o : v.enemies) n += (o.state != 100 && dist(o.screen, e.screen) <= radius) ? 1 : 0;
             if (n > best) {
                 best = n;
                 at = e.screen;
@@ -396,8 +391,7 @@ bool BattlePlayer::bringIntoView(const BattleView& v, Vec2 screen, double left, 
             if (!s_.send(fmt4(from[0], from[1], to[0], to[1])) || !s_.send("frames 2") || !s_.battle(after))
                 return false;
             stale_ = true;  // every screen position read before the pan is off now
-            if (after.header.dialog == "unitMenu" && (!closeDialog("unitMenu") || !s_.battle(after)))
-                return false;
+            if (after.header.dialog == "unitMenu" && (!closeDialog("unitMenu") || !s_.battle(after))) return false;
             return true;
         }
     }
@@ -429,8 +423,7 @@ bool BattlePlayer::blocked(const Vec2& tile, double now) const {
 
 // Brings the free point on `tile` where a drop can reach it; null (and the
 // point left alone for a while) when the map does not pan so far.
-bool BattlePlayer::reachPoint(const BattleView& v, std::pair<int, int> tile, BattleView& now,
-                              const PointView*& point) {
+bool BattlePlayer::reachPoint(const BattleView& v, std::pair<int, int> tile, BattleView& now, const PointView*& point) {
     now = v;
     point = pointAt(now, tile);
     auto reachable = [](const PointView* p) {
@@ -466,8 +459,7 @@ bool BattlePlayer::placeMine(const BattleView& v, bool& acted) {
     const int before = countOf(now, 3);
     const IconView* m = icon(now, "resource", -1);
     if (!m) return true;
-    if (!s_.send(fmt4(m->screen[0], m->screen[1], (*point->drop)[0], (*point->drop)[1])) ||
-        !s_.send("frames 2"))
+    if (!s_.send(fmt4(m->screen[0], m->screen[1], (*point->drop)[0], (*point->drop)[1])) || !s_.send("frames 2"))
         return false;
     BattleView after;
     if (!s_.battle(after)) return false;
@@ -510,15 +502,12 @@ bool BattlePlayer::placeSoldier(const BattleView& v, bool& acted) {
     const IconView* t = icon(now, "soldier", typeId);
     if (!t) return true;
     const int before = countOf(now, 1);
-    if (!s_.send(fmt4(t->screen[0], t->screen[1], (*point->drop)[0], (*point->drop)[1])) ||
-        !s_.send("frames 2"))
+    if (!s_.send(fmt4(t->screen[0], t->screen[1], (*point->drop)[0], (*point->drop)[1])) || !s_.send("frames 2"))
         return false;
     BattleView after;
     if (!s_.battle(after)) return false;
-    if (countOf(after, 1) > before)
-        r_.goldSpent += prices_.place[typeId];
-    else
-        blockedUntil_[where] = v.header.battleTime + kBlockSeconds;
+    if (countOf(after, 1) > before) r_.goldSpent += prices_.place[typeId];
+    else blockedUntil_[where] = v.header.battleTime + kBlockSeconds;
     acted = true;
     return true;
 }

@@ -31,19 +31,19 @@ struct BattleResult {
     long long seed = 0;
     Strategy strategy = Strategy::Greedy;
     bool won = false;
-    int stars = 0;          // shown on the result dialog (difficulties 1, 2)
-    bool crown = false;     // shown on the result dialog (difficulty 3, won)
-    double battleTime = 0;  // seconds of battle
+    int stars = 0;            // shown on the result dialog (difficulties 1, 2)
+    bool crown = false;       // shown on the result dialog (difficulty 3, won)
+    double battleTime = 0;    // seconds of battle
     int waves = 0;
-    int waveReached = 0;  // 1-based
+    int waveReached = 0;      // 1-based
     int generalMaxHp = 0;
     double generalMinHp = 0;  // the lowest seen (sampled every second of battle)
     int goldStart = 0;
-    int goldEarned = 0;  // end - start + spent
+    int goldEarned = 0;       // end - start + spent
     int goldSpent = 0;
-    int killed = 0;     // spawned enemies no longer on the field
-    int leaked = 0;     // enemies seen newly fighting the general (sampled)
-    int unitsLost = 0;  // the game's own count of player units lost
+    int killed = 0;           // spawned enemies no longer on the field
+    int leaked = 0;           // enemies seen newly fighting the general (sampled)
+    int unitsLost = 0;        // the game's own count of player units lost
     int revives = 0;
     std::array<int, 3> minePay{};       // gold a mine's payment brings at levels 1, 2, 3
     std::array<double, 2> mineRepay{};  // seconds the upgrade to level 2, 3 takes to repay; -1 never
@@ -84,12 +84,12 @@ private:
     Strategy strategy_;
     ModelView prices_;
     BattleResult r_;
-    std::map<std::pair<int, int>, int> heat_;             // enemy sightings per tile
-    std::map<int, std::map<int, int>> spawned_;           // wave -> troop -> spawned
-    std::map<std::pair<int, int>, double> repairedAt_;    // unit tile -> battle time
+    std::map<std::pair<int, int>, int> heat_;          // enemy sightings per tile
+    std::map<int, std::map<int, int>> spawned_;        // wave -> troop -> spawned
+    std::map<std::pair<int, int>, double> repairedAt_; // unit tile -> battle time
     std::map<std::pair<int, int>, double> blockedUntil_;  // tile -> battle time it may be tried again
     bool minesFull_ = false;
-    int atGeneral_ = 0;  // enemies fighting the general at the last sample
+    int atGeneral_ = 0;   // enemies fighting the general at the last sample
     int lastGold_ = 0;
     double nextShot_ = 30;
     bool stale_ = false;  // a read during this move showed a dialog or the end

@@ -1,8 +1,7 @@
 #include "Dumps.h"
 
-#include <simdjson.h>
-
 #include <climits>
+#include <simdjson.h>
 
 namespace autoplay {
 
@@ -216,8 +215,7 @@ bool readBattleLine(const dom::object& j, std::size_t n, BattleView& out, std::s
     } else if (kind == "icon") {
         out.icons.push_back(readIcon(f));
     } else if (f.ok()) {
-        error = "dump battle, line " + std::to_string(n + 1) + ": unknown line kind \"" + std::string(kind) +
-                "\"";
+        error = "dump battle, line " + std::to_string(n + 1) + ": unknown line kind \"" + std::string(kind) + "\"";
         return false;
     }
     error = f.error();
@@ -342,8 +340,7 @@ bool DumpLines::add(std::string_view line, std::string& error) {
         d.parser.parse_into_document(*d.documents[count_], line.data(), line.size(), true).get(root) ==
         simdjson::SUCCESS;
     if (!parsed || root.get(d.objects[count_]) != simdjson::SUCCESS) {
-        error =
-            "the game printed a line that is not a JSON object: \"" + std::string(line.substr(0, 100)) + "\"";
+        error = "the game printed a line that is not a JSON object: \"" + std::string(line.substr(0, 100)) + "\"";
         return false;
     }
     ++count_;

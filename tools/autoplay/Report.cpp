@@ -132,14 +132,12 @@ void checkEasy(const std::vector<const BattleResult*>& rs, long long seed, std::
     std::string bad;
     for (const BattleResult* r : rs) {
         if (!r->won || r->stars < 2)
-            bad += " level " + std::to_string(r->level) +
-                   (r->won ? " (" + std::to_string(r->stars) + " stars)" : " (lost)");
+            bad += " level " + std::to_string(r->level) + (r->won ? " (" + std::to_string(r->stars) + " stars)" : " (lost)");
     }
-    out.push_back(
-        {"difficulty 1, greedy, " + seedText(seed) + ": every level won with >= 2 stars",
-         bad.empty() ? std::to_string(rs.size()) + " of " + std::to_string(rs.size()) + " won, all >= 2 stars"
-                     : "missed:" + bad,
-         bad.empty()});
+    out.push_back({"difficulty 1, greedy, " + seedText(seed) + ": every level won with >= 2 stars",
+                   bad.empty() ? std::to_string(rs.size()) + " of " + std::to_string(rs.size()) + " won, all >= 2 stars"
+                               : "missed:" + bad,
+                   bad.empty()});
 }
 
 double meanMargin(std::vector<const BattleResult*>::const_iterator a,
@@ -153,16 +151,15 @@ double meanMargin(std::vector<const BattleResult*>::const_iterator a,
 void checkHard(const std::vector<const BattleResult*>& rs, long long seed, std::vector<BoundCheck>& out) {
     if (allLevels(rs)) {
         const int w = wins(rs);
-        out.push_back({"difficulty 3, greedy, " + seedText(seed) + ": 6 to 12 of 15 won",
-                       std::to_string(w) + " won", w >= 6 && w <= 12});
+        out.push_back({"difficulty 3, greedy, " + seedText(seed) + ": 6 to 12 of 15 won", std::to_string(w) + " won",
+                       w >= 6 && w <= 12});
     }
     if (rs.size() < 2) return;
     const std::size_t third = std::max<std::size_t>(1, rs.size() / 3);
     const double early = meanMargin(rs.begin(), rs.begin() + static_cast<long>(third));
     const double late = meanMargin(rs.end() - static_cast<long>(third), rs.end());
-    out.push_back(
-        {"difficulty 3, greedy, " + seedText(seed) + ": margin falling from the early levels to the late",
-         "mean margin " + num(early) + " early, " + num(late) + " late", early > late});
+    out.push_back({"difficulty 3, greedy, " + seedText(seed) + ": margin falling from the early levels to the late",
+                   "mean margin " + num(early) + " early, " + num(late) + " late", early > late});
 }
 
 // The mine is the same in every run of a seed: the first run that read it
@@ -240,8 +237,8 @@ std::vector<BoundCheck> checkBounds(const std::vector<BattleResult>& runs) {
         const auto normal = select(runs, Strategy::Greedy, 2, seed);
         if (allLevels(normal)) {
             const int w = wins(normal);
-            out.push_back({"difficulty 2, greedy, " + seedText(seed) + ": >= 13 of 15 won",
-                           std::to_string(w) + " won", w >= 13});
+            out.push_back({"difficulty 2, greedy, " + seedText(seed) + ": >= 13 of 15 won", std::to_string(w) + " won",
+                           w >= 13});
         }
         const auto hard = select(runs, Strategy::Greedy, 3, seed);
         if (!hard.empty()) checkHard(hard, seed, out);
@@ -249,9 +246,8 @@ std::vector<BoundCheck> checkBounds(const std::vector<BattleResult>& runs) {
             const auto none = select(runs, Strategy::None, d, seed);
             if (none.empty()) continue;
             const int w = wins(none);
-            out.push_back(
-                {"difficulty " + std::to_string(d) + ", none, " + seedText(seed) + ": every level lost",
-                 std::to_string(w) + " of " + std::to_string(none.size()) + " won", w == 0});
+            out.push_back({"difficulty " + std::to_string(d) + ", none, " + seedText(seed) + ": every level lost",
+                           std::to_string(w) + " of " + std::to_string(none.size()) + " won", w == 0});
         }
     }
     return out;
@@ -262,22 +258,17 @@ std::string markdown(const std::vector<BattleResult>& runs, const std::vector<Bo
     std::set<long long> seeds;
     for (const BattleResult& r : runs) seeds.insert(r.seed);
     md << "# Balance report\n\n"
-          "Made by `scripts/balance` with tools/autoplay, which plays the headless game by touches from a "
-          "first\n"
-          "start (see docs/driver.md). Each battle starts from the data folder a greedy player had after "
-          "winning\n"
+          "Made by `scripts/balance` with tools/autoplay, which plays the headless game by touches from a first\n"
+          "start (see docs/driver.md). Each battle starts from the data folder a greedy player had after winning\n"
           "the levels before it on difficulty 1. Seeds:";
     for (long long s : seeds) md << " " << s;
     md << ". Margin: the general's lowest hit points as a share of his maximum (0 when he fell).\n"
           "Values are over the seeds: wins as won/runs, the others as the mean (stars: the lowest).\n\n"
           "## Bounds\n\n| bound | found | |\n|---|---|---|\n";
-    for (const BoundCheck& c : checks)
-        md << "| " << c.bound << " | " << c.found << " | " << (c.ok ? "ok" : "**broken**") << " |\n";
+    for (const BoundCheck& c : checks) md << "| " << c.bound << " | " << c.found << " | " << (c.ok ? "ok" : "**broken**") << " |\n";
     for (int d = 1; d <= 3; ++d) {
-        md << "\n## Difficulty " << d << "\n\n![margin by level](images/balance-difficulty" << d
-           << ".png)\n\n"
-           << "| level | won | " << (d == 3 ? "crowns" : "stars (lowest)")
-           << " | battle s | margin | gold earned | "
+        md << "\n## Difficulty " << d << "\n\n![margin by level](images/balance-difficulty" << d << ".png)\n\n"
+           << "| level | won | " << (d == 3 ? "crowns" : "stars (lowest)") << " | battle s | margin | gold earned | "
            << "gold spent | killed | leaked | units lost | revives | none won |\n"
            << "|---|---|---|---|---|---|---|---|---|---|---|---|\n";
         for (int level = 1; level <= kLevels; ++level) {
@@ -298,19 +289,17 @@ std::string markdown(const std::vector<BattleResult>& runs, const std::vector<Bo
                 crowns += r->crown ? 1 : 0;
             }
             char row[512];
-            std::snprintf(
-                row, sizeof row,
-                "| %d | %d/%zu | %s | %.0f | %.2f | %.0f | %.0f | %.0f | %.1f | %.1f | %.1f | %d/%zu |\n",
-                level, wins(g), g.size(),
-                (d == 3 ? std::to_string(crowns) : std::to_string(g.empty() ? 0 : lowestStars)).c_str(),
-                mean([](const BattleResult& r) { return r.battleTime; }),
-                mean([](const BattleResult& r) { return r.margin(); }),
-                mean([](const BattleResult& r) { return double(r.goldEarned); }),
-                mean([](const BattleResult& r) { return double(r.goldSpent); }),
-                mean([](const BattleResult& r) { return double(r.killed); }),
-                mean([](const BattleResult& r) { return double(r.leaked); }),
-                mean([](const BattleResult& r) { return double(r.unitsLost); }),
-                mean([](const BattleResult& r) { return double(r.revives); }), wins(n), n.size());
+            std::snprintf(row, sizeof row, "| %d | %d/%zu | %s | %.0f | %.2f | %.0f | %.0f | %.0f | %.1f | %.1f | %.1f | %d/%zu |\n",
+                          level, wins(g), g.size(),
+                          (d == 3 ? std::to_string(crowns) : std::to_string(g.empty() ? 0 : lowestStars)).c_str(),
+                          mean([](const BattleResult& r) { return r.battleTime; }),
+                          mean([](const BattleResult& r) { return r.margin(); }),
+                          mean([](const BattleResult& r) { return double(r.goldEarned); }),
+                          mean([](const BattleResult& r) { return double(r.goldSpent); }),
+                          mean([](const BattleResult& r) { return double(r.killed); }),
+                          mean([](const BattleResult& r) { return double(r.leaked); }),
+                          mean([](const BattleResult& r) { return double(r.unitsLost); }),
+                          mean([](const BattleResult& r) { return double(r.revives); }), wins(n), n.size());
             md << row;
         }
     }

@@ -17,8 +17,8 @@ namespace autoplay {
 [[nodiscard]] bool readTsv(const std::string& text, std::vector<BattleResult>& out, std::string& error);
 
 struct BoundCheck {
-    std::string bound;  // what is required
-    std::string found;  // what the runs show
+    std::string bound;   // what is required
+    std::string found;   // what the runs show
     bool ok = true;
 };
 
@@ -34,7 +34,6 @@ struct BoundCheck {
 
 // docs/balance.md: the bounds, then a row per level and difficulty over the
 // seeds.
-[[nodiscard]] std::string markdown(const std::vector<BattleResult>& runs,
-                                   const std::vector<BoundCheck>& checks);
+[[nodiscard]] std::string markdown(const std::vector<BattleResult>& runs, const std::vector<BoundCheck>& checks);
 
 }  // namespace autoplay

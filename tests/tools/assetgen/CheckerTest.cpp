@@ -10,9 +10,7 @@
 
 namespace {
 
-void descramble(std::uint8_t* data, std::size_t n) {
-    DataSecurity::getDataSecurity()->fileDecryBuf(data, n);
-}
+void descramble(std::uint8_t* data, std::size_t n) { DataSecurity::getDataSecurity()->fileDecryBuf(data, n); }
 
 void replaceIn(const std::string& path, const std::string& from, const std::string& to) {
     std::string text = swtest::readFile(path);
@@ -40,19 +38,12 @@ TEST(Checker, ReportsEachKindOfDamage) {
     };
     const Case cases[] = {
         {"a frame is missing", "lacks frame game-point.png",
-         [](const std::string& r) {
-             replaceIn(r + "/image/gamepage.plist", "<key>game-point.png</key>",
-                       "<key>game-pointx.png</key>");
-         }},
+         [](const std::string& r) { replaceIn(r + "/image/gamepage.plist", "<key>game-point.png</key>", "<key>game-pointx.png</key>"); }},
         {"a localized form is missing", "lacks frame menu-title-en.png",
-         [](const std::string& r) {
-             replaceIn(r + "/image/menu.plist", "<key>menu-title-en.png</key>",
-                       "<key>menu-titlx-en.png</key>");
-         }},
+         [](const std::string& r) { replaceIn(r + "/image/menu.plist", "<key>menu-title-en.png</key>", "<key>menu-titlx-en.png</key>"); }},
         {"a level file stored plain", "config/level3.xml does not parse",
          [](const std::string& r) {
-             swtest::writeFile(r + "/config/level3.xml",
-                               swtest::readFile(swtest::sourceDir() + "/assets-src/config/level3.xml"));
+             swtest::writeFile(r + "/config/level3.xml", swtest::readFile(swtest::sourceDir() + "/assets-src/config/level3.xml"));
          }},
         // The multiplier a soldier would have, taken by the mine as gold a payment.
         {"a mine whose level-2 upgrade lowers its pay",
@@ -74,22 +65,18 @@ TEST(Checker, ReportsEachKindOfDamage) {
              swtest::writeFile(path, text);
          }},
         {"a string key without text", "lacks text for 'hurdleNum'",
-         [](const std::string& r) {
-             replaceIn(r + "/values/cn.xml", "<string name=\"hurdleNum\">", "<string name=\"hurdleNumX\">");
-         }},
+         [](const std::string& r) { replaceIn(r + "/values/cn.xml", "<string name=\"hurdleNum\">", "<string name=\"hurdleNumX\">"); }},
         {"a unit sheet missing", "animation/orc-attack.png is missing",
          [](const std::string& r) { std::filesystem::remove(r + "/animation/orc-attack.png"); }},
     };
     for (const Case& c : cases) {
         swtest::TempDir dir;
-        std::filesystem::copy(swtest::binaryDir() + "/assets", dir.path(),
-                              std::filesystem::copy_options::recursive);
+        std::filesystem::copy(swtest::binaryDir() + "/assets", dir.path(), std::filesystem::copy_options::recursive);
         c.damage(dir.path());
         assetgen::Checker checker(dir.path(), descramble);
         EXPECT_FALSE(checker.run()) << c.what;
         bool named = false;
-        for (const std::string& p : checker.problems())
-            named = named || p.find(c.expected) != std::string::npos;
+        for (const std::string& p : checker.problems()) named = named || p.find(c.expected) != std::string::npos;
         EXPECT_TRUE(named) << c.what << ": no problem mentions '" << c.expected << "'";
     }
 }

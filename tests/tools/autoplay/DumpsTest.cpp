@@ -83,15 +83,11 @@ TEST(Dumps, RefusesBrokenBattleDumps) {
         {{}, "printed nothing"},
         {{with(kHeader, "\"gold\":120,", "")}, "field \"gold\" is missing"},
         {{with(kHeader, "\"gold\":120", "\"gold\":1.5")}, "field \"gold\" is not a whole number"},
-        {{with(kHeader, "\"isLevelOver\":false", "\"isLevelOver\":0")},
-         "\"isLevelOver\" is not true or false"},
+        {{with(kHeader, "\"isLevelOver\":false", "\"isLevelOver\":0")}, "\"isLevelOver\" is not true or false"},
         {{kHeader, with(kEnemy, "\"hp\":40.5", "\"hp\":\"lots\"")}, "line 2: field \"hp\" is not a number"},
-        {{kHeader, with(kPoint, "\"screen\":[522.2,109.1]", "\"screen\":[1]")},
-         "field \"screen\" is not [x, y]"},
-        {{kHeader, with(kPoint, "\"screen\":[522.2,109.1]", "\"screen\":[1,\"2\"]")},
-         "\"screen\" is not [x, y]"},
-        {{kHeader, with(kEnemy, "\"target\":0", "\"target\":\"0\"")},
-         "\"target\" is not a whole number or null"},
+        {{kHeader, with(kPoint, "\"screen\":[522.2,109.1]", "\"screen\":[1]")}, "field \"screen\" is not [x, y]"},
+        {{kHeader, with(kPoint, "\"screen\":[522.2,109.1]", "\"screen\":[1,\"2\"]")}, "\"screen\" is not [x, y]"},
+        {{kHeader, with(kEnemy, "\"target\":0", "\"target\":\"0\"")}, "\"target\" is not a whole number or null"},
         {{kHeader, R"({"line":"ghost"})"}, "unknown line kind \"ghost\""},
         {{kHeader, R"({"line":7})"}, "line 2: field \"line\" is not a string"},
         {{kEnemy}, "the first line is not the header"},
@@ -130,8 +126,7 @@ TEST(Dumps, OutputLinesMustBeJsonObjects) {
 TEST(Dumps, ReusedBuffersHoldOnlyTheNewLines) {
     DumpLines lines;
     std::string error;
-    const std::string screen =
-        R"({"sceneType":1,"layer":"MenuLayer","dialog":"none","currentLevel":0,"difficulty":2})";
+    const std::string screen = R"({"sceneType":1,"layer":"MenuLayer","dialog":"none","currentLevel":0,"difficulty":2})";
     ASSERT_TRUE(lines.add(screen, error));
     lines.clear();
     EXPECT_FALSE(lines.add(std::string_view(screen).substr(0, screen.size() - 1), error));
@@ -147,8 +142,7 @@ TEST(Dumps, ReusedBuffersHoldOnlyTheNewLines) {
 // while later ones are added.
 TEST(Dumps, ReadsALongDump) {
     std::vector<std::string> texts = {kHeader};
-    for (int i = 0; i < 400; ++i)
-        texts.push_back(with(kEnemy, "\"index\":0", "\"index\":" + std::to_string(i)));
+    for (int i = 0; i < 400; ++i) texts.push_back(with(kEnemy, "\"index\":0", "\"index\":" + std::to_string(i)));
     texts.push_back(with(kIcon, "\"kind\":\"skill\"", "\"kind\":\"" + std::string(300000, 'k') + "\""));
     DumpLines lines;
     parse(lines, texts);
@@ -201,9 +195,8 @@ TEST(Dumps, ReadsSceneNodes) {
     EXPECT_TRUE(nodes[0].visible);
     EXPECT_EQ(nodes[1].frame, "");
 
-    for (const auto& [text, message] :
-         {std::pair{with(kNode, "\"visible\":true,", ""), "line 2: field \"visible\""},
-          std::pair{with(kNode, "\"parent\":3", "\"parent\":null"), "\"parent\" is not"}}) {
+    for (const auto& [text, message] : {std::pair{with(kNode, "\"visible\":true,", ""), "line 2: field \"visible\""},
+                                        std::pair{with(kNode, "\"parent\":3", "\"parent\":null"), "\"parent\" is not"}}) {
         parse(lines, {kNode, text});
         EXPECT_FALSE(readScene(lines, nodes, error)) << text;
         EXPECT_NE(error.find(message), std::string::npos) << error;

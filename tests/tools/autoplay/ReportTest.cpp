@@ -30,8 +30,7 @@ BattleResult run(int level, int difficulty, Strategy s, bool won, int stars = 3,
 std::vector<BattleResult> fifteen(int difficulty, int wonLevels, double fall = 0.05) {
     std::vector<BattleResult> out;
     for (int level = 1; level <= 15; ++level)
-        out.push_back(
-            run(level, difficulty, Strategy::Greedy, level <= wonLevels, 3, 1 - fall * (level - 1)));
+        out.push_back(run(level, difficulty, Strategy::Greedy, level <= wonLevels, 3, 1 - fall * (level - 1)));
     return out;
 }
 
@@ -45,8 +44,7 @@ std::string broken(const std::vector<BattleResult>& runs) {
 
 TEST(Report, RowsReadBackAsWritten) {
     const BattleResult a = run(7, 3, Strategy::None, false, 0, 0.25, 3);
-    const std::string tsv =
-        tsvHeader() + "\n" + tsvRow(a) + "\n" + tsvRow(run(1, 1, Strategy::Greedy, true)) + "\n";
+    const std::string tsv = tsvHeader() + "\n" + tsvRow(a) + "\n" + tsvRow(run(1, 1, Strategy::Greedy, true)) + "\n";
     std::vector<BattleResult> back;
     std::string error;
     ASSERT_TRUE(readTsv(tsv, back, error)) << error;
@@ -102,9 +100,9 @@ TEST(Report, EachBoundBreaks) {
 // show: the counts of wins need all fifteen levels.
 TEST(Report, OnlyCoveredBoundsAreChecked) {
     const std::vector<BattleResult> runs = {
-        run(1, 1, Strategy::Greedy, true),         run(15, 1, Strategy::Greedy, true, 2, 0.8),
+        run(1, 1, Strategy::Greedy, true), run(15, 1, Strategy::Greedy, true, 2, 0.8),
         run(1, 3, Strategy::Greedy, true, 0, 0.9), run(15, 3, Strategy::Greedy, false, 0, 0),
-        run(1, 1, Strategy::None, false, 0, 0),    run(15, 3, Strategy::None, false, 0, 0)};
+        run(1, 1, Strategy::None, false, 0, 0), run(15, 3, Strategy::None, false, 0, 0)};
     const std::vector<BoundCheck> checks = checkBounds(runs);
     EXPECT_EQ(broken(runs), "");
     for (const BoundCheck& c : checks) {
@@ -121,8 +119,7 @@ TEST(Report, MarkdownShowsTheBoundsAndEveryLevel) {
     std::vector<BattleResult> runs = fifteen(1, 15);
     runs.push_back(run(3, 1, Strategy::None, false, 0, 0));
     const std::string md = markdown(runs, checkBounds(runs));
-    EXPECT_NE(md.find("| difficulty 1, greedy, seed 1: every level won with >= 2 stars |"),
-              std::string::npos);
+    EXPECT_NE(md.find("| difficulty 1, greedy, seed 1: every level won with >= 2 stars |"), std::string::npos);
     EXPECT_NE(md.find("pays 10, 15, 20 a payment; repaid in 60.00 s and 90.00 s"), std::string::npos) << md;
     EXPECT_NE(md.find("| 3 | 1/1 | 3 | 123 | 0.90 | 1500 |"), std::string::npos) << md;
     EXPECT_NE(md.find("| 0/1 |\n"), std::string::npos);
