@@ -324,6 +324,7 @@ TEST_F(BattleCore, AMinesUpgradesRaiseItsPayAndRepayTheirPriceWithinNinetySecond
     util->addMyResource(tileCentre(12, 13), 0, map());
     auto* mine = static_cast<MyResource*>(model->myActors.back());
     ASSERT_EQ(mine->type, Actor::kTypeResource);
+    model->currentLevelAttr->resourseMax = 3;  // the level lets the mine reach level 3
     const int prices[2] = {type->coinLv2, type->coinLv3};
     int pay[3] = {};
     for (int level = 1; level <= 3; ++level) {
