@@ -69,6 +69,13 @@ protected:
         util->addMySolider(tileCentre(col, row), type->id, map());
         return static_cast<MySolider*>(model->myActors.back());
     }
+
+    // The shipped money building on the point at (12, 13), paid for.
+    MyResource* placeMine() {
+        model->gold = model->resourceAttr->coinMax;
+        util->addMyResource(tileCentre(12, 13), 0, map());
+        return static_cast<MyResource*>(model->myActors.back());
+    }
 };
 
 TEST_F(BattleCore, ReadsTheMapsPointsAndLanes) {
@@ -300,10 +307,7 @@ TEST_F(BattleCore, UnitServicesFollowTheWorkedPrices) {
 }
 
 TEST_F(BattleCore, AMoneyBuildingPaysEveryGenTimeAndUpgradesOnlyUpToTheLevelLimit) {
-    MyResourceAttribute* type = model->resourceAttr.get();
-    model->gold = type->coinMax;
-    util->addMyResource(tileCentre(12, 13), 0, map());
-    auto* mine = static_cast<MyResource*>(model->myActors.back());
+    MyResource* mine = placeMine();
     ASSERT_EQ(mine->type, Actor::kTypeResource);
     EXPECT_EQ(model->gold, 0);
     const int pay = mine->attackDamage;
@@ -319,11 +323,9 @@ TEST_F(BattleCore, AMoneyBuildingPaysEveryGenTimeAndUpgradesOnlyUpToTheLevelLimi
 // The shipped mine, upgraded twice: each payment is measured as the gold it
 // adds (nothing else pays here before the first enemy reaches the lord).
 TEST_F(BattleCore, AMinesUpgradesRaiseItsPayAndRepayTheirPriceWithinNinetySeconds) {
-    MyResourceAttribute* type = model->resourceAttr.get();
-    model->gold = type->coinMax;
-    util->addMyResource(tileCentre(12, 13), 0, map());
-    auto* mine = static_cast<MyResource*>(model->myActors.back());
+    MyResource* mine = placeMine();
     ASSERT_EQ(mine->type, Actor::kTypeResource);
+    const MyResourceAttribute* type = model->resourceAttr.get();
     model->currentLevelAttr->resourseMax = 3;  // the level lets the mine reach level 3
     const int prices[2] = {type->coinLv2, type->coinLv3};
     int pay[3] = {};
