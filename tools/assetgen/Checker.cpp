@@ -176,6 +176,7 @@ void Checker::checkConfig() {
     resource_ = keys.resource;
     if (generals_.size() < 5 || soldiers_.size() < 8 || enemies_.size() < 7 || resource_.empty())
         fail("config/attributes.xml lacks generals, soldiers, enemies or the resource");
+    checkMoneyBuildings(keys.moneyBuildings);
     for (const char* el : {"<protection ", "<repair ", "<sell "}) {
         if (text.find(el) == std::string::npos) fail(std::string("config/attributes.xml has no ") + el);
     }
@@ -187,6 +188,20 @@ void Checker::checkConfig() {
         for (std::size_t at = lv.find("<wave "); at != std::string::npos; at = lv.find("<wave ", at + 1)) ++waves;
         if (waves < 6 || waves > 20) fail(rel + " has " + std::to_string(waves) + " waves");
         if (lv.find("mapName=\"map" + std::to_string(level) + ".tmx\"") == std::string::npos) fail(rel + " names another map");
+    }
+}
+
+// An upgrade that lowers a building's pay takes the player's money for a
+// loss: the level-2 and level-3 amounts may not fall below the level-1 one.
+void Checker::checkMoneyBuildings(const std::vector<MoneyBuilding>& buildings) {
+    for (const MoneyBuilding& b : buildings) {
+        for (int level = 2; level <= 3; ++level) {
+            const int pay = b.pay[level - 1];
+            if (pay >= b.pay[0]) continue;
+            fail("config/attributes.xml: money building '" + b.key + "' pays " + std::to_string(pay) +
+                 " at level " + std::to_string(level) + " (rateLv" + std::to_string(level) + "), below its " +
+                 std::to_string(b.pay[0]) + " at level 1 (genMoney)");
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AssetWriter.h"
+#include "GameData.h"
 
 namespace assetgen {
 
@@ -27,6 +28,7 @@ private:
     bool readConfig(const std::string& rel, std::string& text);
     bool readImage(const std::string& rel, int* w = nullptr, int* h = nullptr);
     void checkConfig();
+    void checkMoneyBuildings(const std::vector<MoneyBuilding>& buildings);
     void checkStrings();
     void checkSheets();
     void checkSheet(const std::string& plist, const std::vector<std::string>& frames);

@@ -54,6 +54,13 @@ const char* attr(const char** atts, const char* name) {
     return "";
 }
 
+// The battle pays genMoney at level 1 and int(rateLv2), int(rateLv3) after.
+MoneyBuilding moneyBuilding(const std::string& key, const char** atts) {
+    return MoneyBuilding{key,
+                         {std::atoi(attr(atts, "genMoney")), static_cast<int>(std::atof(attr(atts, "rateLv2"))),
+                          static_cast<int>(std::atof(attr(atts, "rateLv3")))}};
+}
+
 }  // namespace
 
 std::vector<std::string> GameKeys::allUnits() const {
@@ -80,6 +87,7 @@ bool readGameKeys(const std::string& xmlText, GameKeys& out) {
         else if (n == "resource") out.resource = key;
         else if (n == "skill") out.skills.push_back(key);
         else if (n == "weapon" || n == "corselet" || n == "helmet" || n == "jewelry") out.equipment.push_back(key);
+        if (n == "resource") out.moneyBuildings.push_back(moneyBuilding(key, atts));
     };
     std::string error;
     if (!parseXml(xmlText, h, &error)) {

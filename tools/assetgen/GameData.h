@@ -9,11 +9,19 @@
 
 namespace assetgen {
 
+// A money building's pay per payment at levels 1, 2 and 3, as the battle
+// takes them: genMoney, then int(rateLv2) and int(rateLv3).
+struct MoneyBuilding {
+    std::string key;
+    int pay[3] = {};
+};
+
 struct GameKeys {
     std::vector<std::string> generals;
     std::vector<std::string> soldiers;
     std::vector<std::string> enemies;
     std::string resource;
+    std::vector<MoneyBuilding> moneyBuildings;  // every `resource` element, in order
     std::vector<std::string> skills;
     std::vector<std::string> equipment;  // frame names, e.g. "weapon-longbow.png"
 

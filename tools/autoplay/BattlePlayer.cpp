@@ -93,6 +93,17 @@ BattlePlayer::BattlePlayer(GameSession& session, Strategy strategy)
 
 // [SECTION] Set-up
 
+// The mine as the game holds it: what each level pays and how long each
+// upgrade's extra pay takes to earn back its price.
+static void measureMine(const ModelView& m, BattleResult& r) {
+    r.minePay = m.minePay;
+    const int prices[2] = {m.mineLv2, m.mineLv3};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const int extra = m.minePay[i + 1] - m.minePay[i];
+        r.mineRepay[i] = extra > 0 ? std::ceil(static_cast<double>(prices[i]) / extra) * m.mineEvery : -1;
+    }
+}
+
 // The control panel: zoom out once (more of the map shows) and the fastest
 // speed, then the panel closes again.
 bool BattlePlayer::setUp() {
@@ -214,6 +225,7 @@ bool BattlePlayer::play(BattleResult& result) {
     r_ = result;
     r_.generalMinHp = 1e18;
     if (!s_.model(prices_)) return false;
+    measureMine(prices_, r_);
     bool ready = false;
     bool first = true;
     int setUpTries = 0;

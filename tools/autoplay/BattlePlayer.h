@@ -9,6 +9,7 @@
 // revives the general once a battle when the diamonds allow.
 #pragma once
 
+#include <array>
 #include <map>
 #include <set>
 #include <string>
@@ -44,6 +45,8 @@ struct BattleResult {
     int leaked = 0;           // enemies seen newly fighting the general (sampled)
     int unitsLost = 0;        // the game's own count of player units lost
     int revives = 0;
+    std::array<int, 3> minePay{};       // gold a mine's payment brings at levels 1, 2, 3
+    std::array<double, 2> mineRepay{};  // seconds the upgrade to level 2, 3 takes to repay; -1 never
     [[nodiscard]] double margin() const { return generalMaxHp > 0 ? generalMinHp / generalMaxHp : 0; }
 };
 

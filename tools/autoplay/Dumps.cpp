@@ -267,6 +267,27 @@ bool readModelSoldier(const dom::object& s, ModelView& out, std::string& error) 
     return true;
 }
 
+// The battle pays a level-2 or level-3 mine int(rateLv2) or int(rateLv3).
+bool readModelMine(const dom::object& r, ModelView& out, std::string& error) {
+    dom::object run;
+    dom::element price, lv2, lv3, rate2, rate3, pay, every;
+    if (r.at_key("run").get(run) != simdjson::SUCCESS) {
+        error = "dump model: field \"run\" is missing";
+        return false;
+    }
+    if (!modelNumber(r, "coinMax", price, error) || !modelNumber(r, "coinLv2", lv2, error) ||
+        !modelNumber(r, "coinLv3", lv3, error) || !modelNumber(r, "rateLv2", rate2, error) ||
+        !modelNumber(r, "rateLv3", rate3, error) || !modelNumber(run, "attackDamage", pay, error) ||
+        !modelNumber(run, "attackSpeed", every, error))
+        return false;
+    out.mine = toInt(price);
+    out.mineLv2 = toInt(lv2);
+    out.mineLv3 = toInt(lv3);
+    out.minePay = {toInt(pay), static_cast<int>(asDouble(rate2)), static_cast<int>(asDouble(rate3))};
+    out.mineEvery = asDouble(every);
+    return true;
+}
+
 bool readModelSkill(const dom::object& k, ModelView& out, std::string& error) {
     dom::element id, range;
     dom::object run;
@@ -408,9 +429,7 @@ bool readModel(const JsonObject& m, ModelView& out, std::string& error) {
         dom::object o;
         if (!modelEntry(s, o, error) || !readModelSoldier(o, out, error)) return false;
     }
-    dom::element mine;
-    if (!modelNumber(resource, "coinMax", mine, error)) return false;
-    out.mine = toInt(mine);
+    if (!readModelMine(resource, out, error)) return false;
     for (const dom::element k : skills) {
         dom::object o;
         if (!modelEntry(k, o, error) || !readModelSkill(o, out, error)) return false;

@@ -115,6 +115,9 @@ struct ModelView {
     std::map<int, int> place;     // soldier type -> price
     std::map<int, int> lv2, lv3;  // soldier type -> upgrade price
     int mine = 0;
+    int mineLv2 = 0, mineLv3 = 0;       // the mine's upgrade prices
+    std::array<int, 3> minePay{};       // gold a payment brings at levels 1, 2, 3
+    double mineEvery = 0;               // seconds between payments
     std::map<int, double> skillRadius;  // skill id -> map pixels
 };
 

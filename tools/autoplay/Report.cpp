@@ -11,6 +11,7 @@ namespace autoplay {
 namespace {
 
 constexpr int kLevels = 15;
+constexpr double kMineRepaySeconds = 90;  // a mine's upgrade earns back its price within this much battle
 
 // The columns, in order: name and how to print one result.
 struct Column {
@@ -45,6 +46,11 @@ const Column kColumns[] = {
     {"leaked", [](const BattleResult& r) { return std::to_string(r.leaked); }},
     {"unitsLost", [](const BattleResult& r) { return std::to_string(r.unitsLost); }},
     {"revives", [](const BattleResult& r) { return std::to_string(r.revives); }},
+    {"minePay1", [](const BattleResult& r) { return std::to_string(r.minePay[0]); }},
+    {"minePay2", [](const BattleResult& r) { return std::to_string(r.minePay[1]); }},
+    {"minePay3", [](const BattleResult& r) { return std::to_string(r.minePay[2]); }},
+    {"mineRepay2", [](const BattleResult& r) { return num(r.mineRepay[0]); }},
+    {"mineRepay3", [](const BattleResult& r) { return num(r.mineRepay[1]); }},
 };
 
 std::vector<std::string> split(const std::string& line) {
@@ -68,13 +74,15 @@ bool toDouble(const std::string& s, double& out) {
 }
 
 bool rowToResult(const std::vector<std::string>& c, BattleResult& r) {
-    long long v[20] = {};
+    long long v[23] = {};
     double d[3] = {};
-    const int ints[] = {0, 1, 2, 4, 5, 6, 8, 9, 11, 13, 14, 15, 16, 17, 18, 19};
+    const int ints[] = {0, 1, 2, 4, 5, 6, 8, 9, 11, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
     for (int i : ints) {
         if (!toInt(c[static_cast<std::size_t>(i)], v[i])) return false;
     }
     if (!toDouble(c[7], d[0]) || !toDouble(c[10], d[1]) || !parseStrategy(c[3], r.strategy)) return false;
+    if (!toDouble(c[23], r.mineRepay[0]) || !toDouble(c[24], r.mineRepay[1])) return false;
+    for (std::size_t i = 0; i < 3; ++i) r.minePay[i] = static_cast<int>(v[20 + i]);
     r.level = static_cast<int>(v[0]);
     r.difficulty = static_cast<int>(v[1]);
     r.seed = v[2];
@@ -154,6 +162,21 @@ void checkHard(const std::vector<const BattleResult*>& rs, long long seed, std::
                    "mean margin " + num(early) + " early, " + num(late) + " late", early > late});
 }
 
+// The mine is the same in every run of a seed: the first run that read it
+// speaks for them.
+void checkMine(const std::vector<const BattleResult*>& rs, long long seed, std::vector<BoundCheck>& out) {
+    const auto it = std::find_if(rs.begin(), rs.end(), [](auto* r) { return r->minePay[0] > 0; });
+    if (it == rs.end()) return;
+    const BattleResult& r = **it;
+    const bool ok = std::all_of(r.mineRepay.begin(), r.mineRepay.end(),
+                                [](double s) { return s >= 0 && s <= kMineRepaySeconds; });
+    out.push_back({"greedy, " + seedText(seed) + ": a mine's upgrades repay their price within 90 s",
+                   "pays " + std::to_string(r.minePay[0]) + ", " + std::to_string(r.minePay[1]) + ", " +
+                       std::to_string(r.minePay[2]) + " a payment; repaid in " + num(r.mineRepay[0]) +
+                       " s and " + num(r.mineRepay[1]) + " s (-1: never)",
+                   ok});
+}
+
 }  // namespace
 
 std::string tsvHeader() {
@@ -205,6 +228,12 @@ std::vector<BoundCheck> checkBounds(const std::vector<BattleResult>& runs) {
     for (long long seed : seeds) {
         const auto easy = select(runs, Strategy::Greedy, 1, seed);
         if (!easy.empty()) checkEasy(easy, seed, out);
+        std::vector<const BattleResult*> greedy;
+        for (int d = 1; d <= 3; ++d) {
+            const auto some = select(runs, Strategy::Greedy, d, seed);
+            greedy.insert(greedy.end(), some.begin(), some.end());
+        }
+        checkMine(greedy, seed, out);
         const auto normal = select(runs, Strategy::Greedy, 2, seed);
         if (allLevels(normal)) {
             const int w = wins(normal);

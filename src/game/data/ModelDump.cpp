@@ -122,6 +122,17 @@ json soldierJson(const MySoliderAttribute& s) {
     return j;
 }
 
+json resourceJson(const MyResourceAttribute& r) {
+    json j = peopleJson(r);
+    // The upgrade prices and, for this building, the money a payment brings
+    // at levels 2 and 3.
+    j["coinLv2"] = r.coinLv2;
+    j["coinLv3"] = r.coinLv3;
+    j["rateLv2"] = r.rateLv2;
+    j["rateLv3"] = r.rateLv3;
+    return j;
+}
+
 json itemJson(const EquipmentBaseAttribute& e) {
     json additions = json::array();
     if (e.additions) {
@@ -364,7 +375,7 @@ json dumpModel() {
               {"accessories", itemsJson(m.accessories)}}},
             {"skills", skills},
             {"enemies", enemies},
-            {"resource", m.resourceAttr ? peopleJson(*m.resourceAttr) : json()},
+            {"resource", m.resourceAttr ? resourceJson(*m.resourceAttr) : json()},
             {"prices", pricesJson(m)},
             {"selectGeneral", m.selectGeneral ? json(m.selectGeneral->id) : json()},
             {"selectSoldiers", selected},

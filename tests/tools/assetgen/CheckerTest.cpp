@@ -20,6 +20,16 @@ void replaceIn(const std::string& path, const std::string& from, const std::stri
     swtest::writeFile(path, text);
 }
 
+// Writes the scrambled attributes file of the source with one change.
+void replaceInAttributes(const std::string& root, const std::string& from, const std::string& to) {
+    const std::string path = root + "/config/attributes.xml";
+    swtest::writeFile(path, swtest::readFile(swtest::sourceDir() + "/assets-src/config/attributes.xml"));
+    replaceIn(path, from, to);
+    std::string text = swtest::readFile(path);
+    descramble(reinterpret_cast<std::uint8_t*>(text.data()), text.size());
+    swtest::writeFile(path, text);
+}
+
 TEST(Checker, ReportsEachKindOfDamage) {
     struct Case {
         const char* what;
@@ -35,6 +45,13 @@ TEST(Checker, ReportsEachKindOfDamage) {
          [](const std::string& r) {
              swtest::writeFile(r + "/config/level3.xml", swtest::readFile(swtest::sourceDir() + "/assets-src/config/level3.xml"));
          }},
+        // The multiplier a soldier would have, taken by the mine as gold a payment.
+        {"a mine whose level-2 upgrade lowers its pay",
+         "money building 'goldmine' pays 1 at level 2 (rateLv2), below its 10",
+         [](const std::string& r) { replaceInAttributes(r, "rateLv2=\"15\"", "rateLv2=\"1.5\""); }},
+        {"a mine whose level-3 upgrade lowers its pay",
+         "money building 'goldmine' pays 2 at level 3 (rateLv3), below its 10",
+         [](const std::string& r) { replaceInAttributes(r, "rateLv3=\"20\"", "rateLv3=\"2.0\""); }},
         {"routes before the lord", "comes before 'lord'",
          [](const std::string& r) {
              std::string path = r + "/map/map2.tmx";

@@ -20,7 +20,9 @@ const char* const kIcon =
 const char* const kNode =
     R"({"id":7,"parent":3,"kind":"Sprite","frame":"game-up.png","box":[10,20,30,40],"visible":true,"touchable":false})";
 const char* const kModel =
-    R"({"soldiers":[{"id":1,"coinMax":70,"coinLv2":90,"coinLv3":120.0}],"resource":{"coinMax":50},)"
+    R"({"soldiers":[{"id":1,"coinMax":70,"coinLv2":90,"coinLv3":120.0}],)"
+    R"("resource":{"coinMax":50,"coinLv2":60,"coinLv3":90,"rateLv2":15,"rateLv3":20.9,)"
+    R"("run":{"attackDamage":10,"attackSpeed":5.0}},)"
     R"("skills":[{"id":2,"run":{"attrackRange":96.5}}]})";
 
 // `text` with its first `from` replaced by `to`.
@@ -210,10 +212,14 @@ TEST(Dumps, ReadsThePricesOfTheModel) {
     EXPECT_EQ(m.place.at(1), 70);
     EXPECT_EQ(m.lv3.at(1), 120);
     EXPECT_EQ(m.mine, 50);
+    EXPECT_EQ(m.mineLv3, 90);
+    EXPECT_EQ(m.minePay, (std::array<int, 3>{10, 15, 20})) << "whole gold a payment, as the battle pays";
+    EXPECT_DOUBLE_EQ(m.mineEvery, 5.0);
     EXPECT_DOUBLE_EQ(m.skillRadius.at(2), 96.5);
 
     const std::pair<std::string, const char*> broken[] = {
-        {with(kModel, "\"resource\":{\"coinMax\":50},", ""), "soldiers, resource or skills missing"},
+        {with(kModel, "\"resource\":", "\"mine\":"), "soldiers, resource or skills missing"},
+        {with(kModel, "\"rateLv3\":20.9,", ""), "field \"rateLv3\" is missing"},
         {with(kModel, "\"coinLv2\":90", "\"coinLv2\":\"90\""), "field \"coinLv2\" is missing"},
         {with(kModel, "[{\"id\":1,", "[7,{\"id\":1,"), "field \"id\" is missing"},
         {with(kModel, "{\"attrackRange\":96.5}", "[]"), "field \"run\" is missing"},

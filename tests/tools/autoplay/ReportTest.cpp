@@ -20,6 +20,8 @@ BattleResult run(int level, int difficulty, Strategy s, bool won, int stars = 3,
     r.generalMinHp = 900 * margin;
     r.battleTime = 123.25;
     r.goldEarned = 1500;
+    r.minePay = {10, 15, 20};
+    r.mineRepay = {60, 90};
     return r;
 }
 
@@ -62,7 +64,7 @@ TEST(Report, BoundsHoldForATunedCampaign) {
     for (int d = 1; d <= 3; ++d)
         for (int level = 1; level <= 15; ++level) runs.push_back(run(level, d, Strategy::None, false, 0, 0));
     EXPECT_EQ(broken(runs), "");
-    EXPECT_EQ(checkBounds(runs).size(), 7u);  // easy, normal, hard wins, hard margin, none x3
+    EXPECT_EQ(checkBounds(runs).size(), 8u);  // easy, normal, hard wins, hard margin, mine, none x3
 }
 
 // Each broken campaign and the bound it must break.
@@ -74,6 +76,12 @@ TEST(Report, EachBoundBreaks) {
     std::vector<BattleResult> easyOneStar = fifteen(1, 15);
     easyOneStar[4].stars = 1;
     std::vector<BattleResult> hardRising = fifteen(3, 9, -0.01);
+    // An upgrade that repays too slowly, and one that lowers the pay.
+    std::vector<BattleResult> mineSlow = fifteen(1, 15);
+    mineSlow[0].mineRepay[1] = 95;
+    std::vector<BattleResult> mineLoses = fifteen(1, 15);
+    mineLoses[0].minePay[1] = 1;
+    mineLoses[0].mineRepay[0] = -1;
     const Case cases[] = {
         {fifteen(1, 14), "difficulty 1, greedy, seed 1: every level won"},
         {easyOneStar, "difficulty 1, greedy, seed 1: every level won"},
@@ -81,6 +89,8 @@ TEST(Report, EachBoundBreaks) {
         {fifteen(3, 13), "difficulty 3, greedy, seed 1: 6 to 12"},
         {fifteen(3, 5), "difficulty 3, greedy, seed 1: 6 to 12"},
         {hardRising, "margin falling"},
+        {mineSlow, "a mine's upgrades repay their price within 90 s"},
+        {mineLoses, "a mine's upgrades repay their price within 90 s"},
         {{run(15, 3, Strategy::None, true)}, "difficulty 3, none, seed 1: every level lost"},
     };
     for (const Case& c : cases) EXPECT_NE(broken(c.runs).find(c.bound), std::string::npos) << c.bound;
@@ -110,6 +120,7 @@ TEST(Report, MarkdownShowsTheBoundsAndEveryLevel) {
     runs.push_back(run(3, 1, Strategy::None, false, 0, 0));
     const std::string md = markdown(runs, checkBounds(runs));
     EXPECT_NE(md.find("| difficulty 1, greedy, seed 1: every level won with >= 2 stars |"), std::string::npos);
+    EXPECT_NE(md.find("pays 10, 15, 20 a payment; repaid in 60.00 s and 90.00 s"), std::string::npos) << md;
     EXPECT_NE(md.find("| 3 | 1/1 | 3 | 123 | 0.90 | 1500 |"), std::string::npos) << md;
     EXPECT_NE(md.find("| 0/1 |\n"), std::string::npos);
     EXPECT_NE(md.find("images/balance-difficulty1.png"), std::string::npos);

@@ -69,6 +69,13 @@ protected:
         util->addMySolider(tileCentre(col, row), type->id, map());
         return static_cast<MySolider*>(model->myActors.back());
     }
+
+    // The shipped money building on the point at (12, 13), paid for.
+    MyResource* placeMine() {
+        model->gold = model->resourceAttr->coinMax;
+        util->addMyResource(tileCentre(12, 13), 0, map());
+        return static_cast<MyResource*>(model->myActors.back());
+    }
 };
 
 TEST_F(BattleCore, ReadsTheMapsPointsAndLanes) {
@@ -300,10 +307,7 @@ TEST_F(BattleCore, UnitServicesFollowTheWorkedPrices) {
 }
 
 TEST_F(BattleCore, AMoneyBuildingPaysEveryGenTimeAndUpgradesOnlyUpToTheLevelLimit) {
-    MyResourceAttribute* type = model->resourceAttr.get();
-    model->gold = type->coinMax;
-    util->addMyResource(tileCentre(12, 13), 0, map());
-    auto* mine = static_cast<MyResource*>(model->myActors.back());
+    MyResource* mine = placeMine();
     ASSERT_EQ(mine->type, Actor::kTypeResource);
     EXPECT_EQ(model->gold, 0);
     const int pay = mine->attackDamage;
@@ -314,6 +318,37 @@ TEST_F(BattleCore, AMoneyBuildingPaysEveryGenTimeAndUpgradesOnlyUpToTheLevelLimi
     EXPECT_EQ(model->gold, pay);
     model->currentLevelAttr->resourseMax = 1;
     EXPECT_EQ(mine->canUpdate(), -1);
+}
+
+// The shipped mine, upgraded twice: each payment is measured as the gold it
+// adds (nothing else pays here before the first enemy reaches the lord).
+TEST_F(BattleCore, AMinesUpgradesRaiseItsPayAndRepayTheirPriceWithinNinetySeconds) {
+    MyResource* mine = placeMine();
+    ASSERT_EQ(mine->type, Actor::kTypeResource);
+    const MyResourceAttribute* type = model->resourceAttr.get();
+    model->currentLevelAttr->resourseMax = 3;  // the level lets the mine reach level 3
+    const int prices[2] = {type->coinLv2, type->coinLv3};
+    int pay[3] = {};
+    for (int level = 1; level <= 3; ++level) {
+        if (level > 1) {
+            model->gold = prices[level - 2];
+            mine->doUpdate(nullptr);
+            ASSERT_EQ(mine->level, level);
+            ASSERT_EQ(model->gold, 0) << "the upgrade to level " << level << " takes its price";
+        }
+        model->gold = 0;
+        ASSERT_TRUE(runUntil([&] { return model->gold != 0; }, mine->attackSpeed + 1));
+        pay[level - 1] = model->gold;
+    }
+    const int payments = static_cast<int>(90 / mine->attackSpeed);
+    for (int level = 2; level <= 3; ++level) {
+        const int extra = pay[level - 1] - pay[level - 2];
+        EXPECT_GT(extra, 0) << "level " << level << " pays " << pay[level - 1] << ", level " << level - 1
+                            << " " << pay[level - 2];
+        EXPECT_GE(payments * extra, prices[level - 2])
+            << "the upgrade to level " << level << " for " << prices[level - 2] << " adds " << extra
+            << " a payment";
+    }
 }
 
 TEST_F(BattleCore, TheBattleIsWonWhenTheLastWaveIsOutAndTheFieldIsClear) {
