@@ -3,6 +3,7 @@
 #include "ModelFixture.h"
 #include "game/security/Base64.h"
 #include "platform/app/Application.h"
+#include "platform/scene/Node.h"
 
 namespace {
 
@@ -266,8 +267,8 @@ using modeltest::kAttributes;
 // attributes file) stores none of the factory tables, so that the next start
 // with a readable file seeds them all, the prices row included.
 TEST_F(ModelTest, FirstStartWithoutTheAttributesFileSeedsNothingAndSaysSo) {
-    const char* factoryTables[] = {"tb_setting_general", "tb_setting_solider", "tb_setting_enemy",
-                                   "tb_setting_resource", "tb_setting_equip", "tb_setting_skill",
+    const char* factoryTables[] = {"tb_setting_general",   "tb_setting_solider",         "tb_setting_enemy",
+                                   "tb_setting_resource",  "tb_setting_equip",           "tb_setting_skill",
                                    "tb_setting_mensskill", "tb_settting_equipsaddition", "tb_setting_other",
                                    "tb_sql_version"};
     for (const char* content : {"", "<not-attributes"}) {

@@ -132,7 +132,7 @@ TEST_F(GameHUD, ADropOnAFreePointPlacesTheSoldierAndCharges) {
     EXPECT_EQ(unitsOfType(Actor::kTypeSoldier), soldiersBefore + 1);
     EXPECT_EQ(point->kind, PointNode::kSoldierTaken);
     ASSERT_NE(point->unit, nullptr);
-    EXPECT_EQ(point->unit->attribute, model->selectSoldiers[1]);
+    EXPECT_EQ(static_cast<Actor*>(point->unit)->attribute, model->selectSoldiers[1]);
     // The drag is over: pictures gone, clock and map back, markers hidden.
     EXPECT_FALSE(hud->dragSprite);
     EXPECT_FALSE(hud->rangeCircle);

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "game/battle/map/PathNodes.h"
 #include "game/battle/snapshot/SaveOrReadRunUtil.h"
 #include "game/battle/units/Enemy.h"
 #include "game/battle/units/MyUnits.h"
 #include "game/persistence/DbTestSupport.h"
 #include "game/persistence/MyDbUtilSchema.h"
+#include "game/records/PathNodes.h"
 #include "platform/base/Log.h"
 #include "support/BattleFixture.h"
 
