@@ -35,8 +35,6 @@ protected:
 // The HUD over the battle map: its dialogs, the unit menu and its labels.
 class BattleHudLayer {
 public:
-    // The layer as a scene node (never null).
-    [[nodiscard]] virtual fw::Node* hudNode() = 0;
     // Removes every open HUD dialog (pause menu, level end, drama, revive).
     virtual void destroyDialog() = 0;
     // Takes an open unit menu off the map and forgets it; whether one was open.

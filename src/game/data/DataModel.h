@@ -16,8 +16,8 @@
 // Ownership: lists and record fields hold shared references (fw::Vector,
 // fw::RefPtr). `gameLayer` and `hudLayer` are borrowed from the battle
 // scene, which sets and clears them (data/BattleLayers.h). Every write of
-// `gold` goes through setGold, which tells the gold listeners. `dbUtil` is the database singleton,
-// borrowed. Main thread only.
+// `gold` goes through setGold, which tells the gold listeners. `dbUtil` is
+// the database singleton, borrowed. Main thread only.
 #pragma once
 
 #include <functional>

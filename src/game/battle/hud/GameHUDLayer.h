@@ -45,7 +45,6 @@ public:
     [[nodiscard]] static GameHUDLayer* create();
     // The model's HUD as this class, or null while none is up.
     [[nodiscard]] static GameHUDLayer* current();
-    [[nodiscard]] fw::Node* hudNode() override { return this; }
     bool init() override;
     void onEnter() override;
     void onExit() override;

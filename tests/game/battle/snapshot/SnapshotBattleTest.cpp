@@ -173,6 +173,9 @@ TEST_F(SnapshotBattle, ALeftBattleContinuesAsItWasLeft) {
     ASSERT_TRUE(continueBattle());
 
     EXPECT_EQ(battleState(), before);
+    // The money was restored before the HUD existed; the HUD shows it.
+    ASSERT_NE(GameHUDLayer::current(), nullptr);
+    EXPECT_EQ(GameHUDLayer::current()->moneyLabel->getString(), std::to_string(model->gold));
     ASSERT_TRUE(model->selectGeneral);
     EXPECT_EQ(model->selectGeneral->id, general);
     std::vector<int> restoredTypes;
