@@ -28,13 +28,13 @@
 
 #include "game/app/Util.h"
 #include "game/battle/hud/GameHUDLayer.h"
-#include "game/battle/map/PathNodes.h"
 #include "game/battle/scene/MainGameLayer.h"
 #include "game/battle/scene/MainGameScene.h"
 #include "game/battle/units/Actor.h"
 #include "game/data/DataModel.h"
 #include "game/data/KeyString.h"
 #include "game/records/LevelAttribute.h"
+#include "game/records/PathNodes.h"
 #include "game/security/DataSecurity.h"
 #include "platform/app/Director.h"
 #include "platform/base/Clock.h"
@@ -173,7 +173,7 @@ public:
     }
     void spawn(DataModel& model, Util& util) {
         troop_->id = 1 + next_++ % kEnemyTypes;
-        util.addEnemy(model.gameLayer, model.bigPaths.begin()->first, troop_.get());
+        util.addEnemy(mapNodeOf(model.gameLayer), model.bigPaths.begin()->first, troop_.get());
     }
     // Back to `count` enemies on the field.
     void topUp(DataModel& model, Util& util, std::size_t count) {
@@ -250,7 +250,7 @@ private:
         director->runWithScene(scene_.get());
         frames(1);
         addSoldierPoints(model, kSoldiers);
-        placeUnits(model, util, model.gameLayer);
+        placeUnits(model, util, MainGameLayer::current());
         spawnEnemies(model, util, spawner_);
         spawner_.topUp(model, util, kEnemies);
         if (static_cast<int>(model.enemies.size()) != kEnemies) error_ = "not all enemies are on the field";

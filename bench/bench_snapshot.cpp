@@ -19,13 +19,13 @@
 #include <string>
 
 #include "game/app/Util.h"
-#include "game/battle/map/PathNodes.h"
 #include "game/battle/scene/MainGameLayer.h"
 #include "game/battle/scene/MainGameScene.h"
 #include "game/battle/snapshot/SaveOrReadRunUtil.h"
 #include "game/battle/units/Actor.h"
 #include "game/data/DataModel.h"
 #include "game/data/KeyString.h"
+#include "game/records/PathNodes.h"
 #include "game/security/DataSecurity.h"
 #include "platform/app/Director.h"
 #include "platform/base/Clock.h"
@@ -98,9 +98,9 @@ struct SnapshotBattle {
             const fw::Point at = util.PostionFromTile(point->tile);
             if (point->kind == PointNode::kSoldierFree && soldiers < kSoldiers) {
                 util.addMySolider(at, model.selectSoldiers.at(static_cast<std::size_t>(soldiers++ % 4))->id,
-                                  model.gameLayer);
+                                  mapNodeOf(model.gameLayer));
             } else if (point->kind == PointNode::kResourceFree && resources < kResources) {
-                util.addMyResource(at, model.resourceAttr->id, model.gameLayer);
+                util.addMyResource(at, model.resourceAttr->id, mapNodeOf(model.gameLayer));
                 ++resources;
             }
         }
@@ -109,7 +109,7 @@ struct SnapshotBattle {
         troop->count = kEnemies;
         for (int i = 0; i < kEnemies; ++i) {
             troop->id = 1 + i % 7;
-            util.addEnemy(model.gameLayer, model.bigPaths.begin()->first, troop.get());
+            util.addEnemy(mapNodeOf(model.gameLayer), model.bigPaths.begin()->first, troop.get());
         }
         if (static_cast<int>(model.enemies.size()) != kEnemies ||
             static_cast<int>(model.myActors.size()) != kSoldiers + kResources + 1)

@@ -13,8 +13,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 #include <string>
+#include <thread>
 
 #include "game/app/Util.h"
 #include "game/battle/hud/GameHUDLayer.h"
@@ -33,9 +33,9 @@
 #include "platform/input/KeypadDispatcher.h"
 #include "platform/input/TouchDispatcher.h"
 #include "platform/io/FileUtils.h"
-#include "platform/sched/Scheduler.h"
 #include "platform/scene/SpriteFrameCache.h"
 #include "platform/scene/TextureCache.h"
+#include "platform/sched/Scheduler.h"
 #include "support/TestSupport.h"
 
 namespace swtest {
@@ -183,7 +183,7 @@ protected:
         return dynamic_cast<L*>(scene->getChildren().front());
     }
 
-    [[nodiscard]] MainGameLayer* map() const { return model->gameLayer; }
+    [[nodiscard]] MainGameLayer* map() const { return MainGameLayer::current(); }
     [[nodiscard]] Actor* enemy(std::size_t i) const { return static_cast<Actor*>(model->enemies.at(i)); }
     [[nodiscard]] Actor* general() const {
         for (fw::Node* n : model->myActors)

@@ -4,13 +4,22 @@
 // battle map's operations (points, paths, conversions), the unit factories
 // of the battle, skills, the general's level-ups and the leaderboard scores.
 //
+// The battle's operations are defined with the battle and forward to its
+// services (battle/map/MapReader, MapGrid, Placement,
+// battle/units/UnitFactory); battle code may use those directly, and the
+// battle's money changes only through battle/units/Gold. This header names
+// no battle or screen class.
+//
 // [SECTION] Index of the implementation files
 //   app/Util.cpp                 singleton, localised names
 //   app/UtilAudio.cpp            music, effects, toggles
 //   battle/scene/UtilClock.cpp   battle clock, zoom steps
 //   shell/UtilNavigation.cpp     screen changes, battle preparation
-//   battle/map/UtilMap.cpp       key points, paths, conversions, lookups
-//   battle/units/UtilUnits.cpp   enemies, soldiers, money buildings, general
+//   battle/map/UtilMap.cpp       key points, paths, conversions, lookups,
+//                                placement (to MapReader, MapGrid,
+//                                Placement)
+//   battle/units/UtilUnits.cpp   waves, enemies, soldiers, money buildings,
+//                                general (to UnitFactory)
 //   battle/skills/UtilSkill.cpp  firing a skill
 //   battle/dialogs/UtilResults.cpp  level-ups, leaderboard scores
 //   app/UtilSync.cpp             diamond sync with the service, start counter
@@ -38,7 +47,6 @@ class ConsumerRecords;
 class CopyData;
 class DataModel;
 class EnemyAttribute;
-class MyGeneral;
 class MyGeneralAttribute;
 class MyResourceAttribute;
 class MySkillAttribute;
@@ -116,9 +124,8 @@ public:
     // saved.
     bool readSavedBattle();
 
-    // [SECTION] Battle map (UtilMap.cpp)
-    // Minimum distance (map pixels, exclusive) of a finger to a point.
-    static constexpr float kPointReach = 80.0f;
+    // [SECTION] Battle map (UtilMap.cpp; contracts in MapReader.h, MapGrid.h,
+    // Placement.h)
     void addKeyPoint(fw::TiledMap* map, fw::Node* layer);
     void setZoomScale();
     void addKeyPointGeneral(const fw::TmxObjectGroup& group);
@@ -130,8 +137,8 @@ public:
     [[nodiscard]] fw::Point tileCoordForPosition(const fw::Point& position) const;
     [[nodiscard]] fw::Point PostionFromTile(const fw::Point& tile) const;
     // The point whose tile centre is nearest to `position` and closer than
-    // 80 pixels (the earlier on a tie); `kind` must be 1 or 2 but does not
-    // filter. Null otherwise.
+    // MapGrid::kPointReach pixels (the earlier on a tie); `kind` must be 1
+    // or 2 but does not filter. Null otherwise.
     [[nodiscard]] PointNode* getPointNode(const fw::Point& position, int kind) const;
     bool canBuildSoliderOnTilePosition(const fw::Point& position);
     bool canBuildResourceOnTilePosition(const fw::Point& position);
@@ -141,19 +148,17 @@ public:
     // lane instead of drawing one.
     [[nodiscard]] SmallPathNode* getSmallPathNode(EnemyAttribute* attribute, bool restore);
 
-    // [SECTION] Waves and units (UtilUnits.cpp)
+    // [SECTION] Waves and units (UtilUnits.cpp; contracts in UnitFactory.h)
     [[nodiscard]] Wave* getCurrentWave() const;
     [[nodiscard]] Wave* getNextWave();
     void addEnemy(fw::Node* layer, int path, TroopNode* troop);
     void addOldEnemy(fw::Node* layer, EnemyAttribute* record);
     void addMySolider(const fw::Point& position, int soldierId, fw::Node* layer);
     void addMyResource(const fw::Point& position, int id, fw::Node* layer);
-    MyGeneral* addMyGeneral(fw::Node* layer);
+    // The general placed (a MyGeneral), or null.
+    fw::Node* addMyGeneral(fw::Node* layer);
     void addOldMySolder(MySoliderAttribute* record, fw::Node* layer);
     void addOldMyResource(MyResourceAttribute* record, fw::Node* layer);
-    // Every change of battle money: through the HUD, which shows it, or
-    // straight into the model when no HUD is up.
-    void changeGold(int delta);
 
     // [SECTION] Skills (UtilSkill.cpp)
     // Fires the skill at a map point: effect picture, sound, damage to

@@ -9,12 +9,12 @@
 
 #include "game/app/Util.h"
 #include "game/battle/hud/GameHUDLayer.h"
-#include "game/battle/map/PathNodes.h"
 #include "game/battle/scene/MainGameLayer.h"
 #include "game/battle/units/Enemy.h"
 #include "game/data/DataModel.h"
 #include "game/records/LevelAttribute.h"
 #include "game/records/MySkillAttribute.h"
+#include "game/records/PathNodes.h"
 #include "platform/app/Director.h"
 #include "platform/base/JsonLine.h"
 #include "platform/scene/Scene.h"

@@ -12,6 +12,8 @@
 #include "platform/app/Application.h"
 #include "platform/app/Director.h"
 #include "platform/base/Log.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Sprite.h"
 #include "platform/scene/SpriteFrameCache.h"
 #include "platform/scene/TextureCache.h"
 
@@ -85,6 +87,24 @@ DataModel::DataModel() {
 
 DataModel::~DataModel() = default;
 
+// [SECTION] Battle money
+
+void DataModel::setGold(int value) {
+    gold = value;
+    for (std::size_t i = 0; i < goldListeners_.size(); ++i) goldListeners_[i].second(gold);
+}
+
+int DataModel::addGoldListener(std::function<void(int gold)> listener) {
+    if (!listener) return 0;
+    lastGoldListener_ += 1;
+    goldListeners_.emplace_back(lastGoldListener_, std::move(listener));
+    return lastGoldListener_;
+}
+
+void DataModel::removeGoldListener(int handle) {
+    std::erase_if(goldListeners_, [handle](const auto& entry) { return entry.first == handle; });
+}
+
 AttrXmlParse* DataModel::getAttrParse() {
     if (!attrParse && !attrParseFailed_) {
         attrParse = AttrXmlParse::parserWithFile(kAttributesFile);
@@ -133,8 +153,8 @@ void DataModel::sanitizeLevelResults() {
         const int crown = std::clamp(result->crown, 0, 1);
         const float time = std::isfinite(result->time) && result->time > 0 ? result->time : 0.0f;
         if (star != result->star || crown != result->crown || time != result->time) {
-            FW_LOGW(kTag, "stored result for level %d out of range (star %d, crown %d); clamped", result->level,
-                    result->star, result->crown);
+            FW_LOGW(kTag, "stored result for level %d out of range (star %d, crown %d); clamped",
+                    result->level, result->star, result->crown);
             result->star = star;
             result->crown = crown;
             result->time = time;
@@ -156,7 +176,8 @@ void DataModel::loadGlobleRow() {
     diamond = row->diamond;
     passedHurdle = std::clamp(row->passedHurdle, 0, kLevelCount);
     if (passedHurdle != row->passedHurdle)
-        FW_LOGW(kTag, "stored highest level passed %d is outside 0..%d; clamped", row->passedHurdle, kLevelCount);
+        FW_LOGW(kTag, "stored highest level passed %d is outside 0..%d; clamped", row->passedHurdle,
+                kLevelCount);
     musicSwitch = row->music;
     soundSwitch = row->sound;
 }
@@ -617,7 +638,7 @@ void DataModel::initCurrentLevel() {
                     "level %d has waves 0..%d; snapshot wave %d (playing %d) continues as %d (playing %d)",
                     currentLevel, last, runningData->wave, runningData->playingWave, wave, playing);
         }
-        gold = runningData->gold;
+        setGold(runningData->gold);
         level->currentWaveIndex = wave;
         difficulty = runningData->diffculty;
         battleTime = runningData->time;
@@ -630,7 +651,7 @@ void DataModel::initCurrentLevel() {
     } else {
         // Losses count per battle (a continued battle brings its own).
         killSoldierNum = 0;
-        gold = level->initMoney;
+        setGold(level->initMoney);
         level->currentWaveIndex = 0;
         currentWave = level->waveArray->front();
     }

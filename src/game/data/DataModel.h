@@ -15,26 +15,30 @@
 //
 // Ownership: lists and record fields hold shared references (fw::Vector,
 // fw::RefPtr). `gameLayer` and `hudLayer` are borrowed from the battle
-// scene, which sets and clears them. `dbUtil` is the database singleton,
-// borrowed. Main thread only.
+// scene, which sets and clears them (data/BattleLayers.h). Every write of
+// `gold` goes through setGold, which tells the gold listeners. `dbUtil` is
+// the database singleton, borrowed. Main thread only.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "game/data/AttrXmlParse.h"
+#include "game/data/BattleLayers.h"
 #include "game/records/Records.h"
 #include "platform/base/Containers.h"
 #include "platform/base/Geometry.h"
 #include "platform/base/RefPtr.h"
-#include "platform/scene/Node.h"
-#include "platform/scene/Sprite.h"
+
+namespace fw {
+class Node;
+class Sprite;
+}  // namespace fw
 
 class MyDbUtil;
-class MainGameLayer;
-class GameHUDLayer;
 
 class DataModel {
 public:
@@ -223,8 +227,8 @@ public:
     bool isLevelEndShown = false;                  // the level-end dialog was raised for this end
     bool isHudTouching = false;                    // a touch began on a HUD control
     int language = 0;                              // 0 English, 1 Chinese
-    MainGameLayer* gameLayer = nullptr;            // borrowed from the battle scene
-    GameHUDLayer* hudLayer = nullptr;              // borrowed from the battle scene
+    BattleMapLayer* gameLayer = nullptr;           // borrowed from the battle scene
+    BattleHudLayer* hudLayer = nullptr;            // borrowed from the battle scene
     fw::Vector<fw::Node> myActors;                 // player units on the map
     fw::Vector<fw::Node> enemies;                  // enemies on the map
     fw::Vector<fw::Node> deadActors;               // units waiting to be removed
@@ -268,7 +272,7 @@ public:
     int difficulty = 2;    // 1 easy, 2 middle, 3 hard
     fw::RefPtr<Wave> currentWave;
     std::map<int, fw::Vector<TroopNode>> remainTroops;  // enemy type id -> the wave's troops
-    int gold = 0;                                       // battle money
+    int gold = 0;                                       // battle money (written through setGold)
     int diamond = 0;                                    // diamond balance
     int passedHurdle = 0;                               // highest level passed
     fw::Point generalPoint;                             // tile of the general's placement point
@@ -293,6 +297,17 @@ public:
 
     static int musicSwitch;  // 1 = background music on
 
+    // [SECTION] Battle money
+    // Sets `gold` and then calls every gold listener with it, in the order
+    // they were added. A listener must not add or remove listeners.
+    void setGold(int value);
+    // Adds a listener of gold changes; the returned handle (never 0) removes
+    // it. A listener that reaches a layer must be removed before the layer
+    // goes away.
+    [[nodiscard]] int addGoldListener(std::function<void(int gold)> listener);
+    // Removes the listener of that handle; nothing for 0 or an unknown one.
+    void removeGoldListener(int handle);
+
     // The parsed attributes file (parsed on the first call); null when it
     // cannot be read, which is tried once per model and told to the player
     // in a message box (nothing is then seeded from it).
@@ -309,6 +324,8 @@ private:
     void appendDescriptionRow(fw::Vector<AttrMessage>& lines, const std::string& text, bool nameRow);
 
     bool attrParseFailed_ = false;  // the attributes file could not be read
+    std::vector<std::pair<int, std::function<void(int)>>> goldListeners_;  // handle, listener
+    int lastGoldListener_ = 0;                                             // the last handle given
 
     static DataModel* s_model;
 };

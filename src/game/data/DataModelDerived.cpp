@@ -186,7 +186,7 @@ void DataModel::addEquipsAddition(EquipsAddition* row, bool other) {
             if (!other) addSoldierBonus(row, row->attributId, value);
             break;
         case 4:
-            if (other) gold = integerPart(static_cast<double>(gold) + value);
+            if (other) setGold(integerPart(static_cast<double>(gold) + value));
             break;
         case 5:
             if (other) addExperience += value;

@@ -99,7 +99,9 @@ protected:
         }
         return false;
     }
-    [[nodiscard]] static float timeScale() { return fw::Director::getInstance()->getScheduler()->getTimeScale(); }
+    [[nodiscard]] static float timeScale() {
+        return fw::Director::getInstance()->getScheduler()->getTimeScale();
+    }
 
     std::unique_ptr<fw::SdlWindow> window;
     std::vector<fw::InputEvent> seen;
@@ -126,7 +128,7 @@ TEST_F(DesktopKeys, SpaceAndFPressThePauseToggleAndTheSpeedButton) {
     }
 
     // With the pause menu open the panel cannot be pressed: neither can the keys.
-    model->hudLayer->genSetupDialog(nullptr);
+    GameHUDLayer::current()->genSetupDialog(nullptr);
     frames(2);
     const int speedBefore = model->gameSpeed;
     key(SDLK_f);
@@ -138,10 +140,10 @@ TEST_F(DesktopKeys, SpaceAndFPressThePauseToggleAndTheSpeedButton) {
 TEST_F(DesktopKeys, EveryWheelNotchIsOneZoomStepWithinTheLimits) {
     startRunningBattle();
     const int start = model->zoomStep;
-    const float scale = model->gameLayer->getScale();
+    const float scale = MainGameLayer::current()->getScale();
     wheel(1);
     EXPECT_EQ(model->zoomStep, start + 1);
-    EXPECT_GT(model->gameLayer->getScale(), scale);
+    EXPECT_GT(MainGameLayer::current()->getScale(), scale);
     wheel(-2);
     EXPECT_EQ(model->zoomStep, start - 1);
     wheel(20);  // far past the limit: each notch one step, stopping at the top

@@ -3,6 +3,7 @@
 #include "ModelFixture.h"
 #include "game/security/Base64.h"
 #include "platform/app/Application.h"
+#include "platform/scene/Node.h"
 
 namespace {
 
@@ -189,6 +190,27 @@ TEST_F(LevelTest, NewBattleStartsOnTheFirstWaveWithTheLevelsMoney) {
     EXPECT_EQ(m->remainTroops.at(1).size(), 1u);
 }
 
+TEST_F(LevelTest, EveryWriteOfGoldIsToldToTheListenersInOrderUntilRemoved) {
+    DataModel* m = start();
+    m->currentLevel = 1;
+    std::vector<std::string> heard;
+    const int first = m->addGoldListener([&heard](int gold) { heard.push_back("a" + std::to_string(gold)); });
+    const int second =
+        m->addGoldListener([&heard](int gold) { heard.push_back("b" + std::to_string(gold)); });
+    EXPECT_NE(first, 0);
+    EXPECT_NE(first, second);
+    m->initCurrentLevel();  // the level's own money
+    m->setGold(7);
+    m->removeGoldListener(first);
+    m->removeGoldListener(0);
+    m->removeGoldListener(first + second);
+    m->setGold(9);
+    m->removeGoldListener(second);
+    m->setGold(11);
+    EXPECT_EQ(heard, (std::vector<std::string>{"a205", "b205", "a7", "b7", "b9"}));
+    EXPECT_EQ(m->gold, 11);
+}
+
 TEST_F(LevelTest, ResumedBattleTakesTheSnapshotsWaveMoneyAndTroopProgress) {
     DataModel* m = start();
     m->runningData = LevelRunningData::create();
@@ -266,8 +288,8 @@ using modeltest::kAttributes;
 // attributes file) stores none of the factory tables, so that the next start
 // with a readable file seeds them all, the prices row included.
 TEST_F(ModelTest, FirstStartWithoutTheAttributesFileSeedsNothingAndSaysSo) {
-    const char* factoryTables[] = {"tb_setting_general", "tb_setting_solider", "tb_setting_enemy",
-                                   "tb_setting_resource", "tb_setting_equip", "tb_setting_skill",
+    const char* factoryTables[] = {"tb_setting_general",   "tb_setting_solider",         "tb_setting_enemy",
+                                   "tb_setting_resource",  "tb_setting_equip",           "tb_setting_skill",
                                    "tb_setting_mensskill", "tb_settting_equipsaddition", "tb_setting_other",
                                    "tb_sql_version"};
     for (const char* content : {"", "<not-attributes"}) {

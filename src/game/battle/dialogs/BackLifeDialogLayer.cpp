@@ -52,7 +52,7 @@ void BackLifeDialogLayer::initDialog() {
     }
     // The buttons sit in the box, so they scale with it.
     menu = dialogparts::addMenu(holder, 2);
-    GameHUDLayer* hud = model->hudLayer;
+    GameHUDLayer* hud = GameHUDLayer::current();
     cancelButton = frameButton("game-cancel.png", "game-cancelpress.png",
                                fw::menuCallback(hud, &GameHUDLayer::genLevelEndDialog), Naming::Localised);
     if (cancelButton) {

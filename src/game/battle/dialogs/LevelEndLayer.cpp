@@ -204,7 +204,7 @@ void LevelEndLayer::buildVictory() {
 
 void LevelEndLayer::buildDefeat() {
     addTitle("game-defeat.png");
-    GameHUDLayer* hud = model->hudLayer;
+    GameHUDLayer* hud = GameHUDLayer::current();
     fw::MenuItemSprite* tomb =
         frameButton("game-tomb.png", "game-tombpress.png",
                     fw::menuCallback(hud, &GameHUDLayer::genBackLifeDialog), Naming::Localised);

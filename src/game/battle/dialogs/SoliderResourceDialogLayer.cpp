@@ -2,7 +2,6 @@
 
 #include "game/app/Util.h"
 #include "game/battle/hud/GameHUDLayer.h"
-#include "game/battle/scene/MainGameLayer.h"
 #include "game/battle/units/Actor.h"
 #include "game/data/DataModel.h"
 #include "game/kit/DialogParts.h"
@@ -56,8 +55,8 @@ bool SoliderResourceDialogLayer::initWithPostion(const fw::Point& position, Acto
     if (circle && circle->getContentSize().width > 0) {
         circle->setScale(2.0f * owner->attackRange / circle->getContentSize().width);
     }
-    const float mapScale =
-        model->gameLayer && model->gameLayer->getScale() > 0 ? model->gameLayer->getScale() : 1;
+    const fw::Node* map = mapNodeOf(model->gameLayer);
+    const float mapScale = map && map->getScale() > 0 ? map->getScale() : 1;
     services.clear();
     for (const ServiceLayout& layout : kServices) addService(layout, mapScale);
     return true;

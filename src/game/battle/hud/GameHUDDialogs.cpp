@@ -123,7 +123,7 @@ void GameHUDLayer::backLife(fw::Ref* sender) {
     util->doResumeGame(sender);
 
     if (model->selectGeneral) model->selectGeneral->currentHp = 0;
-    if (model->gameLayer) util->addMyGeneral(model->gameLayer);
+    if (model->gameLayer) util->addMyGeneral(model->gameLayer->mapNode());
     for (fw::Node* node : model->enemies) {
         auto* enemy = dynamic_cast<Enemy*>(node);
         if (!enemy) continue;

@@ -16,13 +16,13 @@
 #include <string>
 
 #include "game/app/Util.h"
-#include "game/battle/map/PathNodes.h"
-#include "game/battle/scene/MainGameLayer.h"
+#include "game/battle/units/Gold.h"
 #include "game/data/DataModel.h"
 #include "game/data/KeyString.h"
 #include "game/data/TemplateFormat.h"
 #include "game/kit/MyMenu.h"
 #include "game/records/LevelAttribute.h"
+#include "game/records/PathNodes.h"
 #include "platform/actions/Actions.h"
 #include "platform/app/Director.h"
 #include "platform/base/Clock.h"
@@ -145,6 +145,12 @@ GameHUDLayer* GameHUDLayer::create() {
     return fw::createWithInit<GameHUDLayer>();
 }
 
+// The HUD is the only BattleHudLayer, so the model's one is this class.
+GameHUDLayer* GameHUDLayer::current() {
+    if (!DataModel::hasModel()) return nullptr;
+    return static_cast<GameHUDLayer*>(DataModel::getModel()->hudLayer);
+}
+
 bool GameHUDLayer::init() {
     if (!MyBaseLayer::init()) return false;
     if (model->hudOffset == fw::Point()) model->hudOffset = fw::Point(0, 100 * model->scale.height);
@@ -164,7 +170,10 @@ bool GameHUDLayer::init() {
 void GameHUDLayer::onEnter() {
     MyBaseLayer::onEnter();
     model->isLevelOver = false;
-    updateResources(0);
+    // Changes made while the HUD was off the stage (a restored or bonus
+    // gold) are drawn now; later ones as they happen.
+    listenToGold();
+    redrawMoney(model->gold);
 }
 
 void GameHUDLayer::onExit() {
@@ -177,6 +186,7 @@ void GameHUDLayer::onExit() {
         dragSprite = nullptr;
         model->isHudTouching = false;
     }
+    stopListeningToGold();
     MyBaseLayer::onExit();
 }
 
@@ -189,8 +199,21 @@ void GameHUDLayer::keyMenuClicked() {
 // [SECTION] Labels
 
 void GameHUDLayer::updateResources(int delta) {
-    model->gold += delta;
-    if (moneyLabel) moneyLabel->setString(decimal(model->gold));
+    Gold(*model).change(delta);
+}
+
+void GameHUDLayer::redrawMoney(int gold) {
+    if (moneyLabel) moneyLabel->setString(decimal(gold));
+}
+
+void GameHUDLayer::listenToGold() {
+    if (goldListener_ != 0) return;
+    goldListener_ = model->addGoldListener([this](int gold) { redrawMoney(gold); });
+}
+
+void GameHUDLayer::stopListeningToGold() {
+    model->removeGoldListener(goldListener_);
+    goldListener_ = 0;
 }
 
 void GameHUDLayer::updateWaveCount() {
@@ -254,7 +277,7 @@ void GameHUDLayer::initLabel() {
             levelPanel->addChild(level);
         }
     }
-    updateResources(0);
+    redrawMoney(m->gold);
 }
 
 void GameHUDLayer::updateRemainTroop(float dt) {
@@ -610,7 +633,7 @@ bool GameHUDLayer::ccTouchBegan(fw::Touch* touch) {
     model->isHudTouching = true;
     resumeFromDialog();
     util->doSlowGame();
-    fw::Node* map = model->gameLayer;
+    fw::Node* map = mapNodeOf(model->gameLayer);
     map->addChild(rangeCircle.get(), kZDrag);
     map->addChild(dragSprite.get(), kZDrag);
     cancelArea = false;
@@ -620,7 +643,7 @@ bool GameHUDLayer::ccTouchBegan(fw::Touch* touch) {
 void GameHUDLayer::genMoveSprite(fw::Sprite* icon) {
     dragSprite = nullptr;
     rangeCircle = nullptr;
-    fw::Node* map = model->gameLayer;
+    fw::Node* map = mapNodeOf(model->gameLayer);
     if (!icon || !map) return;
     const int kind = kindOf(icon);
     fw::RefPtr<fw::Sprite> sprite;
@@ -660,7 +683,7 @@ void GameHUDLayer::genMoveSprite(fw::Sprite* icon) {
 
 void GameHUDLayer::ccTouchMoved(fw::Touch* touch) {
     if (!dragSprite || !model->gameLayer) return;
-    const fw::Node* map = model->gameLayer;
+    const fw::Node* map = mapNodeOf(model->gameLayer);
     const fw::Point step =
         map->convertToNodeSpace(touch->getLocation()) - map->convertToNodeSpace(touch->getPreviousLocation());
     dragSprite->setPosition(dragSprite->getPosition() + step);
@@ -715,11 +738,11 @@ void GameHUDLayer::addActorInEnd(const fw::Point& mapPoint) {
     switch (kindOf(dragSprite.get())) {
         case kDragResource:
             util->showPointImage(false, PointNode::kResourceFree);
-            util->addMyResource(mapPoint, id, model->gameLayer);
+            util->addMyResource(mapPoint, id, mapNodeOf(model->gameLayer));
             break;
         case kDragSoldier:
             util->showPointImage(false, PointNode::kSoldierFree);
-            util->addMySolider(mapPoint, id, model->gameLayer);
+            util->addMySolider(mapPoint, id, mapNodeOf(model->gameLayer));
             break;
         case kDragSkill:
             if (MySkillAttribute* skill = generalSkill(model, id)) {

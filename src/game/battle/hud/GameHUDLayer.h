@@ -11,11 +11,17 @@
 //   GameHUDDialogs.cpp       dialog hosting and the dialog makers (pause
 //                            menu, wave dialogs, level end, revive)
 //
+// The HUD is the model's `hudLayer` while its battle scene exists
+// (BattleHudLayer is what the code below the battle sees of it). Its money
+// label listens to the model's gold from onEnter until onExit, so it shows
+// every change in the frame it happens.
+//
 // Positions are design coordinates of the 800 x 480 screen times
 // DataModel's `scale`; pictures are scaled by `minScale`. Main thread only.
 #pragma once
 
 #include "game/app/MyBaseLayer.h"
+#include "game/data/BattleLayers.h"
 #include "platform/base/Containers.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/ProgressTimer.h"
@@ -25,7 +31,7 @@
 class Actor;
 class MySkillAttribute;
 
-class GameHUDLayer : public MyBaseLayer {
+class GameHUDLayer : public MyBaseLayer, public BattleHudLayer {
 public:
     // Kinds of the draggable palette entries (sprite user data).
     static constexpr int kDragSoldier = 1;
@@ -37,6 +43,8 @@ public:
     static constexpr int kTouchPriority = 11;
 
     [[nodiscard]] static GameHUDLayer* create();
+    // The model's HUD as this class, or null while none is up.
+    [[nodiscard]] static GameHUDLayer* current();
     bool init() override;
     void onEnter() override;
     void onExit() override;
@@ -44,11 +52,12 @@ public:
     void keyMenuClicked() override;
 
     // [SECTION] Labels and timers
-    // gold += delta; the money label shows gold. Every change of battle
-    // money goes through here.
+    // gold += delta (through Gold, so the money label follows).
     void updateResources(int delta);
+    // The money label shows `gold`.
+    void redrawMoney(int gold);
     // "%d/%d": current wave index + 1, number of waves.
-    void updateWaveCount();
+    void updateWaveCount() override;
     void updateActor(float dt);
     void updateRemainTroop(float dt);
     void initButton();
@@ -84,17 +93,17 @@ public:
 
     // [SECTION] Dialogs (GameHUDDialogs.cpp)
     // Closes an open unit menu and resumes the game; nothing otherwise.
-    void resumeFromDialog();
+    void resumeFromDialog() override;
     // Takes an open unit menu off the map and forgets it; whether one was open.
-    bool closeUnitMenu();
+    bool closeUnitMenu() override;
     // Removes every open HUD dialog (pause menu, level end, drama, revive).
-    void destroyDialog();
+    void destroyDialog() override;
     // Hosting: refused while isDialogShowing; pauses the game, centres the
     // dialog, adds it at z-order 2. False when refused.
     bool hostDialog(fw::Layer* dialog);
     void genSetupDialog(fw::Ref* sender);
-    void genLevelEndDialog(fw::Ref* sender);
-    void genDramaDialog(fw::Ref* sender);
+    void genLevelEndDialog(fw::Ref* sender) override;
+    void genDramaDialog(fw::Ref* sender) override;
     void genBackLifeDialog(fw::Ref* sender);
     void backLife(fw::Ref* sender);
     // A new unit menu for the unit on the point whose tile centre is
@@ -118,7 +127,7 @@ public:
     fw::LabelTTF* waveLabel = nullptr;
     fw::LabelTTF* countdownLabel = nullptr;
     fw::Sprite* troopBar = nullptr;
-    fw::Node* controlPanel = nullptr;  // tag 1 open, 2 closed
+    fw::Node* controlPanel = nullptr;     // tag 1 open, 2 closed
     fw::MenuItem* pauseToggle = nullptr;  // the panel's pause toggle (desktop: Space)
     fw::MenuItem* speedToggle = nullptr;  // the panel's speed button (desktop: F)
     fw::ProgressTimer* skill1Timer = nullptr;
@@ -132,6 +141,11 @@ public:
     fw::Node* troopStrip = nullptr;  // remaining-troop icons (tag id + 1000) and counts (tag id + 20)
 
 private:
+    // Starts listening to the model's gold (once).
+    void listenToGold();
+    void stopListeningToGold();
+    int goldListener_ = 0;  // handle of the money label's gold listener, 0 = none
+
     // The countdown between waves (every second while nothing is left to
     // spawn in the current wave).
     void runWaveCountdown();

@@ -7,9 +7,9 @@
 
 #include "game/app/Util.h"
 #include "game/battle/hud/GameHUDLayer.h"
-#include "game/battle/map/PathNodes.h"
 #include "game/battle/units/Actor.h"
 #include "game/data/DataModel.h"
+#include "game/records/PathNodes.h"
 #include "platform/app/Director.h"
 #include "platform/base/Log.h"
 #include "platform/input/Touch.h"
@@ -23,10 +23,23 @@ constexpr int kZPointer = 1;
 
 }  // namespace
 
-MainGameLayer* MainGameLayer::create() { return fw::createWithInit<MainGameLayer>(); }
+MainGameLayer* MainGameLayer::create() {
+    return fw::createWithInit<MainGameLayer>();
+}
+
+// The map layer is the only BattleMapLayer, so the model's one is this class.
+MainGameLayer* MainGameLayer::current() {
+    if (!DataModel::hasModel()) return nullptr;
+    return static_cast<MainGameLayer*>(DataModel::getModel()->gameLayer);
+}
+
+MainGameLayer::~MainGameLayer() {
+    if (FloatingPictures::battlePool() == &floatingPictures) FloatingPictures::setBattlePool(nullptr);
+}
 
 bool MainGameLayer::init() {
     if (!MyBaseLayer::init()) return false;
+    FloatingPictures::setBattlePool(&floatingPictures);
     model->sceneType = kBattleScene;
     setAnchorPoint(fw::Point{0, 0});
     util->stopBackgroundMusic();
@@ -44,7 +57,9 @@ bool MainGameLayer::init() {
     const bool hasLord = tileMap && tileMap->objectGroupNamed("lord") != nullptr;
     if (!tileMap || !hasLord || model->bigPaths.empty()) {
         FW_LOGW(kTag, "level %d: map '%s' %s", model->currentLevel, mapName.c_str(),
-                !tileMap ? "cannot be loaded" : !hasLord ? "has no \"lord\" group" : "has no route");
+                !tileMap   ? "cannot be loaded"
+                : !hasLord ? "has no \"lord\" group"
+                           : "has no route");
         return false;
     }
 
@@ -138,16 +153,20 @@ void MainGameLayer::ccTouchesEnded(const std::vector<fw::Touch*>& touches) {
     tapAt(convertToNodeSpace(touches.front()->getLocation()));
 }
 
-void MainGameLayer::ccTouchesCancelled(const std::vector<fw::Touch*>& touches) { ccTouchesEnded(touches); }
+void MainGameLayer::ccTouchesCancelled(const std::vector<fw::Touch*>& touches) {
+    ccTouchesEnded(touches);
+}
 
 void MainGameLayer::tapAt(const fw::Point& mapPoint) {
-    GameHUDLayer* hud = model->hudLayer;
+    GameHUDLayer* hud = GameHUDLayer::current();
     PointNode* point = util->getPointNode(mapPoint, PointNode::kSoldierFree);
-    const bool taken = point && (point->kind == PointNode::kSoldierTaken || point->kind == PointNode::kResourceTaken);
+    const bool taken =
+        point && (point->kind == PointNode::kSoldierTaken || point->kind == PointNode::kResourceTaken);
     if (!hud) return;
     hud->resumeFromDialog();
     if (!taken || !point->unit) return;
-    fw::Layer* menu = hud->createUnitMenu(util->PostionFromTile(point->tile), point->unit);
+    fw::Layer* menu =
+        hud->createUnitMenu(util->PostionFromTile(point->tile), static_cast<Actor*>(point->unit));
     if (!menu) return;
     addChild(menu, kZUnitMenu);
     hud->unitMenu = menu;

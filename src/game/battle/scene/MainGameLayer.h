@@ -3,14 +3,18 @@
 // that drive it (troop spawning and wave progress every 0.2 s, removal and
 // depth sorting of units every frame), the camera (pan by touch, zoom
 // steps, bounds) and the tap on a placed unit that opens the unit menu.
-// State shared with the HUD and the units lives in DataModel.
+// State shared with the HUD and the units lives in DataModel, whose
+// `gameLayer` it is while its scene exists (BattleMapLayer is what the code
+// below the battle sees of it); its picture pool is the units'
+// FloatingPictures::battlePool() from init until it is destroyed.
 #pragma once
 
 #include "game/app/MyBaseLayer.h"
 #include "game/battle/units/FloatingPictures.h"
+#include "game/data/BattleLayers.h"
 #include "platform/scene/TiledMap.h"
 
-class MainGameLayer : public MyBaseLayer {
+class MainGameLayer : public MyBaseLayer, public BattleMapLayer {
 public:
     // The first wave starts 7 s after the battle, later ones 3 s after the
     // previous wave ended.
@@ -25,6 +29,10 @@ public:
 
     // A new layer for the current level; null when init fails.
     [[nodiscard]] static MainGameLayer* create();
+    // The model's map layer as this class, or null while none is up.
+    [[nodiscard]] static MainGameLayer* current();
+    ~MainGameLayer() override;
+    [[nodiscard]] fw::Node* mapNode() override { return this; }
     // Base layer, battle music, the level's map with its points and paths,
     // the placement marker, the timers. False when the map cannot be
     // loaded or has no general's point or no route (logged once).
@@ -34,7 +42,7 @@ public:
     void keyBackClicked() override;
 
     // Scrolls so that the map point is at the screen centre, clamped to the map.
-    void setViewpointCenter(const fw::Point& point);
+    void setViewpointCenter(const fw::Point& point) override;
     // The layer position clamped so that no area outside the map shows.
     [[nodiscard]] fw::Point boundLayerPos(const fw::Point& position) const;
 

@@ -1,6 +1,5 @@
 // Util: the battle clock (pause, resume, speed) and the map's zoom steps.
 #include "game/app/Util.h"
-#include "game/battle/hud/GameHUDLayer.h"
 #include "game/battle/scene/MainGameLayer.h"
 #include "game/data/DataModel.h"
 #include "game/kit/MyMenu.h"
@@ -40,7 +39,7 @@ void Util::doResumeGame(fw::Ref*) {
     playNormalButtonEffect();
     if (model->sceneType == kBattleScene) {
         model->gameState = 1;
-        if (GameHUDLayer* hud = model->hudLayer) {
+        if (BattleHudLayer* hud = model->hudLayer) {
             hud->destroyDialog();
             hud->closeUnitMenu();
         }
@@ -75,7 +74,7 @@ namespace {
 // One zoom step of the map layer, keeping the map point under the centre
 // of the design screen in the centre.
 void zoomBy(DataModel* model, int step) {
-    MainGameLayer* layer = model->gameLayer;
+    MainGameLayer* layer = MainGameLayer::current();
     const int next = model->zoomStep + step;
     if (next > kZoomStepMax || next < -kZoomStepMax) return;
     fw::Point centre;

@@ -1,7 +1,6 @@
 // Util's skill firing: the effect picture, the sound and the damage of a
 // skill dropped on the map.
 #include "game/app/Util.h"
-#include "game/battle/scene/MainGameLayer.h"
 #include "game/battle/skills/MySkillEffextion.h"
 #include "game/battle/units/Actor.h"
 #include "game/data/DataModel.h"
@@ -37,7 +36,7 @@ void Util::addOneSkill(const fw::Point& position, MySkillAttribute* skill) {
     DataModel* m = DataModel::getModel();
     if (!skill) return;
     if (m->gameLayer) {
-        showSkillEffect(m->gameLayer, position, skill);
+        showSkillEffect(m->gameLayer->mapNode(), position, skill);
     } else {
         FW_LOGD("SKILL", "skill %d fired without a map layer: no effect picture", skill->id);
     }

@@ -12,7 +12,6 @@
 #include <cmath>
 
 #include "game/app/Util.h"
-#include "game/battle/scene/MainGameLayer.h"
 #include "game/battle/units/FloatingPictures.h"
 #include "game/data/DataModel.h"
 #include "game/records/MySkillAttribute.h"
@@ -173,7 +172,7 @@ void Actor::createHealthBar(fw::Node* layer, const char* barFrame, const char* b
 
 fw::Node* Actor::mapLayer() const {
     if (getParent()) return getParent();
-    return static_cast<fw::Node*>(model->gameLayer);
+    return mapNodeOf(model->gameLayer);
 }
 
 // [SECTION] Targeting
@@ -384,7 +383,7 @@ void Actor::cleanup() {
 // [SECTION] Floating pictures
 
 FloatingPictures* Actor::floatingPictures() const {
-    return model->gameLayer ? &model->gameLayer->floatingPictures : nullptr;
+    return model->gameLayer ? FloatingPictures::battlePool() : nullptr;
 }
 
 void Actor::addOneGold(int amount, const fw::Point& position) {

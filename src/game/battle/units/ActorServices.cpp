@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "game/app/Util.h"
-#include "game/battle/hud/GameHUDLayer.h"
 #include "game/battle/units/Actor.h"
+#include "game/battle/units/Gold.h"
 #include "game/battle/units/MyUnits.h"
 #include "game/data/DataModel.h"
 #include "platform/actions/Actions.h"
@@ -77,8 +77,8 @@ void Actor::updateAtt(bool payPrice) {
     if (!attribute) return;
     if (level == 2) levelRate = attribute->rateLv2;
     if (level == 3) levelRate = attribute->rateLv3;
-    if (payPrice && level == 2) util->changeGold(-attribute->coinLv2);
-    if (payPrice && level == 3) util->changeGold(-attribute->coinLv3);
+    if (payPrice && level == 2) Gold(*model).change(-attribute->coinLv2);
+    if (payPrice && level == 3) Gold(*model).change(-attribute->coinLv3);
     if (type == kTypeResource) {
         attackDamage = attribute->attackDamageRun;
         initForUpdateResource();
@@ -121,7 +121,7 @@ void Actor::doRepair(fw::Ref*) {
     if (hitPoints < static_cast<float>(maxHitPoints)) {
         const int cost = needRepair();
         if (model->gold >= cost) {
-            util->changeGold(-cost);
+            Gold(*model).change(-cost);
             const int missing = static_cast<int>(static_cast<float>(maxHitPoints) - hitPoints);
             hpLastTime = static_cast<float>(missing) / static_cast<float>(maxHitPoints) * kRepairSeconds;
             hpIncrease = hpLastTime > 0 ? static_cast<float>(missing) / hpLastTime : 0;
@@ -135,7 +135,7 @@ void Actor::doShield(fw::Ref*) {
     if (allowed && model->protectionAttr) {
         const int cost = model->protectionAttr->coin;
         if (model->gold >= cost) {
-            util->changeGold(-cost);
+            Gold(*model).change(-cost);
             levelRate *= model->protectionAttr->rate;
             proLastTime = model->protectionAttr->time;
         }
@@ -153,7 +153,7 @@ void Actor::doSell(fw::Ref* sender) {
         if (holder->getParent()) at = holder->getParent()->getPosition();
     }
     addOneGold(value, at);
-    util->changeGold(value);
+    Gold(*model).change(value);
     fw::RefPtr<Actor> keep(this);
     closeMenu(model);
     updateSelfRemoved();
@@ -181,7 +181,8 @@ fw::Sprite* makeEffect(Actor* unit, const char* image, int frames, fw::RefPtr<fw
 }  // namespace
 
 void Actor::initRepair() {
-    repairSprite = makeEffect(this, "animation/effect-restore.png", 6, repairAnimation, getPosition(), kZHealthBar);
+    repairSprite =
+        makeEffect(this, "animation/effect-restore.png", 6, repairAnimation, getPosition(), kZHealthBar);
 }
 
 void Actor::initProtect() {

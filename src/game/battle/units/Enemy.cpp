@@ -3,7 +3,7 @@
 #include "game/battle/units/Enemy.h"
 
 #include "game/app/Util.h"
-#include "game/battle/hud/GameHUDLayer.h"
+#include "game/battle/units/Gold.h"
 #include "game/data/DataModel.h"
 #include "platform/actions/Actions.h"
 #include "platform/base/Random.h"
@@ -37,7 +37,9 @@ bool Enemy::initWithAttr(EnemyAttribute* record) {
     return true;
 }
 
-EnemyAttribute* Enemy::enemyAttribute() const { return static_cast<EnemyAttribute*>(attribute); }
+EnemyAttribute* Enemy::enemyAttribute() const {
+    return static_cast<EnemyAttribute*>(attribute);
+}
 
 void Enemy::setAttr(EnemyAttribute* record, const fw::Vector<WayPoint>& lane, const fw::Point& position) {
     attribute = record;
@@ -65,7 +67,9 @@ void Enemy::setAttr(EnemyAttribute* record, const fw::Vector<WayPoint>& lane, co
 
 // [SECTION] Waypoints
 
-WayPoint* Enemy::getCurrentWaypoint() { return wayPoints.at(static_cast<std::size_t>(std::max(0, wayPointIndex))); }
+WayPoint* Enemy::getCurrentWaypoint() {
+    return wayPoints.at(static_cast<std::size_t>(std::max(0, wayPointIndex)));
+}
 
 WayPoint* Enemy::getLastWaypoint() {
     lastWayPointIndex = wayPointIndex - 1;
@@ -90,7 +94,8 @@ float Enemy::moveDurationCalc(const fw::Point& from, const fw::Point& to) const 
 
 void Enemy::runActionByWP(WayPoint* current, WayPoint* last) {
     if (!current || !last) return;
-    fw::Animation* walk = getAction(util->PostionFromTile(last->getPosition()), util->PostionFromTile(current->getPosition()));
+    fw::Animation* walk =
+        getAction(util->PostionFromTile(last->getPosition()), util->PostionFromTile(current->getPosition()));
     if (!walk) return;
     if (walkLoop_ && !walkLoop_->getTarget()) {
         walkAnimate_->initWithAnimation(walk);
@@ -112,8 +117,8 @@ void Enemy::walkTo(WayPoint* waypoint) {
         leg_->retime();
     } else {
         legMove_ = fw::MoveTo::create(duration, to);
-        leg_ = fw::Sequence::create(legMove_.get(),
-                                    fw::CallFuncN::createWithFunction([this](fw::Node* n) { FollowPath(n); }, nullptr));
+        leg_ = fw::Sequence::create(legMove_.get(), fw::CallFuncN::createWithFunction(
+                                                        [this](fw::Node* n) { FollowPath(n); }, nullptr));
     }
     runAction(leg_.get());
 }
@@ -160,13 +165,14 @@ void Enemy::updateSelfRemoved() {
     fw::RefPtr<Enemy> keep(this);
     stopAllActions();
     unscheduleAllSelectors();
-    for (fw::Node* bar : {static_cast<fw::Node*>(healthBar.get()), static_cast<fw::Node*>(healthBarBack.get())})
+    for (fw::Node* bar :
+         {static_cast<fw::Node*>(healthBar.get()), static_cast<fw::Node*>(healthBarBack.get())})
         if (bar) bar->removeFromParentAndCleanup(true);
     clearFireSprite();
     model->enemies.eraseObject(this);
     if (rewardOnRemoval) {
         const int reward = attribute ? attribute->coinMax : 0;
-        util->changeGold(reward);
+        Gold(*model).change(reward);
         if (fw::Random::next() % 100 < kGoldShownPercent) addOneGold(reward, getPosition());
     }
     target = nullptr;

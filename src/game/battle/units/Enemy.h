@@ -5,8 +5,8 @@
 // never deleted during a battle.
 #pragma once
 
-#include "game/battle/map/PathNodes.h"
 #include "game/battle/units/Actor.h"
+#include "game/records/PathNodes.h"
 
 class EnemyAttribute;
 

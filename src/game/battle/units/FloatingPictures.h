@@ -3,7 +3,8 @@
 // (SampleLabel). A picture floats up, fades out and takes itself off the
 // map through its endAction; off the map it is idle and the next picture
 // reuses it, with the actions it ran before, re-initialised. The pool
-// belongs to the battle's map layer and is emptied when the battle ends.
+// belongs to the battle's map layer and is emptied when the battle ends;
+// the units reach it through battlePool().
 //
 // A reused picture starts as a new one would: its frame or text, the
 // position, full opacity and scale 1. A label is reused for the same text
@@ -23,6 +24,11 @@
 
 class FloatingPictures {
 public:
+    // The pool of the newest battle map layer (which sets it when it is
+    // built and clears it when it goes away), or null.
+    [[nodiscard]] static FloatingPictures* battlePool() { return s_battlePool; }
+    static void setBattlePool(FloatingPictures* pool) { s_battlePool = pool; }
+
     // The picture of the named frame at `position`, added to `layer` at
     // `z`, moving by `by` in `seconds`, then fading out in `seconds`, then
     // ending. Null (nothing added) without a layer or when the frame is not
@@ -73,4 +79,6 @@ private:
     std::vector<Picture> pictures_;
     std::vector<Label> labels_;
     std::string critFrameName_;
+
+    static inline FloatingPictures* s_battlePool = nullptr;
 };

@@ -5,6 +5,7 @@
 
 #include "game/app/Util.h"
 #include "game/battle/hud/GameHUDLayer.h"
+#include "game/battle/units/Gold.h"
 #include "game/data/DataModel.h"
 #include "platform/actions/Actions.h"
 
@@ -57,7 +58,8 @@ void My::myLogic(float) {
 
 // [SECTION] Soldiers
 
-MySolider* MySolider::my(MySoliderAttribute* attribute, const fw::Point& position, fw::Node* layer, PointNode* point) {
+MySolider* MySolider::my(MySoliderAttribute* attribute, const fw::Point& position, fw::Node* layer,
+                         PointNode* point) {
     if (!attribute) return nullptr;
     auto* unit = new MySolider();
     if (!unit->initWithSoliderAttr(attribute)) {
@@ -140,7 +142,7 @@ void MyResource::checkGenMoney(float dt) {
     if (state == kStateDead) return;
     genTimer += dt;
     if (genTimer < attackSpeed) return;
-    util->changeGold(attackDamage);
+    Gold(*model).change(attackDamage);
     genTimer -= attackSpeed;
     addOneGold(attackDamage, getPosition());
 }
@@ -185,7 +187,7 @@ bool MyGeneral::initGeneralWithAttr(MyGeneralAttribute* attribute) {
 namespace {
 
 void raiseCooldown(DataModel* model, int attrackType) {
-    GameHUDLayer* hud = model->hudLayer;
+    GameHUDLayer* hud = GameHUDLayer::current();
     if (!hud) return;
     fw::ProgressTimer* bar = hud->skillTimer(attrackType);
     fw::Sprite* ready = hud->skillReady(attrackType);
@@ -199,8 +201,12 @@ void raiseCooldown(DataModel* model, int attrackType) {
 
 }  // namespace
 
-void MyGeneral::checkSkill1Cooltime(float) { raiseCooldown(model, 1); }
-void MyGeneral::checkSkill2Cooltime(float) { raiseCooldown(model, 2); }
+void MyGeneral::checkSkill1Cooltime(float) {
+    raiseCooldown(model, 1);
+}
+void MyGeneral::checkSkill2Cooltime(float) {
+    raiseCooldown(model, 2);
+}
 
 void MyGeneral::updateSelfRemoved() {
     model->isLevelOver = true;

@@ -6,8 +6,8 @@
 // battle.
 #pragma once
 
-#include "game/battle/map/PathNodes.h"
 #include "game/battle/units/Actor.h"
+#include "game/records/PathNodes.h"
 
 class MyGeneralAttribute;
 class MyResourceAttribute;
@@ -25,8 +25,8 @@ public:
     // Builds a soldier at `position`, adds it to `layer` (z 0), links it
     // with `point`, its effects and health bar, and its timers. Null when
     // the attribute is null.
-    [[nodiscard]] static MySolider* my(MySoliderAttribute* attribute, const fw::Point& position, fw::Node* layer,
-                                       PointNode* point);
+    [[nodiscard]] static MySolider* my(MySoliderAttribute* attribute, const fw::Point& position,
+                                       fw::Node* layer, PointNode* point);
     bool initWithSoliderAttr(MySoliderAttribute* attribute);
     // Applies the restored record of its attribute (level and its values
     // without paying, hit points, repair and shield).
@@ -39,8 +39,8 @@ public:
 
 class MyResource : public Actor {
 public:
-    [[nodiscard]] static MyResource* my(MyResourceAttribute* attribute, const fw::Point& position, fw::Node* layer,
-                                        PointNode* point);
+    [[nodiscard]] static MyResource* my(MyResourceAttribute* attribute, const fw::Point& position,
+                                        fw::Node* layer, PointNode* point);
     bool initWithResourceAttr(MyResourceAttribute* attribute);
     void backRunData();
     // Every 0.5 s: one payment when genTimer reaches attackSpeed.
@@ -53,7 +53,8 @@ public:
 
 class MyGeneral : public My {
 public:
-    [[nodiscard]] static MyGeneral* my(MyGeneralAttribute* attribute, const fw::Point& position, fw::Node* layer);
+    [[nodiscard]] static MyGeneral* my(MyGeneralAttribute* attribute, const fw::Point& position,
+                                       fw::Node* layer);
     bool initGeneralWithAttr(MyGeneralAttribute* attribute);
     // Raise the HUD's cool-down bar of skill button 1 (2) by one percent.
     void checkSkill1Cooltime(float dt);

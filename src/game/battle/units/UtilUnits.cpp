@@ -1,203 +1,40 @@
-// Util: waves, enemies entering the field (new and restored), and the
-// player's units placed from the palette, at the start and from a snapshot.
+// Util's wave and unit operations: the battle's UnitFactory does the work.
 #include "game/app/Util.h"
-#include "game/battle/hud/GameHUDLayer.h"
-#include "game/battle/map/PathNodes.h"
-#include "game/battle/units/Enemy.h"
 #include "game/battle/units/MyUnits.h"
-#include "game/data/DataModel.h"
-#include "game/records/CopyData.h"
-#include "platform/base/Clock.h"
-#include "platform/base/Log.h"
-
-namespace {
-
-constexpr const char* kTag = "Battle";
-
-float difficultyFactor(int difficulty) {
-    switch (difficulty) {
-        case 2:
-            return 1.2f;
-        case 3:
-            return 1.5f;
-        default:
-            return 1.0f;
-    }
-}
-
-// Puts a pooled enemy of the attribute's type on the layer with its bars.
-Enemy* takeFromPool(DataModel* model, EnemyAttribute* attribute, fw::Node* layer) {
-    auto* enemy = static_cast<Enemy*>(model->getOneEnemyFromPool(attribute->id));
-    if (!enemy) return nullptr;
-    enemy->inPool = 0;
-    layer->addChild(enemy, 0);
-    if (enemy->healthBarBack) layer->addChild(enemy->healthBarBack.get(), Actor::kZHealthBar);
-    if (enemy->healthBar) layer->addChild(enemy->healthBar.get(), Actor::kZHealthBar);
-    return enemy;
-}
-
-}  // namespace
-
-// [SECTION] Money
-
-void Util::changeGold(int delta) {
-    if (model->hudLayer)
-        model->hudLayer->updateResources(delta);
-    else
-        model->gold += delta;
-}
-
-// [SECTION] Waves
+#include "game/battle/units/UnitFactory.h"
 
 Wave* Util::getCurrentWave() const {
-    return model->currentWave.get();
+    return UnitFactory(*model, copyData).getCurrentWave();
 }
 
 Wave* Util::getNextWave() {
-    LevelAttribute* level = model->currentLevelAttr.get();
-    if (!level || !level->waveArray) return nullptr;
-    const int count = static_cast<int>(level->waveArray->size());
-    if (level->currentWaveIndex >= count - 1) return nullptr;
-    level->currentWaveIndex = std::max(level->currentWaveIndex + 1, 0);
-    Wave* wave = level->waveArray->at(static_cast<std::size_t>(level->currentWaveIndex));
-    wave->startTime = static_cast<double>(fw::Clock::nowMillis()) / 1000.0;
-    wave->dramaShown = false;
-    model->currentWave = wave;
-    model->initRemainTroopDict(wave);
-    level->skipCountdown = false;
-    return wave;
+    return UnitFactory(*model, copyData).getNextWave();
 }
 
-// [SECTION] Enemies
-
 void Util::addEnemy(fw::Node* layer, int path, TroopNode* troop) {
-    if (!layer || !troop) return;
-    EnemyAttribute* attribute = model->getEnemyAttribute(troop->id);
-    if (!attribute) return;
-    attribute->bigWayId = path;
-    SmallPathNode* lane = getSmallPathNode(attribute, false);
-    if (!lane || lane->wayPoints.empty()) return;
-    const fw::Point start = PostionFromTile(lane->wayPoints.front()->getPosition());
-    Enemy* enemy = takeFromPool(model, attribute, layer);
-    if (!enemy) return;
-    enemy->setAttr(attribute, lane->wayPoints, start);
-    const int scaled = static_cast<int>(static_cast<float>(enemy->maxHitPoints) * troop->rate *
-                                        difficultyFactor(model->difficulty));
-    enemy->maxHitPoints = scaled;
-    enemy->hitPoints = static_cast<float>(scaled);
-    troop->genCount += 1;
-    model->enemies.pushBack(enemy);
+    UnitFactory(*model, copyData).addEnemy(layer, path, troop);
 }
 
 void Util::addOldEnemy(fw::Node* layer, EnemyAttribute* record) {
-    if (!layer || !record) return;
-    EnemyAttribute* type = model->getEnemyAttribute(record->id);
-    SmallPathNode* lane = type ? getSmallPathNode(record, true) : nullptr;
-    if (!lane || lane->wayPoints.empty()) {
-        FW_LOGW(kTag, "restored enemy %d: no such type, or route %d lane %d is not on this map; skipped",
-                record->id, record->bigWayId, record->smallWayId);
-        return;
-    }
-    const int last = static_cast<int>(lane->wayPoints.size()) - 1;
-    WayPoint* node = lane->wayPoints.at(static_cast<std::size_t>(std::clamp(record->node, 0, last)));
-    const fw::Point start = PostionFromTile(node->getPosition());
-    // The saved state goes through the shared type record, which the enemy
-    // reads at once; its own maximum (scaled when it entered) comes from the
-    // saved record, so the type's values for enemies still to come stay.
-    copyData->copyRunBackEnemey(record, type);
-    Enemy* enemy = takeFromPool(model, type, layer);
-    if (!enemy) return;
-    enemy->setAttr(type, lane->wayPoints, start);
-    if (record->hpRun > 0) enemy->maxHitPoints = record->hpRun;
-    enemy->backRunData();
-    model->enemies.pushBack(enemy);
+    UnitFactory(*model, copyData).addOldEnemy(layer, record);
 }
-
-// [SECTION] Player units
 
 void Util::addMySolider(const fw::Point& position, int soldierId, fw::Node* layer) {
-    PointNode* point = getPointNode(position, PointNode::kSoldierFree);
-    if (!point || point->kind != PointNode::kSoldierFree) return;
-    MySoliderAttribute* attribute = model->getSelectMySoliderAttribute(soldierId);
-    if (!attribute || model->gold < attribute->coinMax) return;
-    MySolider* unit = MySolider::my(attribute, PostionFromTile(point->tile), layer, point);
-    if (!unit) return;
-    changeGold(-attribute->coinMax);
-    model->myActors.pushBack(unit);
-    point->kind = PointNode::kSoldierTaken;
+    UnitFactory(*model, copyData).addMySolider(position, soldierId, layer);
 }
 
-void Util::addMyResource(const fw::Point& position, int, fw::Node* layer) {
-    PointNode* point = getPointNode(position, PointNode::kResourceFree);
-    if (!point || point->kind != PointNode::kResourceFree) return;
-    MyResourceAttribute* attribute = model->resourceAttr.get();
-    if (!attribute || model->gold < attribute->coinMax) return;
-    MyResource* unit = MyResource::my(attribute, PostionFromTile(point->tile), layer, point);
-    if (!unit) return;
-    changeGold(-attribute->coinMax);
-    model->myActors.pushBack(unit);
-    point->kind = PointNode::kResourceTaken;
+void Util::addMyResource(const fw::Point& position, int id, fw::Node* layer) {
+    UnitFactory(*model, copyData).addMyResource(position, id, layer);
 }
 
-MyGeneral* Util::addMyGeneral(fw::Node* layer) {
-    MyGeneralAttribute* attribute = model->selectGeneral.get();
-    if (!attribute || !layer) return nullptr;
-    MyGeneral* general = MyGeneral::my(attribute, PostionFromTile(model->generalPoint), layer);
-    if (!general) return nullptr;
-    model->myActors.pushBack(general);
-    if (attribute->currentHp > 0)
-        general->hitPoints =
-            static_cast<float>(std::min(attribute->currentHp, std::max(general->maxHitPoints, 1)));
-    // Taken once: a restart or the next battle starts the general whole.
-    attribute->currentHp = 0;
-    return general;
+fw::Node* Util::addMyGeneral(fw::Node* layer) {
+    return UnitFactory(*model, copyData).addMyGeneral(layer);
 }
-
-namespace {
-
-// The free point of `kind` under the saved tile, or null (logged).
-PointNode* restoredPoint(Util* util, const fw::Point& tile, int kind, int id) {
-    PointNode* point = util->getPointNode(util->PostionFromTile(tile), kind);
-    if (point && point->kind == kind && point->tile == tile) return point;
-    FW_LOGW(kTag, "restored unit %d: no free point at tile (%g, %g); skipped", id, tile.x, tile.y);
-    return nullptr;
-}
-
-}  // namespace
 
 void Util::addOldMySolder(MySoliderAttribute* record, fw::Node* layer) {
-    if (!record || !layer) return;
-    MySoliderAttribute* type = model->getMySoliderAttribute(record->id);
-    if (!type) {
-        FW_LOGW(kTag, "restored soldier of unknown type %d; skipped", record->id);
-        return;
-    }
-    PointNode* point =
-        restoredPoint(this, fw::Point{record->x, record->y}, PointNode::kSoldierFree, record->id);
-    if (!point) return;
-    // The saved state goes through the type record, read at once by
-    // backRunData.
-    copyData->copyRunBackSoldier(record, type);
-    MySolider* unit = MySolider::my(type, PostionFromTile(point->tile), layer, point);
-    if (!unit) return;
-    unit->backRunData();
-    model->myActors.pushBack(unit);
-    point->kind = PointNode::kSoldierTaken;
+    UnitFactory(*model, copyData).addOldMySolder(record, layer);
 }
 
-// A continued battle gets its money buildings back as they were: the
-// restored gold already holds what was paid for them, so nothing is charged
-// again and none is left out for want of money.
 void Util::addOldMyResource(MyResourceAttribute* record, fw::Node* layer) {
-    MyResourceAttribute* type = model->resourceAttr.get();
-    if (!record || !layer || !type) return;
-    const fw::Point tile{static_cast<float>(record->x), static_cast<float>(record->y)};
-    PointNode* point = restoredPoint(this, tile, PointNode::kResourceFree, record->id);
-    if (!point) return;
-    copyData->copyRunBackResource(record, type);
-    MyResource* unit = MyResource::my(type, PostionFromTile(point->tile), layer, point);
-    if (!unit) return;
-    unit->backRunData();
-    model->myActors.pushBack(unit);
-    point->kind = PointNode::kResourceTaken;
+    UnitFactory(*model, copyData).addOldMyResource(record, layer);
 }

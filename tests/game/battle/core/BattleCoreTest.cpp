@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "game/battle/map/PathNodes.h"
 #include "game/battle/units/Enemy.h"
 #include "game/battle/units/MyUnits.h"
 #include "game/records/MySkillAttribute.h"
+#include "game/records/PathNodes.h"
 #include "support/BattleFixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // battle still comes to an end with a consistent result.
 #include <gtest/gtest.h>
 
-#include "game/battle/map/PathNodes.h"
+#include "game/records/PathNodes.h"
 #include "support/BattleFixture.h"
 
 namespace {
@@ -26,7 +26,8 @@ protected:
         const int state = model->currentLevelAttr->levelState;
         ASSERT_TRUE(state == 1 || state == -1) << state;
         if (state == -1) {
-            EXPECT_TRUE(general() == nullptr || general()->state == Actor::kStateDead) << "the general is lost";
+            EXPECT_TRUE(general() == nullptr || general()->state == Actor::kStateDead)
+                << "the general is lost";
         } else {
             EXPECT_TRUE(model->enemies.empty());
             EXPECT_TRUE(model->currentLevelAttr->isFinish());

@@ -115,7 +115,7 @@ protected:
     bool untilEnemies() {
         return runUntil(
             [this] {
-                if (model->hudLayer && model->hudLayer->dramaDialog) tapAnywhere();
+                if (model->hudLayer && GameHUDLayer::current()->dramaDialog) tapAnywhere();
                 return !model->enemies.empty();
             },
             60);

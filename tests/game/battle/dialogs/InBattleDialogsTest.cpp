@@ -7,11 +7,11 @@
 #include "game/battle/dialogs/DramaLayer.h"
 #include "game/battle/dialogs/SetupLayer.h"
 #include "game/battle/dialogs/SoliderResourceDialogLayer.h"
-#include "game/battle/map/PathNodes.h"
 #include "game/battle/snapshot/SaveOrReadRunUtil.h"
 #include "game/battle/units/Enemy.h"
 #include "game/online/ConfigureData.h"
 #include "game/records/LevelAttribute.h"
+#include "game/records/PathNodes.h"
 #include "platform/sched/Scheduler.h"
 
 namespace battletest {
@@ -23,7 +23,7 @@ protected:
         BattleTest::SetUp();
         if (IsSkipped()) return;
         ASSERT_TRUE(enterBattle(1, 1));
-        hud = model->hudLayer;
+        hud = GameHUDLayer::current();
     }
     [[nodiscard]] static float timeScale() {
         return fw::Director::getInstance()->getScheduler()->getTimeScale();
@@ -220,7 +220,8 @@ TEST_F(InBattleDialogs, ReviveOfferNeedsTheDiamondsOrTheAdSwitch) {
 
 TEST_F(InBattleDialogs, UnitMenuShowsEachServiceByItsPriceAndTheMoney) {
     model->gold = 10000;
-    util->addMySolider(freePoint(PointNode::kSoldierFree), model->selectSoldiers.at(0)->id, model->gameLayer);
+    util->addMySolider(freePoint(PointNode::kSoldierFree), model->selectSoldiers.at(0)->id,
+                       MainGameLayer::current());
     Actor* soldier = lastUnit();
     ASSERT_NE(soldier, nullptr);
     ASSERT_EQ(soldier->type, Actor::kTypeSoldier);
@@ -254,7 +255,8 @@ TEST_F(InBattleDialogs, UnitMenuShowsEachServiceByItsPriceAndTheMoney) {
     }
 
     model->gold = 10000;
-    util->addMyResource(freePoint(PointNode::kResourceFree), model->resourceAttr->id, model->gameLayer);
+    util->addMyResource(freePoint(PointNode::kResourceFree), model->resourceAttr->id,
+                        MainGameLayer::current());
     Actor* mine = lastUnit();
     ASSERT_NE(mine, nullptr);
     ASSERT_EQ(mine->type, Actor::kTypeResource);
@@ -266,14 +268,15 @@ TEST_F(InBattleDialogs, UnitMenuShowsEachServiceByItsPriceAndTheMoney) {
 
 TEST_F(InBattleDialogs, UnitMenuUpgradesByTouchAndItsCircleCloses) {
     model->gold = 10000;
-    util->addMySolider(freePoint(PointNode::kSoldierFree), model->selectSoldiers.at(0)->id, model->gameLayer);
+    util->addMySolider(freePoint(PointNode::kSoldierFree), model->selectSoldiers.at(0)->id,
+                       MainGameLayer::current());
     Actor* soldier = lastUnit();
     ASSERT_NE(soldier, nullptr);
     const int price = soldier->canUpdate();
     model->gold = 10000;
     auto open = [&] {
         fw::RefPtr<SoliderResourceDialogLayer> menu = unitMenu(soldier);
-        model->gameLayer->addChild(menu.get(), MainGameLayer::kZUnitMenu);
+        MainGameLayer::current()->addChild(menu.get(), MainGameLayer::kZUnitMenu);
         hud->unitMenu = menu.get();
         util->doSlowGame();
         return menu;

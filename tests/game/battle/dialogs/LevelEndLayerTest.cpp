@@ -24,7 +24,7 @@ protected:
         ASSERT_EQ(level->waveArray->size(), 6u);
     }
     [[nodiscard]] LevelEndLayer* shownResult() const {
-        return dynamic_cast<LevelEndLayer*>(model->hudLayer->levelEndDialog);
+        return dynamic_cast<LevelEndLayer*>(GameHUDLayer::current()->levelEndDialog);
     }
     // Ends the battle in victory; the HUD raises the result on the next frame.
     void winBattle() {
@@ -145,7 +145,7 @@ TEST_F(LevelEnd, NextLevelButtonEntersTheLevelJustOpened) {
     ASSERT_TRUE(waitForBattle());
     EXPECT_EQ(model->currentLevel, 2);
     ASSERT_NE(model->hudLayer, nullptr);
-    EXPECT_EQ(model->hudLayer->levelEndDialog, nullptr);
+    EXPECT_EQ(GameHUDLayer::current()->levelEndDialog, nullptr);
     EXPECT_FALSE(model->isLevelOver);
     EXPECT_EQ(model->currentLevelAttr->levelState, 0);
 }
@@ -205,10 +205,10 @@ TEST_F(LevelEnd, ResultsAreAppliedOncePerEndOfBattle) {
     const std::size_t rowsAfterFirst = gainReasons().size();
 
     // The revive offer, cancelled: the same result again, nothing credited twice.
-    model->hudLayer->genBackLifeDialog(nullptr);
-    ASSERT_NE(model->hudLayer->backLifeDialog, nullptr);
-    EXPECT_EQ(model->hudLayer->levelEndDialog, nullptr);
-    model->hudLayer->genLevelEndDialog(nullptr);
+    GameHUDLayer::current()->genBackLifeDialog(nullptr);
+    ASSERT_NE(GameHUDLayer::current()->backLifeDialog, nullptr);
+    EXPECT_EQ(GameHUDLayer::current()->levelEndDialog, nullptr);
+    GameHUDLayer::current()->genLevelEndDialog(nullptr);
     ASSERT_NE(shownResult(), nullptr);
     EXPECT_FALSE(shownResult()->appliedHere);
     EXPECT_EQ(shownResult()->results.experience, 60);
@@ -218,8 +218,8 @@ TEST_F(LevelEnd, ResultsAreAppliedOncePerEndOfBattle) {
     EXPECT_FLOAT_EQ(model->getLevelResuleData(1)->time, timeAfterFirst);
 
     // Revived, then lost again in the replayed wave (index 2): its own end is applied.
-    model->hudLayer->genBackLifeDialog(nullptr);
-    model->hudLayer->backLife(nullptr);
+    GameHUDLayer::current()->genBackLifeDialog(nullptr);
+    GameHUDLayer::current()->backLife(nullptr);
     ASSERT_EQ(level->currentWaveIndex, 2);
     loseBattle();
     ASSERT_NE(shownResult(), nullptr);

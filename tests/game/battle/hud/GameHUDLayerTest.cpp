@@ -6,6 +6,7 @@
 #include <string>
 
 #include "HudFixture.h"
+#include "game/battle/units/Gold.h"
 #include "game/battle/units/MyUnits.h"
 #include "game/records/LevelAttribute.h"
 #include "platform/input/KeypadDispatcher.h"
@@ -132,7 +133,7 @@ TEST_F(GameHUD, ADropOnAFreePointPlacesTheSoldierAndCharges) {
     EXPECT_EQ(unitsOfType(Actor::kTypeSoldier), soldiersBefore + 1);
     EXPECT_EQ(point->kind, PointNode::kSoldierTaken);
     ASSERT_NE(point->unit, nullptr);
-    EXPECT_EQ(point->unit->attribute, model->selectSoldiers[1]);
+    EXPECT_EQ(static_cast<Actor*>(point->unit)->attribute, model->selectSoldiers[1]);
     // The drag is over: pictures gone, clock and map back, markers hidden.
     EXPECT_FALSE(hud->dragSprite);
     EXPECT_FALSE(hud->rangeCircle);
@@ -336,6 +337,25 @@ TEST_F(GameHUD, MoneyAndWaveLabels) {
         hud->updateWaveCount();
         EXPECT_EQ(hud->waveLabel->getString(), c.shown) << c.index;
     }
+}
+
+TEST_F(GameHUD, TheMoneyLabelFollowsEveryChangeAtOnceWhileTheHudIsOnTheStage) {
+    start(1, 100);
+    Gold(*model).change(25);  // a kill's reward: no frame in between
+    EXPECT_EQ(hud->moneyLabel->getString(), "125");
+    model->setGold(40);  // a write by the model itself
+    EXPECT_EQ(hud->moneyLabel->getString(), "40");
+    // Off the stage the HUD is no longer told; back on, it shows the money
+    // as it is.
+    fw::RefPtr<GameHUDLayer> keep(hud);
+    fw::Node* scene = hud->getParent();
+    ASSERT_NE(scene, nullptr);
+    hud->removeFromParent();
+    Gold(*model).change(-15);
+    EXPECT_EQ(model->gold, 25);
+    EXPECT_EQ(hud->moneyLabel->getString(), "40");
+    scene->addChild(hud, 1000);
+    EXPECT_EQ(hud->moneyLabel->getString(), "25");
 }
 
 TEST_F(GameHUD, TheTroopStripCountsWhatIsStillToComeThenTheCountdownCallsTheNextWave) {

@@ -7,10 +7,10 @@
 
 #include "game/app/Util.h"
 #include "game/battle/hud/GameHUDLayer.h"
-#include "game/battle/map/PathNodes.h"
 #include "game/battle/scene/MainGameLayer.h"
 #include "game/battle/units/Actor.h"
 #include "game/data/DataModel.h"
+#include "game/records/PathNodes.h"
 #include "platform/app/Director.h"
 #include "platform/input/TouchDispatcher.h"
 #include "support/BattleFixture.h"
@@ -23,8 +23,8 @@ protected:
     // level's own when negative).
     void start(int level, int gold = -1) {
         ASSERT_TRUE(startBattle(level));
-        map = model->gameLayer;
-        hud = model->hudLayer;
+        map = MainGameLayer::current();
+        hud = GameHUDLayer::current();
         ASSERT_NE(hud, nullptr);
         if (gold >= 0) hud->updateResources(gold - model->gold);
         // The first wave's story would stop the clock; these tests are

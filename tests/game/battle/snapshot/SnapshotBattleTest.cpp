@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "game/battle/map/PathNodes.h"
 #include "game/battle/snapshot/SaveOrReadRunUtil.h"
 #include "game/battle/units/Enemy.h"
 #include "game/battle/units/MyUnits.h"
 #include "game/persistence/DbTestSupport.h"
 #include "game/persistence/MyDbUtilSchema.h"
+#include "game/records/PathNodes.h"
 #include "platform/base/Log.h"
 #include "support/BattleFixture.h"
 
@@ -173,6 +173,9 @@ TEST_F(SnapshotBattle, ALeftBattleContinuesAsItWasLeft) {
     ASSERT_TRUE(continueBattle());
 
     EXPECT_EQ(battleState(), before);
+    // The money was restored before the HUD existed; the HUD shows it.
+    ASSERT_NE(GameHUDLayer::current(), nullptr);
+    EXPECT_EQ(GameHUDLayer::current()->moneyLabel->getString(), std::to_string(model->gold));
     ASSERT_TRUE(model->selectGeneral);
     EXPECT_EQ(model->selectGeneral->id, general);
     std::vector<int> restoredTypes;

@@ -3,12 +3,12 @@
 // goes with the battle. On the real level 1.
 #include <gtest/gtest.h>
 
-#include "game/battle/map/PathNodes.h"
 #include "game/battle/skills/SampleAction.h"
 #include "game/battle/skills/SampleLabel.h"
 #include "game/battle/units/Enemy.h"
 #include "game/battle/units/FloatingPictures.h"
 #include "game/records/LevelAttribute.h"
+#include "game/records/PathNodes.h"
 #include "platform/scene/Scene.h"
 #include "support/BattleFixture.h"
 

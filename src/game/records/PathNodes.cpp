@@ -1,4 +1,4 @@
-#include "game/battle/map/PathNodes.h"
+#include "game/records/PathNodes.h"
 
 PointNode* PointNode::create(const fw::Point& tile, int kind) {
     auto* point = new PointNode();

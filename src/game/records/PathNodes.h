@@ -1,6 +1,6 @@
-// The battle map's placement points and path network, built once per battle
-// from the map's object groups (Util::addKeyPoint) and kept in DataModel
-// (`pointNodes`, `bigPaths`).
+// The battle map's placement points and path network: plain reference-counted
+// records, built once per battle from the map's object groups
+// (Util::addKeyPoint) and kept in DataModel (`pointNodes`, `bigPaths`).
 //
 // Positions: a placement point and a waypoint hold a tile coordinate
 // (column from the left, row from the top); Util::PostionFromTile turns it
@@ -11,8 +11,6 @@
 #include "platform/base/Geometry.h"
 #include "platform/base/Ref.h"
 #include "platform/scene/Node.h"
-
-class Actor;
 
 // One placement point of the map.
 class PointNode : public fw::Ref {
@@ -26,9 +24,11 @@ public:
 
     [[nodiscard]] static PointNode* create(const fw::Point& tile, int kind);
 
-    fw::Point tile;         // tile coordinate of the point
-    int kind = 0;           // one of the kinds above
-    Actor* unit = nullptr;  // the unit standing on it, or null (borrowed; the unit clears it when it leaves)
+    fw::Point tile;  // tile coordinate of the point
+    int kind = 0;    // one of the kinds above
+    // The unit standing on it (a battle Actor), or null; borrowed, the unit
+    // clears it when it leaves.
+    fw::Node* unit = nullptr;
 };
 
 // A waypoint of a lane: a plain node whose position holds a tile coordinate.
