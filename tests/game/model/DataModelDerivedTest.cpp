@@ -16,7 +16,7 @@ protected:
         m->selectGeneral = lord;
         m->selectSoldiers.pushBack(m->getMySoliderAttribute(1));
         m->selectSoldiers.pushBack(m->getMySoliderAttribute(2));
-        m->gold = 100;
+        m->setGold(100);
         return m;
     }
     MyGeneralAttribute* lord = nullptr;

@@ -174,6 +174,7 @@ void GameHUDLayer::onEnter() {
     // gold) are drawn now; later ones as they happen.
     listenToGold();
     redrawMoney(model->gold);
+    iconsStale_ = true;
 }
 
 void GameHUDLayer::onExit() {
@@ -208,7 +209,10 @@ void GameHUDLayer::redrawMoney(int gold) {
 
 void GameHUDLayer::listenToGold() {
     if (goldListener_ != 0) return;
-    goldListener_ = model->addGoldListener([this](int gold) { redrawMoney(gold); });
+    goldListener_ = model->addGoldListener([this](int gold) {
+        redrawMoney(gold);
+        iconsStale_ = true;
+    });
 }
 
 void GameHUDLayer::stopListeningToGold() {
@@ -593,12 +597,18 @@ fw::Sprite* GameHUDLayer::skillReady(int attrackType) const {
     return attrackType == 1 ? skill1Ready : attrackType == 2 ? skill2Ready : nullptr;
 }
 
+// The palette's icons are lit or dimmed at the HUD's frame update after the
+// money changed (the gold listener marks them), so a change made by a unit
+// later in the same frame shows from the next frame on.
 void GameHUDLayer::updateActor(float dt) {
-    const int gold = model->gold;
-    for (fw::Sprite* icon : soldierIcons)
-        icon->setOpacity(gold >= priceOf(model, icon) ? kIconReady : kIconDimmed);
-    if (resourceIcon)
-        resourceIcon->setOpacity(gold >= priceOf(model, resourceIcon) ? kIconReady : kIconDimmed);
+    if (iconsStale_) {
+        iconsStale_ = false;
+        const int gold = model->gold;
+        for (fw::Sprite* icon : soldierIcons)
+            icon->setOpacity(gold >= priceOf(model, icon) ? kIconReady : kIconDimmed);
+        if (resourceIcon)
+            resourceIcon->setOpacity(gold >= priceOf(model, resourceIcon) ? kIconReady : kIconDimmed);
+    }
     if (model->isLevelOver && !model->isLevelEndShown) genLevelEndDialog(nullptr);
 }
 

@@ -144,7 +144,8 @@ private:
     // Starts listening to the model's gold (once).
     void listenToGold();
     void stopListeningToGold();
-    int goldListener_ = 0;  // handle of the money label's gold listener, 0 = none
+    int goldListener_ = 0;    // handle of the money label's gold listener, 0 = none
+    bool iconsStale_ = true;  // the money changed since the palette icons were last lit or dimmed
 
     // The countdown between waves (every second while nothing is left to
     // spawn in the current wave).

@@ -65,14 +65,14 @@ protected:
 
     MySolider* placeSoldier(int col, int row) {
         MySoliderAttribute* type = model->selectSoldiers.front();
-        model->gold = type->coinMax;
+        model->setGold(type->coinMax);
         util->addMySolider(tileCentre(col, row), type->id, map());
         return static_cast<MySolider*>(model->myActors.back());
     }
 
     // The shipped money building on the point at (12, 13), paid for.
     MyResource* placeMine() {
-        model->gold = model->resourceAttr->coinMax;
+        model->setGold(model->resourceAttr->coinMax);
         util->addMyResource(tileCentre(12, 13), 0, map());
         return static_cast<MyResource*>(model->myActors.back());
     }
@@ -131,10 +131,10 @@ TEST_F(BattleCore, AnEnemyWalksItsLaneAtItsSecondsPerPixel) {
 TEST_F(BattleCore, PlacementCostsThePriceAndNeedsAFreeSoldierPoint) {
     MySoliderAttribute* type = model->selectSoldiers.front();
     const std::size_t units = model->myActors.size();
-    model->gold = type->coinMax - 1;
+    model->setGold(type->coinMax - 1);
     util->addMySolider(tileCentre(10, 9), type->id, map());
     EXPECT_EQ(model->myActors.size(), units) << "one short";
-    model->gold = type->coinMax;
+    model->setGold(type->coinMax);
     util->addMySolider(tileCentre(12, 13), type->id, map());
     util->addMySolider(tileCentre(10, 9) + fw::Point(0, 85), type->id, map());
     EXPECT_EQ(model->myActors.size(), units) << "a money point, or too far from any point";
@@ -142,7 +142,7 @@ TEST_F(BattleCore, PlacementCostsThePriceAndNeedsAFreeSoldierPoint) {
     ASSERT_EQ(model->myActors.size(), units + 1) << "exactly enough";
     EXPECT_EQ(model->gold, 0);
     EXPECT_EQ(static_cast<PointNode*>(model->pointNodes.at(0))->kind, PointNode::kSoldierTaken);
-    model->gold = type->coinMax;
+    model->setGold(type->coinMax);
     util->addMySolider(tileCentre(10, 9), type->id, map());
     EXPECT_EQ(model->myActors.size(), units + 1) << "a taken point";
 }
@@ -276,7 +276,7 @@ TEST_F(BattleCore, UnitServicesFollowTheWorkedPrices) {
     soldier->maxHitPoints = 100;
     soldier->hitPoints = 40;
     EXPECT_EQ(soldier->needRepair(), 15);
-    model->gold = 15;
+    model->setGold(15);
     soldier->doRepair(nullptr);
     EXPECT_EQ(model->gold, 0);
     EXPECT_NEAR(soldier->hpLastTime, 6.0f, 1e-4);
@@ -284,17 +284,17 @@ TEST_F(BattleCore, UnitServicesFollowTheWorkedPrices) {
     soldier->updateStatus(1.0f);
     EXPECT_NEAR(soldier->hitPoints, 50.0f, 1e-3);
     EXPECT_EQ(soldier->canUpdate(), 30);
-    model->gold = 29;
+    model->setGold(29);
     soldier->doUpdate(nullptr);
     EXPECT_EQ(soldier->level, 1) << "one short";
-    model->gold = 30;
+    model->setGold(30);
     soldier->doUpdate(nullptr);
     EXPECT_EQ(soldier->level, 2);
     EXPECT_EQ(model->gold, 0);
     EXPECT_EQ(soldier->canSell(), 40);
     soldier->level = 3;
     EXPECT_EQ(soldier->canUpdate(), 0);
-    model->gold = 1000;
+    model->setGold(1000);
     soldier->doUpdate(nullptr);
     EXPECT_EQ(soldier->level, 3) << "no level above 3";
     soldier->level = 2;
@@ -331,12 +331,12 @@ TEST_F(BattleCore, AMinesUpgradesRaiseItsPayAndRepayTheirPriceWithinNinetySecond
     int pay[3] = {};
     for (int level = 1; level <= 3; ++level) {
         if (level > 1) {
-            model->gold = prices[level - 2];
+            model->setGold(prices[level - 2]);
             mine->doUpdate(nullptr);
             ASSERT_EQ(mine->level, level);
             ASSERT_EQ(model->gold, 0) << "the upgrade to level " << level << " takes its price";
         }
-        model->gold = 0;
+        model->setGold(0);
         ASSERT_TRUE(runUntil([&] { return model->gold != 0; }, mine->attackSpeed + 1));
         pay[level - 1] = model->gold;
     }

@@ -50,7 +50,7 @@ TEST_F(BattleLevel, BuildingNothingLosesAndManningEveryPointHoldsLonger) {
     for (fw::Ref* ref : model->pointNodes) {
         auto* point = static_cast<PointNode*>(ref);
         if (point->kind != PointNode::kSoldierFree) continue;
-        model->gold += type->coinMax;
+        model->setGold(model->gold + type->coinMax);
         spent += type->coinMax;
         util->addMySolider(util->PostionFromTile(point->tile), type->id, map());
         EXPECT_EQ(point->kind, PointNode::kSoldierTaken);

@@ -219,7 +219,7 @@ TEST_F(InBattleDialogs, ReviveOfferNeedsTheDiamondsOrTheAdSwitch) {
 }
 
 TEST_F(InBattleDialogs, UnitMenuShowsEachServiceByItsPriceAndTheMoney) {
-    model->gold = 10000;
+    model->setGold(10000);
     util->addMySolider(freePoint(PointNode::kSoldierFree), model->selectSoldiers.at(0)->id,
                        MainGameLayer::current());
     Actor* soldier = lastUnit();
@@ -242,7 +242,7 @@ TEST_F(InBattleDialogs, UnitMenuShowsEachServiceByItsPriceAndTheMoney) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << " gold " << c.gold);
         soldier->level = c.level;
-        model->gold = soldier->canUpdate() > 0 ? soldier->canUpdate() + c.gold : c.gold;
+        model->setGold(soldier->canUpdate() > 0 ? soldier->canUpdate() + c.gold : c.gold);
         fw::RefPtr<SoliderResourceDialogLayer> menu = unitMenu(soldier);
         ASSERT_EQ(menu->services.size(), 4u);
         EXPECT_EQ(menu->services[0].frame, c.upgradeFrame);
@@ -254,7 +254,7 @@ TEST_F(InBattleDialogs, UnitMenuShowsEachServiceByItsPriceAndTheMoney) {
         EXPECT_EQ(menu->services[2].price, nullptr);
     }
 
-    model->gold = 10000;
+    model->setGold(10000);
     util->addMyResource(freePoint(PointNode::kResourceFree), model->resourceAttr->id,
                         MainGameLayer::current());
     Actor* mine = lastUnit();
@@ -267,13 +267,13 @@ TEST_F(InBattleDialogs, UnitMenuShowsEachServiceByItsPriceAndTheMoney) {
 }
 
 TEST_F(InBattleDialogs, UnitMenuUpgradesByTouchAndItsCircleCloses) {
-    model->gold = 10000;
+    model->setGold(10000);
     util->addMySolider(freePoint(PointNode::kSoldierFree), model->selectSoldiers.at(0)->id,
                        MainGameLayer::current());
     Actor* soldier = lastUnit();
     ASSERT_NE(soldier, nullptr);
     const int price = soldier->canUpdate();
-    model->gold = 10000;
+    model->setGold(10000);
     auto open = [&] {
         fw::RefPtr<SoliderResourceDialogLayer> menu = unitMenu(soldier);
         MainGameLayer::current()->addChild(menu.get(), MainGameLayer::kZUnitMenu);

@@ -61,10 +61,10 @@ TEST_F(GameHUD, IconsAreDimmedBelowTheirPriceAndLitFromIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.icon->getTag());
         ASSERT_GT(c.price, 0);
-        model->gold = c.price - 1;
+        model->setGold(c.price - 1);
         frames(1);
         EXPECT_EQ(c.icon->getOpacity(), 50);
-        model->gold = c.price;
+        model->setGold(c.price);
         frames(1);
         EXPECT_EQ(c.icon->getOpacity(), 255);
     }
@@ -72,7 +72,7 @@ TEST_F(GameHUD, IconsAreDimmedBelowTheirPriceAndLitFromIt) {
 
 TEST_F(GameHUD, ADimmedIconCannotBePickedUp) {
     start(1, 0);
-    model->gold = priceOfSoldier(0) - 1;
+    model->setGold(priceOfSoldier(0) - 1);
     frames(1);
     fw::Sprite* icon = hud->soldierIcons[0];
     const std::size_t mapChildren = map->getChildrenCount();
@@ -124,7 +124,7 @@ TEST_F(GameHUD, ADropOnAFreePointPlacesTheSoldierAndCharges) {
     start(1);
     PointNode* point = firstPoint(PointNode::kSoldierFree);
     ASSERT_NE(point, nullptr);
-    model->gold = priceOfSoldier(1);
+    model->setGold(priceOfSoldier(1));
     frames(1);
     const int soldiersBefore = unitsOfType(Actor::kTypeSoldier);
     drag(screenOf(hud->soldierIcons[1]), fingerFor(centreOf(point)));
@@ -165,7 +165,7 @@ TEST_F(GameHUD, AMoneyBuildingGoesOnAFreeBuildingPoint) {
     start(1);
     PointNode* point = firstPoint(PointNode::kResourceFree);
     ASSERT_NE(point, nullptr);
-    model->gold = model->resourceAttr->coinMax;
+    model->setGold(model->resourceAttr->coinMax);
     frames(1);
     drag(screenOf(hud->resourceIcon), fingerFor(centreOf(point)));
     EXPECT_EQ(point->kind, PointNode::kResourceTaken);

@@ -53,10 +53,10 @@ protected:
         const fw::Point at = util->PostionFromTile(point->tile);
         const std::size_t before = model->myActors.size();
         if (kind == PointNode::kSoldierFree) {
-            model->gold += model->getSelectMySoliderAttribute(soldierType)->coinMax;
+            model->setGold(model->gold + model->getSelectMySoliderAttribute(soldierType)->coinMax);
             util->addMySolider(at, soldierType, map());
         } else {
-            model->gold += model->resourceAttr->coinMax;
+            model->setGold(model->gold + model->resourceAttr->coinMax);
             util->addMyResource(at, model->resourceAttr->id, map());
         }
         return model->myActors.size() > before ? static_cast<Actor*>(model->myActors.back()) : nullptr;
@@ -146,7 +146,7 @@ TEST_F(SnapshotBattle, ALeftBattleContinuesAsItWasLeft) {
     Actor* mine1 = place(PointNode::kResourceFree, 0);
     Actor* mine2 = place(PointNode::kResourceFree, 0);
     ASSERT_TRUE(archer && second && mine1 && mine2);
-    model->gold += archer->canUpdate();
+    model->setGold(model->gold + archer->canUpdate());
     archer->doUpdate(nullptr);
     ASSERT_EQ(archer->level, 2);
     ASSERT_TRUE(runUntilEnemies(3));
