@@ -6,6 +6,7 @@
 #include <map>
 #include <utility>
 
+#include "game/data/GameTerms.h"
 #include "game/data/InternationalName.h"
 #include "game/data/LevelXmlParse.h"
 #include "game/persistence/MyDbUtil.h"
@@ -27,8 +28,6 @@
 
 namespace {
 constexpr const char* kTag = "MODEL";
-constexpr float kDesignWidth = 800;
-constexpr float kDesignHeight = 480;
 constexpr float kHudLift = 100;
 constexpr float kSeededResourceRunTime = 0.25f;
 
@@ -133,8 +132,8 @@ void DataModel::sanitizeLevelResults() {
         const int crown = std::clamp(result->crown, 0, 1);
         const float time = std::isfinite(result->time) && result->time > 0 ? result->time : 0.0f;
         if (star != result->star || crown != result->crown || time != result->time) {
-            FW_LOGW(kTag, "stored result for level %d out of range (star %d, crown %d); clamped", result->level,
-                    result->star, result->crown);
+            FW_LOGW(kTag, "stored result for level %d out of range (star %d, crown %d); clamped",
+                    result->level, result->star, result->crown);
             result->star = star;
             result->crown = crown;
             result->time = time;
@@ -156,7 +155,8 @@ void DataModel::loadGlobleRow() {
     diamond = row->diamond;
     passedHurdle = std::clamp(row->passedHurdle, 0, kLevelCount);
     if (passedHurdle != row->passedHurdle)
-        FW_LOGW(kTag, "stored highest level passed %d is outside 0..%d; clamped", row->passedHurdle, kLevelCount);
+        FW_LOGW(kTag, "stored highest level passed %d is outside 0..%d; clamped", row->passedHurdle,
+                kLevelCount);
     musicSwitch = row->music;
     soundSwitch = row->sound;
 }

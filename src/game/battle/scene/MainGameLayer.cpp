@@ -10,6 +10,7 @@
 #include "game/battle/map/PathNodes.h"
 #include "game/battle/units/Actor.h"
 #include "game/data/DataModel.h"
+#include "game/data/GameTerms.h"
 #include "platform/app/Director.h"
 #include "platform/base/Log.h"
 #include "platform/input/Touch.h"
@@ -17,17 +18,18 @@
 namespace {
 
 constexpr const char* kTag = "Battle";
-constexpr int kBattleScene = 5;
 constexpr int kZMap = 0;
 constexpr int kZPointer = 1;
 
 }  // namespace
 
-MainGameLayer* MainGameLayer::create() { return fw::createWithInit<MainGameLayer>(); }
+MainGameLayer* MainGameLayer::create() {
+    return fw::createWithInit<MainGameLayer>();
+}
 
 bool MainGameLayer::init() {
     if (!MyBaseLayer::init()) return false;
-    model->sceneType = kBattleScene;
+    model->sceneType = kSceneBattle;
     setAnchorPoint(fw::Point{0, 0});
     util->stopBackgroundMusic();
     util->playGameBackgroundMusic();
@@ -44,7 +46,9 @@ bool MainGameLayer::init() {
     const bool hasLord = tileMap && tileMap->objectGroupNamed("lord") != nullptr;
     if (!tileMap || !hasLord || model->bigPaths.empty()) {
         FW_LOGW(kTag, "level %d: map '%s' %s", model->currentLevel, mapName.c_str(),
-                !tileMap ? "cannot be loaded" : !hasLord ? "has no \"lord\" group" : "has no route");
+                !tileMap   ? "cannot be loaded"
+                : !hasLord ? "has no \"lord\" group"
+                           : "has no route");
         return false;
     }
 
@@ -138,12 +142,15 @@ void MainGameLayer::ccTouchesEnded(const std::vector<fw::Touch*>& touches) {
     tapAt(convertToNodeSpace(touches.front()->getLocation()));
 }
 
-void MainGameLayer::ccTouchesCancelled(const std::vector<fw::Touch*>& touches) { ccTouchesEnded(touches); }
+void MainGameLayer::ccTouchesCancelled(const std::vector<fw::Touch*>& touches) {
+    ccTouchesEnded(touches);
+}
 
 void MainGameLayer::tapAt(const fw::Point& mapPoint) {
     GameHUDLayer* hud = model->hudLayer;
     PointNode* point = util->getPointNode(mapPoint, PointNode::kSoldierFree);
-    const bool taken = point && (point->kind == PointNode::kSoldierTaken || point->kind == PointNode::kResourceTaken);
+    const bool taken =
+        point && (point->kind == PointNode::kSoldierTaken || point->kind == PointNode::kResourceTaken);
     if (!hud) return;
     hud->resumeFromDialog();
     if (!taken || !point->unit) return;

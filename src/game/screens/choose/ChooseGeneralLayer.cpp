@@ -3,13 +3,13 @@
 
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
+#include "game/data/GameTerms.h"
 #include "platform/base/Log.h"
 #include "platform/scene/Label.h"
 
 namespace {
 
 constexpr const char* kTag = "Choose";
-constexpr int kLocked = 2;
 
 const ChooseLayerBase::CellStyle kGeneralCell{"common-lordbackground.png",
                                               "common-lord.png",
@@ -68,7 +68,7 @@ void ChooseGeneralLayer::doSelect(fw::Ref* sender) {
         FW_LOGD(kTag, "no general with id %d", item->getTag());
         return;
     }
-    if (general->lock == kLocked) {
+    if (general->lock == kLockLocked) {
         item->setTag(model->sceneType);
         util->doGoShop(item);
         return;

@@ -3,6 +3,7 @@
 
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
+#include "game/data/GameTerms.h"
 #include "game/data/KeyString.h"
 #include "game/records/PeopleAttribute.h"
 #include "platform/scene/SpriteFrameCache.h"
@@ -104,7 +105,7 @@ void ChooseLayerBase::moveHighlightTo(const fw::Node* item) {
 
 fw::MenuItemSprite* ChooseLayerBase::addCell(int index, const PeopleAttribute& unit, const std::string& photo,
                                              const CellStyle& style, fw::MenuCallback onTap) {
-    const bool locked = unit.lock == 2;
+    const bool locked = unit.lock == kLockLocked;
     fw::MenuItemSprite* item = screenkit::makeItem(locked ? style.lockFrame : style.frame,
                                                    locked ? style.lockFramePressed : style.framePressed, "",
                                                    false, std::move(onTap));

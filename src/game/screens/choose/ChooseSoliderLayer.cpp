@@ -3,13 +3,13 @@
 
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
+#include "game/data/GameTerms.h"
 #include "game/data/KeyString.h"
 #include "platform/base/Log.h"
 
 namespace {
 
 constexpr const char* kTag = "Choose";
-constexpr int kLocked = 2;
 constexpr int kZGeneralPhoto = 4;  // over the opaque slot frame
 constexpr std::size_t kSoldiersNeeded = 4;
 
@@ -85,7 +85,7 @@ void ChooseSoliderLayer::doSelect(fw::Ref* sender) {
         FW_LOGD(kTag, "no soldier type with id %d", item->getTag());
         return;
     }
-    if (soldier->lock == kLocked) {
+    if (soldier->lock == kLockLocked) {
         item->setTag(model->sceneType);
         util->doGoShop(item);
         return;

@@ -2,8 +2,8 @@
 #include "game/screens/equipment/EquipListViewDelegate.h"
 
 #include "game/data/DataModel.h"
+#include "game/data/GameTerms.h"
 #include "game/kit/ScreenKit.h"
-#include "game/screens/equipment/EquipmentLayer.h"
 #include "game/screens/shop/ListCellParameter.h"
 #include "platform/base/Log.h"
 
@@ -17,7 +17,7 @@ constexpr float kStepX = 88;
 
 }  // namespace
 
-EquipListViewDelegate::EquipListViewDelegate(EquipmentLayer* screen)
+EquipListViewDelegate::EquipListViewDelegate(Owner* screen)
     : ItemGridDelegate(kCellHeight), screen_(screen) {}
 
 std::size_t EquipListViewDelegate::entryCount() const {
@@ -59,7 +59,7 @@ fw::MenuItemSprite* EquipListViewDelegate::addEntry(fw::Node* cell, int column, 
         if (!general) return nullptr;
         parameter->general = general;
         id = general->id;
-        place.locked = general->lock == kLocked;
+        place.locked = general->lock == kLockLocked;
         picture = screenkit::frameSprite(general->photo);
         callback = fw::menuCallback(this, &EquipListViewDelegate::doShowGeneral);
     } else {
@@ -67,7 +67,7 @@ fw::MenuItemSprite* EquipListViewDelegate::addEntry(fw::Node* cell, int column, 
         if (!piece) return nullptr;
         parameter->equipment = piece;
         id = piece->id;
-        place.locked = piece->lock == kLocked;
+        place.locked = piece->lock == kLockLocked;
         picture = screenkit::frameSprite(piece->key);
         callback = fw::menuCallback(this, &EquipListViewDelegate::doShowEquipment);
     }
@@ -75,8 +75,8 @@ fw::MenuItemSprite* EquipListViewDelegate::addEntry(fw::Node* cell, int column, 
         FW_LOGD(kTag, "entry %d of list %d has no picture; not shown", id, type_);
         return nullptr;
     }
-    place.pictureTag = EquipmentLayer::getTagByTypeAndId(kListKind, kPicturePart, id);
-    place.menuTag = EquipmentLayer::getTagByTypeAndId(kListKind, kMenuPart, id);
+    place.pictureTag = screen_->itemTag(kPicturePart, id);
+    place.menuTag = screen_->itemTag(kMenuPart, id);
     fw::MenuItemSprite* item = screenkit::addListItem(cell, picture, place, parameter, std::move(callback));
     if (item && type_ == kGenerals) {
         // A general's portrait takes the frame's width, inside its border.
@@ -102,6 +102,6 @@ void EquipListViewDelegate::doShowGeneral(fw::Ref* sender) {
     if (!parameter || !parameter->general) return;
     MyGeneralAttribute* general = parameter->general.get();
     screen_->showEquipGeneralButton(general);
-    if (general->lock != kLocked) screen_->setCurrentGeneral(general);
+    if (general->lock != kLockLocked) screen_->setCurrentGeneral(general);
     screen_->describeGeneral(general);
 }

@@ -3,6 +3,7 @@
 
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
+#include "game/data/GameTerms.h"
 #include "game/kit/ScreenKit.h"
 #include "game/persistence/MyDbUtil.h"
 #include "platform/base/Log.h"
@@ -21,9 +22,6 @@ namespace {
 // [SECTION] Tables
 
 constexpr const char* kTag = "Equipment";
-constexpr int kLocked = 2;
-constexpr int kOwned = 1;
-constexpr int kWorn = 3;
 // The frame pictures are opaque: markers cover the frames, pictures both.
 constexpr int kZBack = 1;
 constexpr int kZMenu = 2;
@@ -86,6 +84,10 @@ int EquipmentLayer::getTagByTypeAndId(int kind, int part, int id) {
     static constexpr int kBases[] = {0, 3000, 2000, 1000, 4000, 5000};
     if (kind < 1 || kind > 5) return 0;
     return kBases[kind] + part + 4 * id;
+}
+
+int EquipmentLayer::itemTag(int part, int id) const {
+    return getTagByTypeAndId(EquipListViewDelegate::kListKind, part, id);
 }
 
 fw::RefPtr<EquipmentBaseAttribute>* EquipmentLayer::wornSlot(MyGeneralAttribute* general, int type) {
@@ -333,13 +335,13 @@ void EquipmentLayer::showOnly(fw::MenuItem* visible, fw::Ref* entry, int tag) {
 void EquipmentLayer::showEquipButton(EquipmentBaseAttribute* piece) {
     if (!piece) return;
     switch (piece->lock) {
-        case kOwned:
+        case kLockOwned:
             showOnly(equip_.get(), piece, piece->type);
             break;
-        case kLocked:
+        case kLockLocked:
             showOnly(unlock_.get(), piece, piece->type);
             break;
-        case kWorn:
+        case kLockWorn:
             showOnly(unload_.get(), piece, piece->type);
             break;
         default:
@@ -349,7 +351,7 @@ void EquipmentLayer::showEquipButton(EquipmentBaseAttribute* piece) {
 
 void EquipmentLayer::showEquipGeneralButton(MyGeneralAttribute* general) {
     if (!general) return;
-    if (general->lock == kLocked) {
+    if (general->lock == kLockLocked) {
         showOnly(unlock_.get(), general, unlock_ ? unlock_->getTag() : 0);
     } else {
         showOnly(nullptr, nullptr, 0);
@@ -390,10 +392,10 @@ void EquipmentLayer::doSetEquip(fw::Ref* sender) {
     fw::RefPtr<EquipmentBaseAttribute> old = *slot;
     if (old) {
         removeChildByTag(getTagByTypeAndId(old->type, kWornPart, old->id));
-        old->lock = kOwned;
+        old->lock = kLockOwned;
     }
     *slot = piece;
-    piece->lock = kWorn;
+    piece->lock = kLockWorn;
     putOnSlot(piece);
     showEquipButton(piece);
     storeChange(old.get(), piece);
@@ -403,7 +405,7 @@ void EquipmentLayer::doSetUnEquip(fw::Ref* sender) {
     EquipmentBaseAttribute* piece = nullptr;
     fw::RefPtr<EquipmentBaseAttribute>* slot = actionSlot(sender, "unload", piece);
     if (!slot) return;
-    piece->lock = kOwned;
+    piece->lock = kLockOwned;
     showEquipButton(piece);
     // The slot emptied is the current general's, whichever piece it holds.
     fw::RefPtr<EquipmentBaseAttribute> old = *slot;

@@ -3,6 +3,7 @@
 #include "game/app/SceneUtil.h"
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
+#include "game/data/GameTerms.h"
 #include "game/kit/ScreenLayout.h"
 #include "game/screens/feedback/FeedbackLayer.h"
 #include "game/screens/menu/MenuDialogs.h"
@@ -69,7 +70,7 @@ bool MenuLayer::init() {
     if (!MyBaseLayer::init()) return false;
     // Coming from a battle, the battle music gives way to the menu's;
     // from any other screen the music goes on as it is.
-    const bool fromBattle = model->sceneType == kBattleScene;
+    const bool fromBattle = model->sceneType == kSceneBattle;
     model->sceneType = kSceneType;
     screenlayout::loadSheets({"image/menu.plist", "image/common.plist"});
     const screenlayout::Factors f = screenlayout::factorsOf(model);

@@ -7,7 +7,6 @@
 #include "game/kit/ScreenLayout.h"
 #include "game/online/DisplayText.h"
 #include "game/online/UserLogUtil.h"
-#include "game/screens/rank/RankLayer.h"
 #include "platform/scene/Label.h"
 
 namespace {
@@ -106,7 +105,7 @@ fw::Node* ContentDelegate::cellForRow(fw::ListView* list, unsigned row) {
         box->setPosition(box->getContentSize().width / 2 * scale.width, y);
         cell->addChild(box, 1);
     }
-    const std::string medal = getHelemetStr(RankLayer::m_pCurrType, RankLayer::m_currTime, record->rownum);
+    const std::string medal = getHelemetStr(board_, period_, record->rownum);
     if (!medal.empty()) {
         fw::Sprite* picture = screenlayout::frameSprite(medal);
         if (!picture) return cell;

@@ -142,6 +142,7 @@ void RankLayer::buildTabs(const fw::Sprite* frame) {
 
 void RankLayer::buildList(const fw::Sprite* frame) {
     delegate_ = ContentDelegate::create();
+    delegate_->setBoard(m_pCurrType, m_currTime);
     const fw::Size frameSize = frame ? frame->getContentSize() : fw::Size(640, 330);
     const fw::Point centre =
         frame ? frame->getPosition() : fw::Point(model->winSize.width / 2, model->winSize.height / 2);
@@ -193,12 +194,14 @@ bool RankLayer::selectTab(fw::MenuItemToggle*& selected, fw::Ref* sender) {
 void RankLayer::typeMenuCallback(fw::Ref* sender) {
     if (!selectTab(typeTab_, sender)) return;
     m_pCurrType = boardOfTag(typeTab_->getTag());
+    if (delegate_) delegate_->setBoard(m_pCurrType, m_currTime);
     loadData(m_pCurrType, m_currTime);
 }
 
 void RankLayer::dateMenuCallback(fw::Ref* sender) {
     if (!selectTab(dateTab_, sender)) return;
     m_currTime = periodOfTag(dateTab_->getTag());
+    if (delegate_) delegate_->setBoard(m_pCurrType, m_currTime);
     loadData(m_pCurrType, m_currTime);
 }
 

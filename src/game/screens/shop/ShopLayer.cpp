@@ -5,10 +5,10 @@
 
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
+#include "game/data/GameTerms.h"
 #include "game/data/KeyString.h"
+#include "game/data/Purchase.h"
 #include "game/kit/MyMenu.h"
-#include "game/persistence/MyDbUtil.h"
-#include "platform/base/Log.h"
 #include "platform/scene/SpriteFrameCache.h"
 
 // [SECTION] Index
@@ -24,9 +24,6 @@ namespace {
 
 // [SECTION] Tables
 
-constexpr const char* kTag = "Shop";
-constexpr int kLocked = 2;
-constexpr int kOwned = 1;
 constexpr int kAccessory = 4;
 constexpr int kZBack = 1;
 constexpr int kZText = 2;
@@ -40,8 +37,6 @@ constexpr int kZItemMarker = 13;
 constexpr int kZHint = 13;
 constexpr int kZPhoto = 14;
 constexpr int kZGoods = 11;
-constexpr float kDesignWidth = 800;
-constexpr float kDesignHeight = 480;
 constexpr int kPicturePart = 1;
 constexpr int kMenuPart = 2;
 constexpr int kColumns = 3;
@@ -88,6 +83,10 @@ int ShopLayer::getTagByTypeAndId(int kind, int part, int id) {
     static constexpr int kBases[] = {0, 3000, 2000, 1000, 4000, 5000, 6000, 7000};
     if (kind < 1 || kind > 7) return 0;
     return kBases[kind] + part + 4 * id;
+}
+
+int ShopLayer::goodsTag(int part, int id) const {
+    return getTagByTypeAndId(ShopListViewDelegate::kListKind, part, id);
 }
 
 // [SECTION] Building
@@ -337,7 +336,7 @@ void ShopLayer::showPeople(int kind) {
         PeopleAttribute* unit = generals ? static_cast<PeopleAttribute*>(model->generals.at(i))
                                          : static_cast<PeopleAttribute*>(model->soldiers.at(i));
         const std::string& photo = generals ? model->generals.at(i)->photo : model->soldiers.at(i)->photo;
-        const bool locked = unit->lock == kLocked;
+        const bool locked = unit->lock == kLockLocked;
         fw::MenuItemSprite* item = screenkit::makeItem(
             locked ? "common-equipmentboxlock.png" : "common-equipmentbox.png",
             locked ? "common-equipmentboxlockpress.png" : "common-equipmentboxpress.png", "", false,
@@ -424,7 +423,7 @@ void ShopLayer::setMenuEnable(fw::Menu* menu, bool enabled) {
 
 void ShopLayer::showPeopleUpdateButton(PeopleAttribute* unit, int tag) {
     if (!unit || !buyItem_) return;
-    if (unit->lock == kLocked) {
+    if (unit->lock == kLockLocked) {
         buyMenu_->setVisible(true);
         setMenuEnable(buyMenu_.get(), true);
         buyItem_->setUserObject(unit);
@@ -440,7 +439,7 @@ void ShopLayer::showPeopleUpdateButton(PeopleAttribute* unit, int tag) {
 
 void ShopLayer::showEquipUpdateButton(EquipmentBaseAttribute* equipment) {
     if (!equipment || !buyItem_) return;
-    if (equipment->lock == kLocked) {
+    if (equipment->lock == kLockLocked) {
         buyMenu_->setVisible(true);
         setMenuEnable(buyMenu_.get(), true);
         buyItem_->setUserObject(equipment);
@@ -470,58 +469,28 @@ void ShopLayer::doSetBuy(fw::Ref* sender) {
     auto* item = dynamic_cast<fw::MenuItem*>(sender);
     if (!item) return;
     const int tag = item->getTag();
-    Purchase result = Purchase::Failed;
+    PurchaseResult result = PurchaseResult::Failed;
     if (tag == kBuyGeneral) {
         auto* general = dynamic_cast<MyGeneralAttribute*>(item->getUserObject());
-        if (!general || general->lock != kLocked) return;
-        result = buyInOneTransaction(general->unlockValue, "buy general", general->lock,
-                                     [&] { return model->dbUtil && model->dbUtil->updateGeneral(general); });
-        if (result == Purchase::Bought) showGeneralList();
+        if (!general || general->lock != kLockLocked) return;
+        result = buyGeneral(*model, *general);
+        if (result == PurchaseResult::Bought) showGeneralList();
     } else if (tag == kBuySolider) {
         auto* soldier = dynamic_cast<MySoliderAttribute*>(item->getUserObject());
-        if (!soldier || soldier->lock != kLocked) return;
-        result = buyInOneTransaction(soldier->unlockValue, "buy solider", soldier->lock,
-                                     [&] { return model->dbUtil && model->dbUtil->updateSolider(soldier); });
-        if (result == Purchase::Bought) showSoliderList();
+        if (!soldier || soldier->lock != kLockLocked) return;
+        result = buySolider(*model, *soldier);
+        if (result == PurchaseResult::Bought) showSoliderList();
     } else {
         auto* equipment = dynamic_cast<EquipmentBaseAttribute*>(item->getUserObject());
-        if (!equipment || equipment->lock != kLocked) return;
-        result = buyInOneTransaction(equipment->unlockValue,
-                                     tag == kAccessory ? "buy accessory" : "buy equip", equipment->lock,
-                                     [&] { return model->dbUtil && model->dbUtil->updateEquip(equipment); });
-        if (result == Purchase::Bought && goodsList_) goodsList_->reloadData();
+        if (!equipment || equipment->lock != kLockLocked) return;
+        result = buyEquip(*model, *equipment);
+        if (result == PurchaseResult::Bought && goodsList_) goodsList_->reloadData();
     }
     // A purchase the database refused is neither a success nor a lack of
     // diamonds: no hint (the log has the reason).
-    if (result != Purchase::Failed) showTip(result == Purchase::Bought ? tipBuySuccess_ : tipLackMoney_);
+    if (result != PurchaseResult::Failed)
+        showTip(result == PurchaseResult::Bought ? tipBuySuccess_ : tipLackMoney_);
     updateDiamondLabel();
-}
-
-ShopLayer::Purchase ShopLayer::buyInOneTransaction(int price, const std::string& reason, int& lock,
-                                                   const std::function<bool()>& save) {
-    MyDbUtil* db = model->dbUtil;
-    if (model->diamond < price) return Purchase::TooPoor;
-    if (!db || !db->beginTransaction()) {
-        FW_LOGW(kTag, "%s: no transaction (%s); nothing bought", reason.c_str(),
-                db ? db->getLastError().c_str() : "no database");
-        return Purchase::Failed;
-    }
-    const int diamondBefore = model->diamond;
-    const int lockBefore = lock;
-    if (!model->consumption(price, reason)) {
-        db->rollbackTransaction();
-        return Purchase::TooPoor;
-    }
-    lock = kOwned;
-    if (save() && db->commitTransaction()) return Purchase::Bought;
-    // Neither the spending nor the unlocked row may stay without the other.
-    FW_LOGW(kTag, "%s: the item's row was not written (%s); the spending of %d is undone", reason.c_str(),
-            db->getLastError().c_str(), price);
-    db->rollbackTransaction();
-    model->diamond = diamondBefore;
-    if (model->globleData) model->globleData->diamond = diamondBefore;
-    lock = lockBefore;
-    return Purchase::Failed;
 }
 
 // [SECTION] Diamonds and hint

@@ -7,11 +7,11 @@
 // Main thread only.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "game/app/MyBaseLayer.h"
+#include "game/data/GameTerms.h"
 #include "game/kit/ScreenKit.h"
 #include "game/records/EquipmentBaseAttribute.h"
 #include "game/records/PeopleAttribute.h"
@@ -22,9 +22,9 @@
 #include "platform/ui/ListView.h"
 #include "platform/ui/Menu.h"
 
-class ShopLayer : public MyBaseLayer {
+class ShopLayer : public MyBaseLayer, public ShopListViewDelegate::Owner {
 public:
-    static constexpr int kSceneType = 7;
+    static constexpr int kSceneType = kSceneShop;
     // Buy-button tags of people; a piece of equipment carries its type 1..4.
     static constexpr int kBuyGeneral = 5;
     static constexpr int kBuySolider = 6;
@@ -58,14 +58,16 @@ public:
     void clearFirstSelect();
     void clearSecondSelect();
     void showPeopleUpdateButton(PeopleAttribute* unit, int tag);
-    void showEquipUpdateButton(EquipmentBaseAttribute* equipment);
+    void showEquipUpdateButton(EquipmentBaseAttribute* equipment) override;
     void showMoney(int price);
     void showTip(const std::string& text);
     void updateDiamondLabel();
     // The per-frame timer: rewrites the diamond label when the balance moved.
     void updateDiamond(float dt);
     static void setMenuEnable(fw::Menu* menu, bool enabled);
-    void describeEquipment(EquipmentBaseAttribute* equipment);
+    void describeEquipment(EquipmentBaseAttribute* equipment) override;
+    // getTagByTypeAndId(1, part, id): the goods list's pieces.
+    [[nodiscard]] int goodsTag(int part, int id) const override;
 
     [[nodiscard]] fw::MenuItem* getBuyItem() const { return buyItem_.get(); }
     [[nodiscard]] fw::Menu* getBuyMenu() const { return buyMenu_.get(); }
@@ -96,12 +98,6 @@ private:
     // The item marker on `item`, the description list on `delegate` (which
     // already describes `unit`) and the price of `unit`.
     void showPerson(fw::MenuItem* item, PeopleAttribute* unit, fw::ListViewDelegate* delegate, int tag);
-    enum class Purchase { Bought, TooPoor, Failed };
-    // Spends `price`, sets `lock` to owned and runs `save` (which writes the
-    // item's row) in one transaction; when the row or the commit fails,
-    // the database, the balance and `lock` are as before.
-    Purchase buyInOneTransaction(int price, const std::string& reason, int& lock,
-                                 const std::function<bool()>& save);
 
     fw::RefPtr<fw::Sprite> goodsBox_;
     fw::RefPtr<fw::Sprite> explain_;

@@ -2,9 +2,9 @@
 #include "game/screens/shop/ShopListViewDelegate.h"
 
 #include "game/data/DataModel.h"
+#include "game/data/GameTerms.h"
 #include "game/kit/ScreenKit.h"
 #include "game/screens/shop/ListCellParameter.h"
-#include "game/screens/shop/ShopLayer.h"
 #include "platform/base/Log.h"
 
 namespace {
@@ -16,7 +16,7 @@ constexpr float kStepX = 101;
 
 }  // namespace
 
-ShopListViewDelegate::ShopListViewDelegate(ShopLayer* shop) : ItemGridDelegate(kCellHeight), shop_(shop) {}
+ShopListViewDelegate::ShopListViewDelegate(Owner* shop) : ItemGridDelegate(kCellHeight), shop_(shop) {}
 
 unsigned ShopListViewDelegate::getNumberofRows() const {
     return screenkit::rowsOfThree(screenkit::pieceCount(type_));
@@ -40,11 +40,11 @@ fw::Node* ShopListViewDelegate::cellForRow(fw::ListView* list, unsigned row) {
         parameter->equipment = piece;
         screenkit::ListItemPlace place;
         place.column = column;
-        place.locked = piece->lock == kLocked;
+        place.locked = piece->lock == kLockLocked;
         place.originX = kOriginX;
         place.stepX = kStepX;
-        place.pictureTag = ShopLayer::getTagByTypeAndId(kListKind, kPicturePart, piece->id);
-        place.menuTag = ShopLayer::getTagByTypeAndId(kListKind, kMenuPart, piece->id);
+        place.pictureTag = shop_->goodsTag(kPicturePart, piece->id);
+        place.menuTag = shop_->goodsTag(kMenuPart, piece->id);
         fw::MenuItemSprite* item = screenkit::addListItem(
             cell, picture, place, parameter, fw::menuCallback(this, &ShopListViewDelegate::doShowEquipment));
         if (row == 0 && column == 0 && item) doShowEquipment(item);

@@ -5,6 +5,7 @@
 
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
+#include "game/data/GameTerms.h"
 #include "game/data/InternationalName.h"
 #include "game/data/KeyString.h"
 #include "game/kit/MyMenu.h"
@@ -35,7 +36,7 @@ WelcomeLayer* WelcomeLayer::create() {
 bool WelcomeLayer::init() {
     if (!fw::Layer::init()) return false;
     const fw::Size win = fw::Director::getInstance()->getWinSize();
-    scale_ = fw::Size{win.width / 800.0f, win.height / 480.0f};
+    scale_ = fw::Size{win.width / kDesignWidth, win.height / kDesignHeight};
     minScale_ = std::min(scale_.width, scale_.height);
 
     background_ = fw::Sprite::create("image/start-bg.png");
