@@ -21,6 +21,7 @@
 #include "game/data/DataModel.h"
 #include "game/data/KeyString.h"
 #include "game/data/TemplateFormat.h"
+#include "game/kit/LayoutKit.h"
 #include "game/kit/MyMenu.h"
 #include "game/records/LevelAttribute.h"
 #include "platform/actions/Actions.h"
@@ -82,10 +83,6 @@ std::string decimal(long value) {
     return text;
 }
 
-fw::Sprite* frameSprite(const std::string& frame) {
-    return fw::Sprite::createWithSpriteFrameName(frame);
-}
-
 // A design point of the 800 x 480 screen on this screen.
 fw::Point design(const DataModel* m, float x, float y) {
     return {x * m->scale.width, y * m->scale.height};
@@ -126,7 +123,7 @@ fw::LabelTTF* textLabel(const std::string& text, float size, const fw::Color3B& 
 
 // The price plate under a palette box, with the price on the box.
 void addPricePlate(fw::Sprite* box, float plateX, int price) {
-    if (fw::Sprite* plate = frameSprite("game-soldierspricebg.png")) {
+    if (fw::Sprite* plate = kit::frameSprite("game-soldierspricebg.png")) {
         plate->setPosition(halfPlus(plate, plateX, -13));
         box->addChild(plate);
     }
@@ -205,7 +202,7 @@ void GameHUDLayer::updateWaveCount() {
 
 void GameHUDLayer::initLabel() {
     const DataModel* m = model;
-    troopBar = frameSprite("game-information.png");
+    troopBar = kit::frameSprite("game-information.png");
     if (troopBar) {
         troopBar->setAnchorPoint({0, 0});
         troopBar->setScaleX(m->scale.width);
@@ -229,7 +226,7 @@ void GameHUDLayer::initLabel() {
         addChild(countdownLabel, 1);
     }
 
-    fw::Sprite* moneyPanel = frameSprite("game-moneyinformation.png");
+    fw::Sprite* moneyPanel = kit::frameSprite("game-moneyinformation.png");
     if (!moneyPanel) return;
     moneyPanel->setAnchorPoint({1, 1});
     moneyPanel->setScale(m->minScale);
@@ -242,7 +239,7 @@ void GameHUDLayer::initLabel() {
         moneyLabel->setPosition(50, 13);
         moneyPanel->addChild(moneyLabel, 1);
     }
-    if (fw::Sprite* levelPanel = frameSprite("game-hurdleinformation.png")) {
+    if (fw::Sprite* levelPanel = kit::frameSprite("game-hurdleinformation.png")) {
         levelPanel->setAnchorPoint({0, 0});
         levelPanel->setPosition(15, -18);
         moneyPanel->addChild(levelPanel, -1);
@@ -276,7 +273,7 @@ void GameHUDLayer::updateRemainTroop(float dt) {
         }
         if (!icon) {
             const std::string frame = enemy->photo.empty() ? enemy->key + "-information.png" : enemy->photo;
-            icon = frameSprite(frame);
+            icon = kit::frameSprite(frame);
             if (!icon) continue;
             icon->setScale(m->minScale);
             icon->setAnchorPoint({0, 0});
@@ -365,7 +362,7 @@ void GameHUDLayer::initButton() {
     controlPanel->setTag(kPanelClosed);
     controlPanel->setScaleY(0);
     addChild(controlPanel, 2);
-    if (fw::Sprite* back = frameSprite("game-menuTransparent-layer.png")) {
+    if (fw::Sprite* back = kit::frameSprite("game-menuTransparent-layer.png")) {
         back->setScale(s);
         back->setPosition(halfPlus(back, 0, 0) * s);
         controlPanel->addChild(back, 1);
@@ -460,7 +457,7 @@ void GameHUDLayer::onOptionClick(fw::Ref* sender) {
 
 void GameHUDLayer::initActor() {
     DataModel* m = model;
-    if (fw::Sprite* back = frameSprite("game-skillboxBackground.png")) {
+    if (fw::Sprite* back = kit::frameSprite("game-skillboxBackground.png")) {
         back->setScaleX(m->scale.width);
         back->setScaleY(m->scale.height);
         const fw::Point half = halfPlus(back, 0, 0);
@@ -469,7 +466,7 @@ void GameHUDLayer::initActor() {
     }
     if (m->currentLevelAttr && m->currentLevelAttr->resourseMax > 0 && m->resourceAttr) {
         if (fw::Sprite* box = addPaletteBox("game-resourcesbox.png", 394)) {
-            resourceIcon = frameSprite("game-resources.png");
+            resourceIcon = kit::frameSprite("game-resources.png");
             if (resourceIcon) {
                 resourceIcon->setPosition(halfPlus(box, 0, 0));
                 resourceIcon->setTag(m->resourceAttr->id);
@@ -483,7 +480,7 @@ void GameHUDLayer::initActor() {
         MySoliderAttribute* soldier = m->selectSoldiers[i];
         fw::Sprite* box = addPaletteBox("game-soldiers-box.png", 476 + 81 * static_cast<float>(i));
         if (!box) continue;
-        if (fw::Sprite* icon = frameSprite(soldier->photo)) {
+        if (fw::Sprite* icon = kit::frameSprite(soldier->photo)) {
             // The box carries minScale already; the picture only fits it.
             const fw::Size& boxSize = box->getContentSize();
             const fw::Size& picture = icon->getContentSize();
@@ -505,7 +502,7 @@ void GameHUDLayer::initActor() {
 
 // A palette box at design x = w/2 + `x`, y = h/2 + 28, scaled by minScale.
 fw::Sprite* GameHUDLayer::addPaletteBox(const char* frame, float x) {
-    fw::Sprite* box = frameSprite(frame);
+    fw::Sprite* box = kit::frameSprite(frame);
     if (!box) return nullptr;
     box->setScale(model->minScale);
     const fw::Point at = halfPlus(box, x, 28);
@@ -518,10 +515,10 @@ void GameHUDLayer::addOneSkill(MySkillAttribute* skill) {
     if (!skill || (skill->attrackType != 1 && skill->attrackType != 2)) return;
     const SkillButtonLook& look = kSkillButtons[skill->attrackType - 1];
     const DataModel* m = model;
-    fw::Sprite* box = frameSprite("game-skillbox.png");
-    fw::Sprite* icon = frameSprite(look.icon);
-    fw::Sprite* cooling = frameSprite(look.cooling);
-    fw::Sprite* ready = frameSprite(look.ready);
+    fw::Sprite* box = kit::frameSprite("game-skillbox.png");
+    fw::Sprite* icon = kit::frameSprite(look.icon);
+    fw::Sprite* cooling = kit::frameSprite(look.cooling);
+    fw::Sprite* ready = kit::frameSprite(look.ready);
     fw::ProgressTimer* timer = fw::ProgressTimer::create(cooling);
     if (!box || !icon || !timer || !ready) {
         FW_LOGW("HUD", "skill %d has no button: pictures of skill button %d missing", skill->id,
@@ -636,11 +633,11 @@ void GameHUDLayer::genMoveSprite(fw::Sprite* icon) {
     } else if (kind == kDragSkill) {
         const MySkillAttribute* skill = generalSkill(model, icon->getTag());
         if (skill && (skill->attrackType == 1 || skill->attrackType == 2)) {
-            sprite = frameSprite(kSkillButtons[skill->attrackType - 1].icon);
+            sprite = kit::frameSprite(kSkillButtons[skill->attrackType - 1].icon);
             radius = skill->attrackRangeRun;
         }
     }
-    fw::RefPtr<fw::Sprite> circle = frameSprite("game-circle.png");
+    fw::RefPtr<fw::Sprite> circle = kit::frameSprite("game-circle.png");
     if (!sprite || !circle) {
         FW_LOGD("HUD", "no drag for palette entry %d of kind %d", icon->getTag(), kind);
         return;

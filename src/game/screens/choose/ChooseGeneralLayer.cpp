@@ -92,11 +92,11 @@ void ChooseGeneralLayer::doUnSelect(fw::Ref*) {
 void ChooseGeneralLayer::backData(fw::Sprite* sprite) {
     if (!sprite) return;
     slotPhoto_ = sprite;
-    screenkit::fly(sprite, slotPosition(0));
+    kit::fly(sprite, slotPosition(0));
 }
 
 void ChooseGeneralLayer::goSoliderClick(fw::Ref* sender) {
-    if (!model->selectGeneral) screenkit::showHint(hint_, hint_.label ? hint_.label->getString() : "");
+    if (!model->selectGeneral) kit::showHint(hint_, hint_.label ? hint_.label->getString() : "");
     util->doGoChooseSolider(sender);
 }
 
@@ -106,5 +106,5 @@ int ChooseGeneralLayer::getSelectedGeneralId() const {
 
 void ChooseGeneralLayer::flyHome(fw::Sprite* photo) {
     fw::Point home;
-    if (homeOf(photo, home)) screenkit::fly(photo, home);
+    if (homeOf(photo, home)) kit::fly(photo, home);
 }

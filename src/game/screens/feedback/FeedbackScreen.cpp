@@ -84,7 +84,7 @@ void FeedbackScreen::buildChrome(const char* heading, fw::MenuCallback back) {
         title->setPosition(400 * xFactor_, (title->getContentSize().height / 2 + kHeadingBase) * yFactor_);
         addChild(title, 4);
     }
-    tip_ = screenkit::addHint(this, "", kTipZ);
+    tip_ = kit::addHint(this, "", kTipZ);
 }
 
 fw::MenuItemSprite* FeedbackScreen::addButton(const char* normal, const char* pressed, bool localised,
@@ -160,7 +160,7 @@ std::string FeedbackScreen::answerText(const CCHttpResponse* response) {
 }
 
 void FeedbackScreen::showNoNetwork() {
-    screenkit::showHint(tip_, KeyString::getKeyString()->getValue(kNoNetworkKey));
+    kit::showHint(tip_, KeyString::getKeyString()->getValue(kNoNetworkKey));
 }
 
 void FeedbackScreen::checkNetwork() {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/kit/ScreenKit.h"
+#include "game/kit/LayoutKit.h"
 #include "game/screens/textinput/CCMyTextFiledTTF.h"
 #include "game/screens/textinput/KeyboardNotificationLayer.h"
 #include "platform/scene/Sprite.h"
@@ -84,5 +84,5 @@ protected:
 
     CCMyTextFiledTTF* field_ = nullptr;  // children
     fw::Menu* buttons_ = nullptr;
-    screenkit::Hint tip_;
+    kit::Hint tip_;
 };

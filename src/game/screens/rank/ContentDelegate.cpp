@@ -4,7 +4,7 @@
 
 #include "game/data/DataModel.h"
 #include "game/data/KeyString.h"
-#include "game/kit/ScreenLayout.h"
+#include "game/kit/LayoutKit.h"
 #include "game/online/DisplayText.h"
 #include "game/online/UserLogUtil.h"
 #include "platform/scene/Label.h"
@@ -99,7 +99,7 @@ fw::Node* ContentDelegate::cellForRow(fw::ListView* list, unsigned row) {
     const LeaderboardData* record = rows_.at(row);
     if (!record) return cell;
     const float y = cell->getContentSize().height / 2;
-    if (fw::Sprite* box = screenlayout::frameSprite("rank-rankingbox.png")) {
+    if (fw::Sprite* box = kit::frameSprite("rank-rankingbox.png")) {
         box->setScaleX(scale.width);
         box->setScaleY(scale.height);
         box->setPosition(box->getContentSize().width / 2 * scale.width, y);
@@ -107,7 +107,7 @@ fw::Node* ContentDelegate::cellForRow(fw::ListView* list, unsigned row) {
     }
     const std::string medal = getHelemetStr(board_, period_, record->rownum);
     if (!medal.empty()) {
-        fw::Sprite* picture = screenlayout::frameSprite(medal);
+        fw::Sprite* picture = kit::frameSprite(medal);
         if (!picture) return cell;
         picture->setScaleX(scale.width);
         picture->setScaleY(scale.height);

@@ -3,8 +3,7 @@
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
 #include "game/data/KeyString.h"
-#include "game/kit/ScreenKit.h"
-#include "game/kit/ScreenLayout.h"
+#include "game/kit/LayoutKit.h"
 #include "game/online/BaseUtil.h"
 #include "game/online/CCHttpResponse.h"
 #include "game/online/LeaderboardXmlParase.h"
@@ -37,8 +36,8 @@ constexpr int kTipZ = 13;
 constexpr float kForever = 1000000000.0f;
 constexpr const char* kNoNetworkKey = "tipNoNetWork";
 
-fw::Sprite* stretchedAtCentre(const std::string& frame, screenlayout::Naming naming, const DataModel* model) {
-    fw::Sprite* sprite = screenlayout::frameSprite(frame, naming);
+fw::Sprite* stretchedAtCentre(const std::string& frame, kit::Naming naming, const DataModel* model) {
+    fw::Sprite* sprite = kit::frameSprite(frame, naming);
     if (!sprite) return nullptr;
     sprite->setScaleX(model->scale.width);
     sprite->setScaleY(model->scale.height);
@@ -81,11 +80,10 @@ bool RankLayer::init() {
     m_currTime = kDefaultPeriod;
     model->sceneType = kSceneType;
     baseUtil_ = BaseUtil::instance();
-    screenlayout::loadSheets({"image/rank.plist", "image/common.plist"});
-    if (fw::Sprite* background =
-            stretchedAtCentre("common-background.png", screenlayout::Naming::Plain, model))
+    kit::loadSheets({"image/rank.plist", "image/common.plist"});
+    if (fw::Sprite* background = stretchedAtCentre("common-background.png", kit::Naming::Plain, model))
         addChild(background, 1);
-    fw::Sprite* frame = stretchedAtCentre("rank-box.png", screenlayout::Naming::Localised, model);
+    fw::Sprite* frame = stretchedAtCentre("rank-box.png", kit::Naming::Localised, model);
     if (frame) addChild(frame, 1);
     buildTabs(frame);
     buildList(frame);
@@ -99,13 +97,13 @@ fw::Menu* RankLayer::createItems(const char* const* names, int count, void (Rank
     for (int i = 0; i < count; ++i) {
         const std::string base = names[i];
         if (!hasFrame(base + ".png") || !hasFrame(base + "press.png")) continue;
-        using screenlayout::Naming;
+        using kit::Naming;
         fw::MenuItemSprite* a =
-            fw::MenuItemSprite::create(screenlayout::frameSprite(base + ".png", Naming::Localised),
-                                       screenlayout::frameSprite(base + "press.png", Naming::Localised));
+            fw::MenuItemSprite::create(kit::frameSprite(base + ".png", Naming::Localised),
+                                       kit::frameSprite(base + "press.png", Naming::Localised));
         fw::MenuItemSprite* b =
-            fw::MenuItemSprite::create(screenlayout::frameSprite(base + "press.png", Naming::Localised),
-                                       screenlayout::frameSprite(base + ".png", Naming::Localised));
+            fw::MenuItemSprite::create(kit::frameSprite(base + "press.png", Naming::Localised),
+                                       kit::frameSprite(base + ".png", Naming::Localised));
         fw::MenuItemToggle* tab = fw::MenuItemToggle::createWithTarget(this, handler, a, b);
         if (!tab) continue;
         tab->setScale(model->minScale);
@@ -156,15 +154,14 @@ void RankLayer::buildList(const fw::Sprite* frame) {
 }
 
 void RankLayer::buildBackAndTip() {
-    const screenlayout::Factors f = screenlayout::factorsOf(model);
-    fw::MenuItemSprite* back =
-        screenlayout::addButton(this, f, "common-back.png", "common-backpress.png",
-                                fw::menuCallback(util, &Util::doGoBack), fw::Point(24, 14), 2);
+    fw::MenuItemSprite* back = kit::addButton(
+        this, {"common-back.png", "common-backpress.png", kit::Naming::Plain, fw::Point(24, 14)},
+        fw::menuCallback(util, &Util::doGoBack), 2);
     if (back) {
         back->setTag(kSceneType);
         backMenu_ = dynamic_cast<fw::Menu*>(back->getParent());
     }
-    const screenkit::Hint tip = screenkit::addHint(this, "", kTipZ);
+    const kit::Hint tip = kit::addHint(this, "", kTipZ);
     tipPicture_ = tip.banner;
     tipLabel_ = tip.label;
 }

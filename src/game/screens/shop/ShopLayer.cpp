@@ -103,7 +103,7 @@ bool ShopLayer::init() {
     const KeyString* texts = KeyString::getKeyString();
     tipLackMoney_ = texts->getValue("tipLackMoney");
     tipBuySuccess_ = texts->getValue("tipBuySuccess");
-    hint_ = screenkit::addHint(this, "", kZHint);
+    hint_ = kit::addHint(this, "", kZHint);
     addPhotoButtons();
     // The balance the server answers lands in DataModel; the timer shows it.
     util->synchronousData();
@@ -112,28 +112,27 @@ bool ShopLayer::init() {
 }
 
 void ShopLayer::buildBoxes() {
-    screenkit::addInRect(this, screenkit::frameSprite("shop-background.png", true),
-                         fw::Rect{0, 0, kDesignWidth, kDesignHeight}, kZBack);
-    goodsBox_ = screenkit::frameSprite("shop-goodsbox.png");
-    screenkit::addInRect(this, goodsBox_.get(), kGoodsBox, kZGoods);
-    explain_ = screenkit::frameSprite("shop-explain.png");
-    screenkit::addInRect(this, explain_.get(), kExplainPanel, kZBack);
-    buyBox_ = screenkit::frameSprite("shop-buybox.png", true);
+    kit::addInRect(this, kit::frameSprite("shop-background.png", kit::Naming::Localised),
+                   fw::Rect{0, 0, kDesignWidth, kDesignHeight}, kZBack);
+    goodsBox_ = kit::frameSprite("shop-goodsbox.png");
+    kit::addInRect(this, goodsBox_.get(), kGoodsBox, kZGoods);
+    explain_ = kit::frameSprite("shop-explain.png");
+    kit::addInRect(this, explain_.get(), kExplainPanel, kZBack);
+    buyBox_ = kit::frameSprite("shop-buybox.png", kit::Naming::Localised);
     if (buyBox_) {
         buyBox_->setScale(model->minScale);
         buyBox_->setVisible(false);
-        screenkit::addAtCorner(this, buyBox_.get(), kBuyBoxCorner.x, kBuyBoxCorner.y, kZBack);
+        kit::addAtCorner(this, buyBox_.get(), kBuyBoxCorner.x, kBuyBoxCorner.y, kZBack);
     }
-    goodsList_ = screenkit::addListOn(this, goodsBox_.get(), fw::Size{20, 20}, goodsDelegate_.get(), kZGoods);
-    descriptionList_ =
-        screenkit::addListOn(this, explain_.get(), fw::Size{20, 20}, generalDelegate_.get(), kZText);
+    goodsList_ = kit::addListOn(this, goodsBox_.get(), fw::Size{20, 20}, goodsDelegate_.get(), kZGoods);
+    descriptionList_ = kit::addListOn(this, explain_.get(), fw::Size{20, 20}, generalDelegate_.get(), kZText);
 
     auto label = [&](float size, float x, float y) {
         fw::LabelTTF* text = fw::LabelTTF::create("", "Arial", size);
         text->setColor(fw::colors::black);
         text->setScale(model->minScale);
         text->setAnchorPoint(fw::Point{0, 0});
-        text->setPosition(screenkit::scaled(x, y));
+        text->setPosition(kit::designPoint(model, x, y));
         addChild(text, kZText);
         return text;
     };
@@ -144,7 +143,7 @@ void ShopLayer::buildBoxes() {
 
 void ShopLayer::addPhotoButtons() {
     auto marker = [&](const char* frame, int z) {
-        fw::Sprite* sprite = screenkit::frameSprite(frame);
+        fw::Sprite* sprite = kit::frameSprite(frame);
         if (!sprite) return sprite;
         sprite->setScale(model->minScale);
         sprite->setVisible(false);
@@ -154,14 +153,15 @@ void ShopLayer::addPhotoButtons() {
     tabMarker_ = marker("shop-chooseboxpress.png", kZMarker);
     categoryMarker_ = marker("shop-secondarymenuboxpress.png", kZMarker);
     itemMarker_ = marker("common-equipmentboxpress.png", kZItemMarker);
-    if (itemMarker_) itemMarker_->setPosition(screenkit::scaled(-1000, -1000));
+    if (itemMarker_) itemMarker_->setPosition(kit::designPoint(model, -1000, -1000));
 
-    buyItem_ = screenkit::makeItem("shop-buy.png", "shop-buypress.png", "shop-buydisable.png", true,
-                                   fw::menuCallback(this, &ShopLayer::doSetBuy));
+    buyItem_ =
+        kit::frameButton("shop-buy.png", "shop-buypress.png", fw::menuCallback(this, &ShopLayer::doSetBuy),
+                         kit::Naming::Localised, "shop-buydisable.png");
     if (buyItem_) {
         buyItem_->setScale(model->minScale);
-        screenkit::placeAtCorner(buyItem_.get(), 541, 56);
-        buyMenu_ = screenkit::addMenu(this, buyItem_.get(), kZText);
+        kit::placeAtCorner(buyItem_.get(), 541, 56);
+        buyMenu_ = kit::addMenu(this, buyItem_.get(), kZText);
         buyMenu_->setVisible(false);
     }
     static const Tab tabs[] = {
@@ -181,45 +181,55 @@ void ShopLayer::addPhotoButtons() {
     };
     for (const Category& category : categories) addCategory(category);
     showSecondMenu(false);
-    screenkit::addButton(this, "common-back.png", "common-backpress.png", false, 24, 14, kSceneType,
-                         fw::menuCallback(util, &Util::doGoBack), kZText);
+    kit::addButton(this,
+                   {"common-back.png",
+                    "common-backpress.png",
+                    kit::Naming::Plain,
+                    {24, 14},
+                    kit::Corner::Drawn,
+                    kSceneType},
+                   fw::menuCallback(util, &Util::doGoBack), kZText);
 }
 
 void ShopLayer::addTab(const Tab& tab) {
-    fw::MenuItemSprite* item =
-        screenkit::addButton(this, "shop-choosebox.png", "shop-chooseboxpress.png", false, 36, tab.y,
-                             tab.index, fw::menuCallback(this, tab.select), kZMenu);
+    fw::MenuItemSprite* item = kit::addButton(this,
+                                              {"shop-choosebox.png",
+                                               "shop-chooseboxpress.png",
+                                               kit::Naming::Plain,
+                                               {36, tab.y},
+                                               kit::Corner::Drawn,
+                                               tab.index},
+                                              fw::menuCallback(this, tab.select), kZMenu);
     if (!item) return;
     tabItems_[tab.index] = item;
-    if (fw::Sprite* back = screenkit::frameSprite("shop-chooseboxbackground.png")) {
+    if (fw::Sprite* back = kit::frameSprite("shop-chooseboxbackground.png")) {
         back->setScale(model->minScale);
-        screenkit::addCentred(this, back, item->getPosition(), kZBack);
+        kit::addCentred(this, back, item->getPosition(), kZBack);
     }
-    if (fw::Sprite* label = screenkit::frameSprite(tab.label, true)) {
+    if (fw::Sprite* label = kit::frameSprite(tab.label, kit::Naming::Localised)) {
         label->setScale(model->minScale);
-        screenkit::addCentred(this, label, item->getPosition(), kZLabel);
+        kit::addCentred(this, label, item->getPosition(), kZLabel);
     }
 }
 
 void ShopLayer::addCategory(const Category& category) {
-    fw::MenuItemSprite* item =
-        screenkit::makeItem("shop-secondarymenubox.png", "shop-secondarymenuboxpress.png", "", false,
-                            fw::menuCallback(this, category.select));
+    fw::MenuItemSprite* item = kit::frameButton("shop-secondarymenubox.png", "shop-secondarymenuboxpress.png",
+                                                fw::menuCallback(this, category.select));
     if (!item) return;
     item->setScale(model->minScale);
     item->setTag(category.type);
-    screenkit::placeAtCorner(item, category.x, 43);
-    screenkit::addMenu(this, item, kZMenu, category.tagBase + 1);
+    kit::placeAtCorner(item, category.x, 43);
+    kit::addMenu(this, item, kZMenu, category.tagBase + 1);
     categoryItems_[category.type] = item;
-    if (fw::Sprite* back = screenkit::frameSprite("shop-secondarymbg.png")) {
+    if (fw::Sprite* back = kit::frameSprite("shop-secondarymbg.png")) {
         back->setScale(model->minScale);
         back->setTag(category.tagBase + 2);
-        screenkit::addCentred(this, back, item->getPosition(), kZBack);
+        kit::addCentred(this, back, item->getPosition(), kZBack);
     }
-    if (fw::Sprite* label = screenkit::frameSprite(category.label, true)) {
+    if (fw::Sprite* label = kit::frameSprite(category.label, kit::Naming::Localised)) {
         label->setScale(model->minScale);
         label->setTag(category.tagBase);
-        screenkit::addCentred(this, label, item->getPosition(), kZLabel);
+        kit::addCentred(this, label, item->getPosition(), kZLabel);
     }
 }
 
@@ -337,23 +347,23 @@ void ShopLayer::showPeople(int kind) {
                                          : static_cast<PeopleAttribute*>(model->soldiers.at(i));
         const std::string& photo = generals ? model->generals.at(i)->photo : model->soldiers.at(i)->photo;
         const bool locked = unit->lock == kLockLocked;
-        fw::MenuItemSprite* item = screenkit::makeItem(
-            locked ? "common-equipmentboxlock.png" : "common-equipmentbox.png",
-            locked ? "common-equipmentboxlockpress.png" : "common-equipmentboxpress.png", "", false,
-            generals ? fw::menuCallback(this, &ShopLayer::doShowGeneral)
-                     : fw::menuCallback(this, &ShopLayer::doShowSolider));
+        fw::MenuItemSprite* item =
+            kit::frameButton(locked ? "common-equipmentboxlock.png" : "common-equipmentbox.png",
+                             locked ? "common-equipmentboxlockpress.png" : "common-equipmentboxpress.png",
+                             generals ? fw::menuCallback(this, &ShopLayer::doShowGeneral)
+                                      : fw::menuCallback(this, &ShopLayer::doShowSolider));
         if (!item) continue;
         const int column = static_cast<int>(i) % kColumns;
         const int row = static_cast<int>(i) / kColumns;
         item->setScale(model->minScale);
         item->setUserObject(unit);
-        screenkit::placeAtCorner(item, 156.0f + 101.0f * column, 280.0f - 88.0f * row);
-        screenkit::addMenu(this, item, kZPersonMenu, getTagByTypeAndId(kind, kMenuPart, unit->id));
-        if (fw::Sprite* picture = screenkit::frameSprite(photo)) {
-            picture->setScale(screenkit::fitScale(picture->getContentSize(), item->getContentSize()) *
-                              screenkit::kPortraitFill * model->minScale);
+        kit::placeAtCorner(item, 156.0f + 101.0f * column, 280.0f - 88.0f * row);
+        kit::addMenu(this, item, kZPersonMenu, getTagByTypeAndId(kind, kMenuPart, unit->id));
+        if (fw::Sprite* picture = kit::frameSprite(photo)) {
+            picture->setScale(kit::fitScale(picture->getContentSize(), item->getContentSize()) *
+                              kit::kPortraitFill * model->minScale);
             picture->setTag(getTagByTypeAndId(kind, kPicturePart, unit->id));
-            screenkit::addCentred(this, picture, item->getPosition(), kZPhoto);
+            kit::addCentred(this, picture, item->getPosition(), kZPhoto);
         }
         if (i == 0) generals ? doShowGeneral(item) : doShowSolider(item);
     }
@@ -496,7 +506,7 @@ void ShopLayer::doSetBuy(fw::Ref* sender) {
 // [SECTION] Diamonds and hint
 
 void ShopLayer::showTip(const std::string& text) {
-    screenkit::showHint(hint_, text);
+    kit::showHint(hint_, text);
 }
 
 void ShopLayer::updateDiamondLabel() {

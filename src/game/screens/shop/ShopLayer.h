@@ -12,7 +12,7 @@
 
 #include "game/app/MyBaseLayer.h"
 #include "game/data/GameTerms.h"
-#include "game/kit/ScreenKit.h"
+#include "game/kit/LayoutKit.h"
 #include "game/records/EquipmentBaseAttribute.h"
 #include "game/records/PeopleAttribute.h"
 #include "game/screens/describe/DescriptionListViewDelegate.h"
@@ -73,7 +73,7 @@ public:
     [[nodiscard]] fw::Menu* getBuyMenu() const { return buyMenu_.get(); }
     [[nodiscard]] fw::LabelTTF* getPriceLabel() const { return priceLabel_.get(); }
     [[nodiscard]] fw::LabelTTF* getDiamondLabel() const { return diamondLabel_.get(); }
-    [[nodiscard]] const screenkit::Hint& getHint() const { return hint_; }
+    [[nodiscard]] const kit::Hint& getHint() const { return hint_; }
     [[nodiscard]] fw::ListView* getGoodsList() const { return goodsList_.get(); }
     [[nodiscard]] fw::ListView* getDescriptionList() const { return descriptionList_.get(); }
     [[nodiscard]] ShopListViewDelegate* getGoodsDelegate() const { return goodsDelegate_.get(); }
@@ -117,7 +117,7 @@ private:
     std::unique_ptr<ShopGeneralDescriptionListViewDelegate> generalDelegate_;
     std::unique_ptr<ShopSoliderDescriptionListViewDelegate> soliderDelegate_;
     std::unique_ptr<ShopDescriptionListViewDelegate> equipmentDelegate_;
-    screenkit::Hint hint_;
+    kit::Hint hint_;
     std::string tipLackMoney_;
     std::string tipBuySuccess_;
     int shownDiamond_ = 0;
