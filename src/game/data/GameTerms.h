@@ -29,6 +29,14 @@ enum LockState : int {
     kLockWorn = 3,    // equipment only: owned and worn by the current general
 };
 
+// The `type` of a piece of equipment (its kind of slot).
+enum EquipmentType : int {
+    kEquipHelmet = 1,
+    kEquipCloth = 2,
+    kEquipArm = 3,
+    kEquipAccessory = 4,
+};
+
 // A battle unit's `state`.
 enum UnitState : int {
     kUnitIdle = 0,      // idle or walking

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr const char* kTag = "Purchase";
-constexpr int kAccessory = 4;
 
 // Writes the spending and the item's owned row in one transaction; true once
 // committed. The row is written from the item itself, so its lock reads
@@ -63,6 +62,6 @@ PurchaseResult buySolider(DataModel& model, MySoliderAttribute& soldier) {
 }
 
 PurchaseResult buyEquip(DataModel& model, EquipmentBaseAttribute& equipment) {
-    const std::string reason = equipment.type == kAccessory ? "buy accessory" : "buy equip";
+    const std::string reason = equipment.type == kEquipAccessory ? "buy accessory" : "buy equip";
     return buy(model, equipment, reason, &MyDbUtil::updateEquip);
 }

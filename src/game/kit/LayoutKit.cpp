@@ -143,6 +143,13 @@ fw::MenuItemSprite* addButton(fw::Node* parent, const Button& button, fw::MenuCa
     return item;
 }
 
+fw::MenuItemSprite* addBackButton(fw::Node* parent, Corner corner, int tag, fw::MenuCallback callback,
+                                  int z) {
+    return addButton(parent,
+                     {"common-back.png", "common-backpress.png", Naming::Plain, {24, 14}, corner, tag},
+                     std::move(callback), z);
+}
+
 // [SECTION] Panels, dims and values
 
 void addDim(fw::Node* dialog, const DataModel* model, float factor) {

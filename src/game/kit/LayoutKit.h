@@ -132,6 +132,10 @@ struct Button {
 // Adds the button's menu to `parent` at `z`; the item, or null (nothing
 // added) when the normal frame is missing.
 fw::MenuItemSprite* addButton(fw::Node* parent, const Button& button, fw::MenuCallback callback, int z);
+// The screens' back button ("common-back.png" / "common-backpress.png",
+// its corner at design (24, 14)) carrying `tag`, the scene type of its
+// screen where the navigation reads it.
+fw::MenuItemSprite* addBackButton(fw::Node* parent, Corner corner, int tag, fw::MenuCallback callback, int z);
 
 // Stores an int in a node's user data (the toggles' 1 on / 0 off).
 inline void* intUserData(int value) {

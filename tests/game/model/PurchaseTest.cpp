@@ -11,9 +11,6 @@ namespace {
 
 using modeltest::ModelTest;
 
-constexpr int kHelmet = 1;
-constexpr int kAccessory = 4;
-
 // One item of the fixture's attributes for sale, by kind.
 struct Item {
     const char* what;
@@ -31,12 +28,13 @@ const Item kItems[] = {
     {"soldier", 50, "buy solider", [](DataModel* m) -> int& { return m->getMySoliderAttribute(2)->lock; },
      [](DataModel* m) { return buySolider(*m, *m->getMySoliderAttribute(2)); },
      "select lock from tb_setting_solider where id=2"},
-    {"helmet", 30, "buy equip", [](DataModel* m) -> int& { return m->getEquipmentData(1, kHelmet)->lock; },
-     [](DataModel* m) { return buyEquip(*m, *m->getEquipmentData(1, kHelmet)); },
+    {"helmet", 30, "buy equip",
+     [](DataModel* m) -> int& { return m->getEquipmentData(1, kEquipHelmet)->lock; },
+     [](DataModel* m) { return buyEquip(*m, *m->getEquipmentData(1, kEquipHelmet)); },
      "select lock from tb_setting_equip where id=1 and type=1"},
     {"accessory", 90, "buy accessory",
-     [](DataModel* m) -> int& { return m->getEquipmentData(1, kAccessory)->lock; },
-     [](DataModel* m) { return buyEquip(*m, *m->getEquipmentData(1, kAccessory)); },
+     [](DataModel* m) -> int& { return m->getEquipmentData(1, kEquipAccessory)->lock; },
+     [](DataModel* m) { return buyEquip(*m, *m->getEquipmentData(1, kEquipAccessory)); },
      "select lock from tb_setting_equip where id=1 and type=4"},
 };
 

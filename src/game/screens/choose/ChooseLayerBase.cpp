@@ -80,26 +80,15 @@ void ChooseLayerBase::buildFrame(const std::string& title, fw::ListViewDelegate*
 
 void ChooseLayerBase::addCommonButtons(fw::MenuCallback onContinue) {
     const int tag = model->sceneType;
-    kit::addButton(
-        this,
-        {"common-back.png", "common-backpress.png", kit::Naming::Plain, {24, 14}, kit::Corner::Drawn, tag},
-        fw::menuCallback(util, &Util::doGoBack), kZMenu);
-    kit::addButton(this,
-                   {"common-equip.png",
-                    "common-equippress.png",
-                    kit::Naming::Localised,
-                    {363, 23},
-                    kit::Corner::Drawn,
-                    tag},
-                   fw::menuCallback(util, &Util::doGoEquipment), kZMenu);
-    kit::addButton(this,
-                   {"common-continue.png",
-                    "common-continuepress.png",
-                    kit::Naming::Localised,
-                    {587, 23},
-                    kit::Corner::Drawn,
-                    tag},
-                   std::move(onContinue), kZMenu);
+    kit::addBackButton(this, kit::Corner::Drawn, tag, fw::menuCallback(util, &Util::doGoBack), kZMenu);
+    const auto addLocalised = [&](const char* normal, const char* pressed, fw::Point at,
+                                  fw::MenuCallback action) {
+        kit::addButton(this, {normal, pressed, kit::Naming::Localised, at, kit::Corner::Drawn, tag},
+                       std::move(action), kZMenu);
+    };
+    addLocalised("common-equip.png", "common-equippress.png", {363, 23},
+                 fw::menuCallback(util, &Util::doGoEquipment));
+    addLocalised("common-continue.png", "common-continuepress.png", {587, 23}, std::move(onContinue));
 }
 
 void ChooseLayerBase::addHighlight(const std::string& frame) {

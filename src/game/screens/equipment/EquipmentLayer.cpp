@@ -157,14 +157,7 @@ void EquipmentLayer::addPhotoButtons() {
     unload_ = addActionButton("equip-unload.png", "equip-unloadpress.png", &EquipmentLayer::doSetUnEquip);
     unlock_ = addActionButton("equip-unlock.png", "equip-unlockpress.png", &EquipmentLayer::doSetUnLock);
     addSlots();
-    kit::addButton(this,
-                   {"common-back.png",
-                    "common-backpress.png",
-                    kit::Naming::Plain,
-                    {24, 14},
-                    kit::Corner::Drawn,
-                    kSceneType},
-                   fw::menuCallback(util, &Util::doGoBack), kZMenu);
+    kit::addBackButton(this, kit::Corner::Drawn, kSceneType, fw::menuCallback(util, &Util::doGoBack), kZMenu);
     kit::addButton(this,
                    {"equip-shop.png",
                     "equip-shoppress.png",

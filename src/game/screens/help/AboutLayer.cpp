@@ -94,8 +94,8 @@ bool AboutLayer::init() {
         kit::stretchCentred(background, f, model->winSize);
         addChild(background, 1);
     }
-    kit::addButton(this, {"common-back.png", "common-backpress.png", kit::Naming::Plain, fw::Point(24, 14)},
-                   fw::menuCallback(util, &Util::doGoBack), 12);
+    kit::addBackButton(this, kit::Corner::Unscaled, fw::kInvalidTag, fw::menuCallback(util, &Util::doGoBack),
+                       12);
     versionCode_ = CCMyComm::getVersionCode();
     versionName_ = CCMyComm::getVersionName();
     return true;

@@ -10,7 +10,6 @@ namespace {
 
 constexpr float kDotSpacing = 20;
 constexpr float kDotHeight = 50;
-constexpr int kBackTag = 11;
 
 std::string pageFrame(const char* pattern, unsigned page) {
     char name[32];
@@ -37,10 +36,7 @@ bool HelpLayer::init() {
     pager_->reloadData();
 
     addArrows();
-    if (fw::MenuItemSprite* back = kit::addButton(
-            this, {"common-back.png", "common-backpress.png", kit::Naming::Plain, fw::Point(24, 14)},
-            fw::menuCallback(util, &Util::doGoBack), 2))
-        back->setTag(kBackTag);
+    kit::addBackButton(this, kit::Corner::Unscaled, kSceneType, fw::menuCallback(util, &Util::doGoBack), 2);
     pages_ = kPages;
     initGuides(pages_);
     checkVisible();

@@ -36,8 +36,8 @@ bool LevelLayer::init() {
         map_->setScale(f.scale.height);
         scrollView_->setContainer(map_);
     }
-    kit::addButton(this, {"common-back.png", "common-backpress.png", kit::Naming::Plain, fw::Point(24, 14)},
-                   fw::menuCallback(util, &Util::doGoBack), 2);
+    kit::addBackButton(this, kit::Corner::Unscaled, fw::kInvalidTag, fw::menuCallback(util, &Util::doGoBack),
+                       2);
     initLevelButton();
     setTouchEnabled(false);
     return true;

@@ -154,13 +154,9 @@ void RankLayer::buildList(const fw::Sprite* frame) {
 }
 
 void RankLayer::buildBackAndTip() {
-    fw::MenuItemSprite* back = kit::addButton(
-        this, {"common-back.png", "common-backpress.png", kit::Naming::Plain, fw::Point(24, 14)},
-        fw::menuCallback(util, &Util::doGoBack), 2);
-    if (back) {
-        back->setTag(kSceneType);
-        backMenu_ = dynamic_cast<fw::Menu*>(back->getParent());
-    }
+    fw::MenuItemSprite* back = kit::addBackButton(this, kit::Corner::Unscaled, kSceneType,
+                                                  fw::menuCallback(util, &Util::doGoBack), 2);
+    if (back) backMenu_ = dynamic_cast<fw::Menu*>(back->getParent());
     const kit::Hint tip = kit::addHint(this, "", kTipZ);
     tipPicture_ = tip.banner;
     tipLabel_ = tip.label;

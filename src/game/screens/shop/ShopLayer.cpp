@@ -24,7 +24,6 @@ namespace {
 
 // [SECTION] Tables
 
-constexpr int kAccessory = 4;
 constexpr int kZBack = 1;
 constexpr int kZText = 2;
 constexpr int kZMenu = 3;
@@ -181,14 +180,7 @@ void ShopLayer::addPhotoButtons() {
     };
     for (const Category& category : categories) addCategory(category);
     showSecondMenu(false);
-    kit::addButton(this,
-                   {"common-back.png",
-                    "common-backpress.png",
-                    kit::Naming::Plain,
-                    {24, 14},
-                    kit::Corner::Drawn,
-                    kSceneType},
-                   fw::menuCallback(util, &Util::doGoBack), kZText);
+    kit::addBackButton(this, kit::Corner::Drawn, kSceneType, fw::menuCallback(util, &Util::doGoBack), kZText);
 }
 
 void ShopLayer::addTab(const Tab& tab) {
@@ -457,7 +449,7 @@ void ShopLayer::showEquipUpdateButton(EquipmentBaseAttribute* equipment) {
         showMoney(equipment->unlockValue);
         return;
     }
-    if (equipment->type == kAccessory) buyMenu_->setVisible(true);
+    if (equipment->type == kEquipAccessory) buyMenu_->setVisible(true);
     buyItem_->setUserObject(nullptr);
     setMenuEnable(buyMenu_.get(), false);
     showMoney(0);
