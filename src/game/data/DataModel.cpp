@@ -79,7 +79,7 @@ DataModel::DataModel() {
     difficulty = 2;
     gameSpeed = 1;
     soundSwitch = 1;
-    sceneType = fromTag = equipFromTag = 1;
+    sceneType = fromTag = equipFromTag = kSceneMenu;
 }
 
 DataModel::~DataModel() = default;

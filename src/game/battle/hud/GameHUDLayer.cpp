@@ -19,6 +19,7 @@
 #include "game/battle/map/PathNodes.h"
 #include "game/battle/scene/MainGameLayer.h"
 #include "game/data/DataModel.h"
+#include "game/data/GameTerms.h"
 #include "game/data/KeyString.h"
 #include "game/data/TemplateFormat.h"
 #include "game/kit/LayoutKit.h"
@@ -81,11 +82,6 @@ std::string decimal(long value) {
     char text[24];
     std::snprintf(text, sizeof text, "%ld", value);
     return text;
-}
-
-// A design point of the 800 x 480 screen on this screen.
-fw::Point design(const DataModel* m, float x, float y) {
-    return {x * m->scale.width, y * m->scale.height};
 }
 
 // Half the content size of a node, plus an offset.
@@ -207,7 +203,7 @@ void GameHUDLayer::initLabel() {
         troopBar->setAnchorPoint({0, 0});
         troopBar->setScaleX(m->scale.width);
         troopBar->setScaleY(m->scale.height);
-        troopBar->setPosition(design(m, 1, 436));
+        troopBar->setPosition(kit::designPoint(m, 1, 436));
         addChild(troopBar);
     }
     troopStrip = fw::Node::create();
@@ -216,7 +212,7 @@ void GameHUDLayer::initLabel() {
     waveLabel = textLabel("", 22 * m->minScale, kInfoColor);
     if (waveLabel) {
         updateWaveCount();
-        waveLabel->setPosition(design(m, 37, waveLabel->getContentSize().height * 0.5f + 436));
+        waveLabel->setPosition(kit::designPoint(m, 37, waveLabel->getContentSize().height * 0.5f + 436));
         addChild(waveLabel, 1);
     }
     // The countdown runs but stays off the screen.
@@ -230,7 +226,7 @@ void GameHUDLayer::initLabel() {
     if (!moneyPanel) return;
     moneyPanel->setAnchorPoint({1, 1});
     moneyPanel->setScale(m->minScale);
-    moneyPanel->setPosition(design(m, 800, 480));
+    moneyPanel->setPosition(kit::designPoint(m, kDesignWidth, kDesignHeight));
     addChild(moneyPanel, 1);
     moneyLabel = fw::LabelTTF::create("0", "Arial", 25, fw::Size(150, 28), fw::TextAlignment::Left);
     if (moneyLabel) {
@@ -287,7 +283,7 @@ void GameHUDLayer::updateRemainTroop(float dt) {
             troopStrip->addChild(count, 1, id + kTroopCountTag);
         }
         if (m->troopIconWidth == 0) m->troopIconWidth = icon->getContentSize().width * m->minScale;
-        icon->setPosition(design(m, static_cast<float>(shown) * m->troopIconWidth + 74, 436));
+        icon->setPosition(kit::designPoint(m, static_cast<float>(shown) * m->troopIconWidth + 74, 436));
         count->setPosition(icon->getPositionX() + m->troopIconWidth * m->scale.width, icon->getPositionY());
         count->setString(decimal(remaining));
         ++shown;
@@ -461,7 +457,7 @@ void GameHUDLayer::initActor() {
         back->setScaleX(m->scale.width);
         back->setScaleY(m->scale.height);
         const fw::Point half = halfPlus(back, 0, 0);
-        back->setPosition(design(m, half.x, half.y));
+        back->setPosition(kit::designPoint(m, half.x, half.y));
         addChild(back);
     }
     if (m->currentLevelAttr && m->currentLevelAttr->resourseMax > 0 && m->resourceAttr) {
@@ -506,7 +502,7 @@ fw::Sprite* GameHUDLayer::addPaletteBox(const char* frame, float x) {
     if (!box) return nullptr;
     box->setScale(model->minScale);
     const fw::Point at = halfPlus(box, x, 28);
-    box->setPosition(design(model, at.x, at.y));
+    box->setPosition(kit::designPoint(model, at.x, at.y));
     addChild(box, 1);
     return box;
 }
@@ -527,7 +523,7 @@ void GameHUDLayer::addOneSkill(MySkillAttribute* skill) {
     }
     const fw::Point boxAt = halfPlus(box, look.boxX, kSkillBoxY);
     box->setScale(m->minScale);
-    box->setPosition(design(m, boxAt.x, boxAt.y));
+    box->setPosition(kit::designPoint(m, boxAt.x, boxAt.y));
     box->setTag(skill->id);
     setKind(box, kDragSkill);
     addChild(box, 1);
@@ -535,7 +531,7 @@ void GameHUDLayer::addOneSkill(MySkillAttribute* skill) {
 
     const fw::Point iconAt = halfPlus(icon, look.iconX, kSkillIconY);
     icon->setScale(m->minScale);
-    icon->setPosition(design(m, iconAt.x, iconAt.y));
+    icon->setPosition(kit::designPoint(m, iconAt.x, iconAt.y));
     addChild(icon, 2);
     // Fills upwards from empty; full means ready.
     timer->setType(fw::ProgressTimerType::Bar);
