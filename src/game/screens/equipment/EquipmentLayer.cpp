@@ -159,23 +159,15 @@ void EquipmentLayer::addPhotoButtons() {
     addSlots();
     kit::addBackButton(this, kit::Corner::Drawn, kSceneType, fw::menuCallback(util, &Util::doGoBack), kZMenu);
     kit::addButton(this,
-                   {"equip-shop.png",
-                    "equip-shoppress.png",
-                    kit::Naming::Localised,
-                    {kShopCorner.x, kShopCorner.y},
-                    kit::Corner::Drawn,
-                    kSceneType},
+                   {"equip-shop.png", "equip-shoppress.png", kit::Naming::Localised,
+                    fw::Point(kShopCorner.x, kShopCorner.y), kit::Corner::Drawn, kSceneType},
                    fw::menuCallback(util, &Util::doGoShop), kZMenu);
 }
 
 void EquipmentLayer::addGeneralBox() {
     generalBox_ = kit::addButton(this,
-                                 {"equip-showbox.png",
-                                  "equip-showboxpress.png",
-                                  kit::Naming::Plain,
-                                  {151, 227},
-                                  kit::Corner::Drawn,
-                                  0},
+                                 {"equip-showbox.png", "equip-showboxpress.png", kit::Naming::Plain,
+                                  fw::Point(151, 227), kit::Corner::Drawn, 0},
                                  fw::menuCallback(this, &EquipmentLayer::doSelectGeneral), kZMenu);
     if (!generalBox_) return;
     const fw::Point centre = generalBox_->getPosition();
@@ -193,24 +185,22 @@ void EquipmentLayer::addGeneralBox() {
 
 fw::MenuItemSprite* EquipmentLayer::addActionButton(const char* normal, const char* pressed,
                                                     void (EquipmentLayer::*fn)(fw::Ref*)) {
-    fw::MenuItemSprite* item = kit::addButton(
-        this,
-        {normal, pressed, kit::Naming::Localised, {kActionCorner.x, kActionCorner.y}, kit::Corner::Drawn, 0},
-        fw::menuCallback(this, fn), kZMenu);
+    fw::MenuItemSprite* item =
+        kit::addButton(this,
+                       {normal, pressed, kit::Naming::Localised, fw::Point(kActionCorner.x, kActionCorner.y),
+                        kit::Corner::Drawn, 0},
+                       fw::menuCallback(this, fn), kZMenu);
     if (item) item->setVisible(false);
     return item;
 }
 
 void EquipmentLayer::addSlots() {
     for (const SlotSpec& spec : kSlots) {
-        fw::MenuItemSprite* item = kit::addButton(this,
-                                                  {"common-equipmentbox.png",
-                                                   "common-equipmentboxpress.png",
-                                                   kit::Naming::Plain,
-                                                   {spec.x, spec.y},
-                                                   kit::Corner::Drawn,
-                                                   spec.type},
-                                                  fw::menuCallback(this, spec.select), kZMenu);
+        fw::MenuItemSprite* item =
+            kit::addButton(this,
+                           {"common-equipmentbox.png", "common-equipmentboxpress.png", kit::Naming::Plain,
+                            fw::Point(spec.x, spec.y), kit::Corner::Drawn, spec.type},
+                           fw::menuCallback(this, spec.select), kZMenu);
         if (!item) continue;
         slotItems_[spec.type] = item;
         if (fw::Sprite* icon = kit::frameSprite(spec.icon)) {

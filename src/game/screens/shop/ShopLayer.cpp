@@ -184,14 +184,11 @@ void ShopLayer::addPhotoButtons() {
 }
 
 void ShopLayer::addTab(const Tab& tab) {
-    fw::MenuItemSprite* item = kit::addButton(this,
-                                              {"shop-choosebox.png",
-                                               "shop-chooseboxpress.png",
-                                               kit::Naming::Plain,
-                                               {36, tab.y},
-                                               kit::Corner::Drawn,
-                                               tab.index},
-                                              fw::menuCallback(this, tab.select), kZMenu);
+    fw::MenuItemSprite* item =
+        kit::addButton(this,
+                       {"shop-choosebox.png", "shop-chooseboxpress.png", kit::Naming::Plain,
+                        fw::Point(36, tab.y), kit::Corner::Drawn, tab.index},
+                       fw::menuCallback(this, tab.select), kZMenu);
     if (!item) return;
     tabItems_[tab.index] = item;
     if (fw::Sprite* back = kit::frameSprite("shop-chooseboxbackground.png")) {
