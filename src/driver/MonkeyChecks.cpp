@@ -11,6 +11,7 @@
 #include "game/battle/scene/MainGameLayer.h"
 #include "game/battle/units/Actor.h"
 #include "game/data/DataModel.h"
+#include "game/data/GameTerms.h"
 #include "game/persistence/DbImage.h"
 #include "game/persistence/MyDbUtil.h"
 #include "game/records/LevelData.h"
@@ -125,7 +126,7 @@ std::string MonkeyChecks::afterFrame() {
         for (const fw::Vector<fw::Node>* list : {&model->myActors, &model->enemies}) {
             for (fw::Node* node : *list) {
                 auto* unit = dynamic_cast<Actor*>(node);
-                if (!unit || unit->state != Actor::kStateDead) continue;
+                if (!unit || unit->state != kUnitDead) continue;
                 auto it = deadFrames_.find(node);
                 const int frames = (it == deadFrames_.end() ? 0 : it->second) + 1;
                 if (frames > kGraceFrames)

@@ -6,6 +6,7 @@
 #include "game/app/Util.h"
 #include "game/battle/snapshot/SaveOrReadRunUtil.h"
 #include "game/data/DataModel.h"
+#include "game/data/GameTerms.h"
 #include "game/data/InternationalName.h"
 #include "game/data/KeyString.h"
 #include "game/persistence/MyDbUtil.h"
@@ -26,11 +27,6 @@ constexpr const char* kSheets[] = {
     "image/gamepage.plist", "image/enemy.plist",      "image/shop.plist",          "image/rank.plist",
 };
 
-constexpr int kLockedValue = 2;
-constexpr int kSceneMenu = 1;
-constexpr int kSceneLoading = 10;
-constexpr int kSceneBattle = 5;
-
 // What the welcome screen loads before the first battle, once.
 DataModel* loadGameData() {
     const bool first = !DataModel::hasModel();
@@ -48,7 +44,7 @@ DataModel* loadGameData() {
 template <class T>
 T* firstOpen(const fw::Vector<T>& list, const std::vector<T*>& taken = {}) {
     for (T* item : list) {
-        if (item->lock != kLockedValue && std::find(taken.begin(), taken.end(), item) == taken.end())
+        if (item->lock != kLockLocked && std::find(taken.begin(), taken.end(), item) == taken.end())
             return item;
     }
     return nullptr;

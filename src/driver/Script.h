@@ -32,6 +32,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/data/GameTerms.h"
+
 namespace driver {
 
 enum class CommandKind {
@@ -60,14 +62,12 @@ struct Command {
     std::vector<float> numbers;  // coordinates (tap/down/move/up/drag), seconds (wait),
                                  // battle: level, difficulty, then the ids if given
 
-    int count = 0;               // frames N, drag steps N
-    std::string text;            // tapframe name, key name, screenshot file, dump name,
-                                 // "continue" for battle continue, the text to type
+    int count = 0;     // frames N, drag steps N
+    std::string text;  // tapframe name, key name, screenshot file, dump name,
+                       // "continue" for battle continue, the text to type
 };
 
-// The size of the design screen coordinates refer to.
-inline constexpr float kDesignWidth = 800;
-inline constexpr float kDesignHeight = 480;
+// Coordinates refer to the design screen (kDesignWidth x kDesignHeight).
 // A script line longer than this is an error (exit 2 with its number);
 // echoed input in a message is cut to kMaxEcho characters.
 inline constexpr std::size_t kMaxLineBytes = 64 * 1024;

@@ -12,6 +12,7 @@
 #include "game/battle/scene/MainGameLayer.h"
 #include "game/battle/units/Enemy.h"
 #include "game/data/DataModel.h"
+#include "game/data/GameTerms.h"
 #include "game/records/LevelAttribute.h"
 #include "game/records/MySkillAttribute.h"
 #include "game/records/PathNodes.h"
@@ -23,9 +24,6 @@
 using fw::JsonLine;
 
 namespace {
-
-constexpr float kDesignWidth = 800;
-constexpr float kDesignHeight = 480;
 
 // [SECTION] Numbers
 

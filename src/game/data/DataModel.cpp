@@ -6,6 +6,7 @@
 #include <map>
 #include <utility>
 
+#include "game/data/GameTerms.h"
 #include "game/data/InternationalName.h"
 #include "game/data/LevelXmlParse.h"
 #include "game/persistence/MyDbUtil.h"
@@ -29,8 +30,6 @@
 
 namespace {
 constexpr const char* kTag = "MODEL";
-constexpr float kDesignWidth = 800;
-constexpr float kDesignHeight = 480;
 constexpr float kHudLift = 100;
 constexpr float kSeededResourceRunTime = 0.25f;
 
@@ -82,7 +81,7 @@ DataModel::DataModel() {
     difficulty = 2;
     gameSpeed = 1;
     soundSwitch = 1;
-    sceneType = fromTag = equipFromTag = 1;
+    sceneType = fromTag = equipFromTag = kSceneMenu;
 }
 
 DataModel::~DataModel() = default;

@@ -28,6 +28,7 @@
 
 #include "game/data/AttrXmlParse.h"
 #include "game/data/BattleLayers.h"
+#include "game/data/GameTerms.h"
 #include "game/records/Records.h"
 #include "platform/base/Containers.h"
 #include "platform/base/Geometry.h"
@@ -287,9 +288,9 @@ public:
     int soundSwitch = 1;                       // 1 = sound effects on
     int gameState = 0;                         // battle: 1 running, 2 paused
     MyDbUtil* dbUtil = nullptr;                // the database singleton, borrowed
-    int fromTag = 1;                           // control that opened the equipment or shop screen
-    int sceneType = 1;                         // current screen (1 menu ... 11 help)
-    int equipFromTag = 1;                      // entry tag kept for the equipment screen
+    int fromTag = kSceneMenu;                  // control that opened the equipment or shop screen
+    int sceneType = kSceneMenu;                // current screen (SceneType)
+    int equipFromTag = kSceneMenu;             // entry tag kept for the equipment screen
     fw::RefPtr<LevelRunningData> runningData;  // snapshot header while resuming
     std::optional<fw::Vector<LevelResultData>> levelResults;
     float battleTime = 0;                // seconds of battle so far

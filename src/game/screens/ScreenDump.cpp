@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/data/DataModel.h"
+#include "game/data/GameTerms.h"
 #include "game/screens/OnlineScreenDump.h"
 #include "game/screens/level/DifficultySelectDialog.h"
 #include "game/screens/menu/MenuDialogs.h"
@@ -15,9 +16,6 @@
 namespace {
 
 using nlohmann::json;
-
-constexpr int kChooseGeneral = 3;
-constexpr int kChooseSoldier = 4;
 
 fw::Node* runningLayer() {
     fw::Scene* scene = fw::Director::getInstance()->getRunningScene();
@@ -37,10 +35,14 @@ const char* dialogOf(const fw::Node* child) {
         if (t == type) return name;
     }
     const char* name = nullptr;
-    if (dynamic_cast<const NewOrContinueDialog*>(child)) name = "new-or-continue";
-    else if (dynamic_cast<const ExitDialog*>(child)) name = "exit";
-    else if (dynamic_cast<const DifficultySelectDialog*>(child)) name = "difficulty";
-    else if (dynamic_cast<const MengDialog*>(child)) name = kWaiting;
+    if (dynamic_cast<const NewOrContinueDialog*>(child))
+        name = "new-or-continue";
+    else if (dynamic_cast<const ExitDialog*>(child))
+        name = "exit";
+    else if (dynamic_cast<const DifficultySelectDialog*>(child))
+        name = "difficulty";
+    else if (dynamic_cast<const MengDialog*>(child))
+        name = kWaiting;
     known.emplace_back(type, name);
     return name;
 }
@@ -77,7 +79,7 @@ json dumpScreen() {
     out["equipFromTag"] = model->equipFromTag;
     out["currentLevel"] = model->currentLevel;
     out["difficulty"] = model->difficulty;
-    if (model->sceneType == kChooseGeneral || model->sceneType == kChooseSoldier) {
+    if (model->sceneType == kSceneChooseGeneral || model->sceneType == kSceneChooseSoldier) {
         out["general"] = person(model->selectGeneral.get());
         json soldiers = json::array();
         for (const MySoliderAttribute* soldier : model->selectSoldiers) soldiers.push_back(person(soldier));

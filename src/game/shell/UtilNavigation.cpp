@@ -9,6 +9,7 @@
 #include "game/battle/scene/MainGameScene.h"
 #include "game/battle/snapshot/SaveOrReadRunUtil.h"
 #include "game/data/DataModel.h"
+#include "game/data/GameTerms.h"
 #include "game/persistence/MyDbUtil.h"
 #include "game/screens/choose/ChooseGeneralLayer.h"
 #include "game/screens/choose/ChooseSoliderLayer.h"
@@ -26,21 +27,6 @@
 #include "platform/scene/SpriteFrameCache.h"
 
 namespace {
-
-// Screen types (DataModel::sceneType).
-enum Screen {
-    kMenu = 1,
-    kLevel = 2,
-    kChooseGeneral = 3,
-    kChooseSoldier = 4,
-    kBattle = 5,
-    kEquipment = 6,
-    kShop = 7,
-    kRank = 8,
-    kAbout = 9,
-    kLoading = 10,
-    kHelp = 11,
-};
 
 constexpr int kLastLevel = 15;
 constexpr std::size_t kSoldiersNeeded = 4;
@@ -67,7 +53,7 @@ bool takeOpener(DataModel* model, fw::Ref* node) {
 
 void Util::doGoMenu(fw::Ref*) {
     playNormalButtonEffect();
-    if (model->sceneType == kBattle && model->hudLayer) model->hudLayer->destroyDialog();
+    if (model->sceneType == kSceneBattle && model->hudLayer) model->hudLayer->destroyDialog();
     SceneUtil::replaceSceneWithLayer(MenuLayer::create());
 }
 
@@ -94,7 +80,7 @@ void Util::doGoChooseSolider(fw::Ref*) {
 void Util::doGoEquipment(fw::Ref* node) {
     playNormalButtonEffect();
     if (!takeOpener(model, node)) return;
-    if (model->fromTag != kShop) model->equipFromTag = model->fromTag;
+    if (model->fromTag != kSceneShop) model->equipFromTag = model->fromTag;
     SceneUtil::replaceSceneWithLayer(EquipmentLayer::create());
 }
 
@@ -169,7 +155,7 @@ void Util::doGoGame(fw::Ref* node) {
     fw::Application::messageBox(kBrokenMapText, kTipTitle);
     model->sceneType = screenBefore;
     // Stay on the screen that asked for the battle, if there is one to stay on.
-    if (!fw::Director::getInstance()->getRunningScene() || screenBefore == kBattle) doGoMenu(node);
+    if (!fw::Director::getInstance()->getRunningScene() || screenBefore == kSceneBattle) doGoMenu(node);
 }
 
 void Util::doGoContinueGame(fw::Ref* node) {
@@ -203,39 +189,39 @@ void Util::doGoNextLevel(fw::Ref* node) {
 void Util::doGoBack(fw::Ref* node) {
     playNormalButtonEffect();
     switch (model->sceneType) {
-        case kMenu:
-        case kBattle:
+        case kSceneMenu:
+        case kSceneBattle:
             return;
-        case kChooseGeneral:
+        case kSceneChooseGeneral:
             doGoLevel(node);
             return;
-        case kChooseSoldier:
+        case kSceneChooseSoldier:
             doGoChooseGeneral(node);
             return;
-        case kEquipment: {
+        case kSceneEquipment: {
             // Opened from the shop: back to where the equipment screen was first opened from.
-            const int from = model->fromTag == kShop ? model->equipFromTag : model->fromTag;
-            if (from == kChooseGeneral)
+            const int from = model->fromTag == kSceneShop ? model->equipFromTag : model->fromTag;
+            if (from == kSceneChooseGeneral)
                 doGoChooseGeneral(node);
-            else if (from == kChooseSoldier)
+            else if (from == kSceneChooseSoldier)
                 doGoChooseSolider(node);
-            else if (from == kLevel)
+            else if (from == kSceneLevel)
                 doGoLevel(node);
             return;
         }
-        case kShop: {
+        case kSceneShop: {
             const int from = model->fromTag;
-            if (from == kMenu)
+            if (from == kSceneMenu)
                 doGoMenu(node);
-            else if (from == kEquipment)
+            else if (from == kSceneEquipment)
                 doGoEquipment(node);
-            else if (from == kChooseGeneral)
+            else if (from == kSceneChooseGeneral)
                 doGoChooseGeneral(node);
-            else if (from == kChooseSoldier)
+            else if (from == kSceneChooseSoldier)
                 doGoChooseSolider(node);
             return;
         }
-        case kHelp:
+        case kSceneHelp:
             // The help screen runs until the switch at the next frame and
             // lets go of its sheet, frames and texture, as it leaves
             // (HelpLayer::onExit); taking the frames away here already

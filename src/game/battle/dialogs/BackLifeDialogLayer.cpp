@@ -2,11 +2,11 @@
 
 #include "game/battle/hud/GameHUDLayer.h"
 #include "game/data/DataModel.h"
-#include "game/kit/DialogParts.h"
+#include "game/kit/LayoutKit.h"
 
-using dialogparts::frameButton;
-using dialogparts::frameSprite;
-using dialogparts::Naming;
+using kit::frameButton;
+using kit::frameSprite;
+using kit::Naming;
 
 namespace {
 
@@ -30,17 +30,17 @@ void placeInBox(fw::Node* node, float dx, float dy) {
 }  // namespace
 
 BackLifeDialogLayer* BackLifeDialogLayer::create() {
-    return dialogparts::createDialog<BackLifeDialogLayer>();
+    return kit::createDialog<BackLifeDialogLayer>();
 }
 
 void BackLifeDialogLayer::initDialog() {
-    dialogparts::addDim(this, model, 100);
+    kit::addDim(this, model, 100);
     fw::Sprite* box = frameSprite("game-revivebox.png");
     fw::Node* holder = box ? static_cast<fw::Node*>(box) : this;
     if (box) {
         const fw::Size size = box->getContentSize();
         box->setScale(model->minScale);
-        box->setPosition(dialogparts::designPoint(model, size.width / 2, size.height / 2));
+        box->setPosition(kit::designPoint(model, size.width / 2, size.height / 2));
         addChild(box, 1);
         setContentSize(size);
     }
@@ -51,7 +51,7 @@ void BackLifeDialogLayer::initDialog() {
         holder->addChild(picture, 1);
     }
     // The buttons sit in the box, so they scale with it.
-    menu = dialogparts::addMenu(holder, 2);
+    menu = kit::addMenu(holder, nullptr, 2);
     GameHUDLayer* hud = GameHUDLayer::current();
     cancelButton = frameButton("game-cancel.png", "game-cancelpress.png",
                                fw::menuCallback(hud, &GameHUDLayer::genLevelEndDialog), Naming::Localised);

@@ -5,11 +5,11 @@
 #include "game/app/Util.h"
 #include "game/battle/hud/GameHUDLayer.h"
 #include "game/data/DataModel.h"
-#include "game/kit/DialogParts.h"
+#include "game/kit/LayoutKit.h"
 #include "game/records/LevelAttribute.h"
 
 DramaLayer* DramaLayer::create() {
-    return dialogparts::createDialog<DramaLayer>();
+    return kit::createDialog<DramaLayer>();
 }
 
 int DramaLayer::lineCount() const {
@@ -17,11 +17,11 @@ int DramaLayer::lineCount() const {
 }
 
 void DramaLayer::initDialog() {
-    menu = dialogparts::addMenu(this, 2);
+    menu = kit::addMenu(this, nullptr, 2);
     wave = model->currentWave;
     dialogIndex = 0;
 
-    if (!dialogparts::addPanel(this, "game-drama.png", model, 1)) return;
+    if (!kit::addPanel(this, "game-drama.png", model, 1)) return;
     const fw::Size size = getContentSize();
     if (lineCount() == 0) return;
 
@@ -35,7 +35,7 @@ void DramaLayer::initDialog() {
                              fw::Size(size.width - 100 - indent, size.height - 50), fw::TextAlignment::Left);
     const fw::Size labelSize = lineLabel->getContentSize();
     lineLabel->setPosition(
-        dialogparts::designPoint(model, labelSize.width / 2 + 50 + indent, labelSize.height / 2 - 12));
+        kit::designPoint(model, labelSize.width / 2 + 50 + indent, labelSize.height / 2 - 12));
     lineLabel->setScaleX(model->scale.width);
     lineLabel->setScaleY(model->scale.height);
     lineLabel->setColor(fw::Color3B{60, 35, 15});
@@ -45,8 +45,8 @@ void DramaLayer::initDialog() {
 float DramaLayer::showPortrait(int speakerId) {
     const MyGeneralAttribute* speaker = model->getMyGeneralAttribute(speakerId);
     if (!speaker) return 0;
-    fw::Sprite* portrait = dialogparts::frameSprite(speaker->photo);
-    dialogparts::placeByCorner(portrait, model, 20, 20, model->minScale);
+    fw::Sprite* portrait = kit::frameSprite(speaker->photo);
+    kit::placeAt(portrait, kit::factorsOf(model), 20, 20);
     if (!portrait) return 0;
     addChild(portrait, 2);
     return portrait->getContentSize().width * model->minScale / std::max(model->scale.width, 0.01f);

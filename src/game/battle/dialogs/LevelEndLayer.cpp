@@ -7,14 +7,14 @@
 #include "game/battle/units/Actor.h"
 #include "game/data/DataModel.h"
 #include "game/data/KeyString.h"
-#include "game/kit/DialogParts.h"
+#include "game/kit/LayoutKit.h"
 #include "game/persistence/MyDbUtil.h"
 #include "platform/base/Log.h"
 #include "platform/scene/SpriteFrameCache.h"
 
-using dialogparts::frameButton;
-using dialogparts::frameSprite;
-using dialogparts::Naming;
+using kit::frameButton;
+using kit::frameSprite;
+using kit::Naming;
 
 namespace {
 
@@ -74,7 +74,7 @@ void copyGrowth(const MyGeneralAttribute* from, MyGeneralAttribute* to) {
 }  // namespace
 
 LevelEndLayer* LevelEndLayer::create() {
-    return dialogparts::createDialog<LevelEndLayer>();
+    return kit::createDialog<LevelEndLayer>();
 }
 
 float LevelEndLayer::rewardFactor(int difficulty, int stars) {
@@ -170,15 +170,15 @@ void LevelEndLayer::applyOnce() {
 }
 
 void LevelEndLayer::buildPanel() {
-    dialogparts::addDim(this, model, 1000);
-    panel = dialogparts::addPanel(this, "game-overinfobg.png", model, 1);
-    menu = dialogparts::addMenu(this, 2);
+    kit::addDim(this, model, 1000);
+    panel = kit::addPanel(this, "game-overinfobg.png", model, 1);
+    menu = kit::addMenu(this, nullptr, 2);
 }
 
 void LevelEndLayer::addTitle(const char* word) {
     fw::Sprite* title = frameSprite("common-title.png");
     if (!title) return;
-    dialogparts::placeByCorner(title, model, 146, 335, model->minScale);
+    kit::placeAt(title, kit::factorsOf(model), 146, 335);
     addChild(title, 2);
     if (fw::Sprite* text = frameSprite(word, Naming::Localised)) {
         text->setPosition(title->getContentSize().width / 2, title->getContentSize().height / 2);
@@ -190,7 +190,7 @@ void LevelEndLayer::buildVictory() {
     addTitle("game-victory.png");
     if (model->difficulty == kHardDifficulty) {
         fw::Sprite* crown = frameSprite("game-crown.png");
-        dialogparts::placeByCorner(crown, model, 99, 171, model->minScale);
+        kit::placeAt(crown, kit::factorsOf(model), 99, 171);
         if (crown) addChild(crown, 2);
         return;
     }
@@ -208,7 +208,7 @@ void LevelEndLayer::buildDefeat() {
     fw::MenuItemSprite* tomb =
         frameButton("game-tomb.png", "game-tombpress.png",
                     fw::menuCallback(hud, &GameHUDLayer::genBackLifeDialog), Naming::Localised);
-    dialogparts::placeByCorner(tomb, model, 129, 190, model->minScale);
+    kit::placeAt(tomb, kit::factorsOf(model), 129, 190);
     if (tomb) menu->addChild(tomb);
 }
 
@@ -216,7 +216,7 @@ void LevelEndLayer::buildGeneral() {
     const MyGeneralAttribute* general = model->selectGeneral.get();
     if (!general) return;
     fw::Sprite* portrait = frameSprite(general->photo);
-    dialogparts::placeByCorner(portrait, model, 159, 60, model->minScale);
+    kit::placeAt(portrait, kit::factorsOf(model), 159, 60);
     if (portrait) addChild(portrait, 2);
     addMessage(243, 121, "game-lv.png", general->level);
     addMessage(239, 93, "game-exp.png", results.experience);
@@ -227,7 +227,7 @@ void LevelEndLayer::buildButtons() {
     for (const ButtonLayout& b : kButtons) {
         fw::MenuItemSprite* item =
             frameButton(b.normal, b.pressed, fw::menuCallback(util, b.action), Naming::Localised);
-        dialogparts::placeByCorner(item, model, kButtonDx, b.dy, model->minScale);
+        kit::placeAt(item, kit::factorsOf(model), kButtonDx, b.dy);
         if (item) menu->addChild(item);
     }
 }
@@ -237,12 +237,12 @@ void LevelEndLayer::addMessage(float x, float y, const char* frameName, int valu
     if (!icon) return;
     const fw::Size size = icon->getContentSize();
     icon->setScale(model->minScale);
-    icon->setPosition(dialogparts::designPoint(model, x + size.width / 2, y + size.height / 2));
+    icon->setPosition(kit::designPoint(model, x + size.width / 2, y + size.height / 2));
     addChild(icon, 2);
-    fw::LabelTTF* label = dialogparts::valueLabel(value, 18);
+    fw::LabelTTF* label = kit::valueLabel(value, 18);
     if (!label) return;
     label->setScale(model->minScale);
-    label->setPosition(dialogparts::designPoint(model, x + size.width / 2 + 62, y + size.height / 2));
+    label->setPosition(kit::designPoint(model, x + size.width / 2 + 62, y + size.height / 2));
     addChild(label, 2);
 }
 
@@ -265,7 +265,7 @@ void LevelEndLayer::addOneProgress(float x, float y, float percent, const std::s
         parent->addChild(bar, 2);
         box->setPosition(centre);
         parent->addChild(box, 3);
-        if (fw::LabelTTF* label = dialogparts::valueLabel(0, 25)) {
+        if (fw::LabelTTF* label = kit::valueLabel(0, 25)) {
             label->setString(text);
             label->setPosition(centre.x, centre.y + 15);
             parent->addChild(label, 4);

@@ -3,12 +3,12 @@
 #include "game/app/Util.h"
 #include "game/battle/snapshot/SaveOrReadRunUtil.h"
 #include "game/data/DataModel.h"
-#include "game/kit/DialogParts.h"
+#include "game/kit/LayoutKit.h"
 #include "platform/base/Log.h"
 
-using dialogparts::frameButton;
-using dialogparts::frameSprite;
-using dialogparts::Naming;
+using kit::frameButton;
+using kit::frameSprite;
+using kit::Naming;
 
 namespace {
 
@@ -28,13 +28,13 @@ constexpr SwitchLayout kSoundSwitch{"setup-Sound.png", "setup-Soundclose.png", 3
 }  // namespace
 
 SetupLayer* SetupLayer::create() {
-    return dialogparts::createDialog<SetupLayer>();
+    return kit::createDialog<SetupLayer>();
 }
 
 void SetupLayer::initDialog() {
-    dialogparts::addDim(this, model, 1000);
-    dialogparts::addPanel(this, "setup-box.png", model, 1);
-    menu = dialogparts::addMenu(this, 2);
+    kit::addDim(this, model, 1000);
+    kit::addPanel(this, "setup-box.png", model, 1);
+    menu = kit::addMenu(this, nullptr, 2);
 
     struct Button {
         const char* normal;
@@ -49,7 +49,7 @@ void SetupLayer::initDialog() {
     };
     for (const Button& b : buttons) {
         fw::MenuItemSprite* item = frameButton(b.normal, b.pressed, b.action, Naming::Localised);
-        dialogparts::placeByCorner(item, model, kButtonDx, b.dy, model->minScale);
+        kit::placeAt(item, kit::factorsOf(model), kButtonDx, b.dy);
         if (item) menu->addChild(item);
     }
 
@@ -57,13 +57,13 @@ void SetupLayer::initDialog() {
         fw::MenuItemSprite* onItem = frameButton(layout.on, "", {});
         fw::MenuItemSprite* offItem = frameButton(layout.off, "", {});
         if (!onItem || !offItem) return;
-        onItem->setUserData(dialogparts::intUserData(1));
-        offItem->setUserData(dialogparts::intUserData(0));
+        onItem->setUserData(kit::intUserData(1));
+        offItem->setUserData(kit::intUserData(0));
         fw::MenuItemToggle* toggle =
             fw::MenuItemToggle::createWithItems({onItem, offItem}, std::move(action));
         toggle->setTag(layout.tag);
         toggle->setSelectedIndex(on ? 0 : 1);
-        dialogparts::placeByCorner(toggle, model, layout.dx, layout.dy, model->minScale);
+        kit::placeAt(toggle, kit::factorsOf(model), layout.dx, layout.dy);
         menu->addChild(toggle);
     };
     addSwitch(kMusicSwitch, DataModel::musicSwitch != 0, fw::menuCallback(util, &Util::doSetMusic));

@@ -4,7 +4,7 @@
 #include "game/battle/hud/GameHUDLayer.h"
 #include "game/battle/units/Actor.h"
 #include "game/data/DataModel.h"
-#include "game/kit/DialogParts.h"
+#include "game/kit/LayoutKit.h"
 #include "platform/base/Log.h"
 
 // One service of the menu: where it sits (unit directions), its pictures
@@ -31,14 +31,14 @@ constexpr SoliderResourceDialogLayer::ServiceLayout kServices[] = {
 };
 
 SoliderResourceDialogLayer* SoliderResourceDialogLayer::create() {
-    return dialogparts::createDialog<SoliderResourceDialogLayer>();
+    return kit::createDialog<SoliderResourceDialogLayer>();
 }
 
 void SoliderResourceDialogLayer::initDialog() {
-    menu = dialogparts::addMenu(this, kZButtons);
-    circleMenu = dialogparts::addMenu(this, 1);
-    fw::MenuItemSprite* ring = dialogparts::frameButton(
-        "game-circle.png", "", fw::menuCallback(this, &SoliderResourceDialogLayer::close));
+    menu = kit::addMenu(this, nullptr, kZButtons);
+    circleMenu = kit::addMenu(this, nullptr, 1);
+    fw::MenuItemSprite* ring =
+        kit::frameButton("game-circle.png", "", fw::menuCallback(this, &SoliderResourceDialogLayer::close));
     if (!ring) return;
     circle = ring;
     circleMenu->addChild(ring);
@@ -71,12 +71,11 @@ void SoliderResourceDialogLayer::addService(const ServiceLayout& layout, float m
     fw::MenuItemSprite* button = nullptr;
     if (usable) {
         service.frame = layout.normal;
-        button = dialogparts::frameButton(layout.normal, layout.pressed,
-                                          fw::menuCallback(unit.get(), layout.action));
+        button = kit::frameButton(layout.normal, layout.pressed, fw::menuCallback(unit.get(), layout.action));
     } else {
         service.frame = (price == -1 && layout.none) ? layout.none : layout.locked;
-        button = dialogparts::frameButton(service.frame, "",
-                                          fw::menuCallback(this, &SoliderResourceDialogLayer::close));
+        button =
+            kit::frameButton(service.frame, "", fw::menuCallback(this, &SoliderResourceDialogLayer::close));
     }
     if (!button) {
         services.push_back(service);
@@ -84,12 +83,12 @@ void SoliderResourceDialogLayer::addService(const ServiceLayout& layout, float m
     }
     const float buttonScale = model->minScale * k;
     const fw::Point at =
-        dialogparts::designPoint(model, layout.dx * kButtonDistance * k, layout.dy * kButtonDistance * k);
+        kit::designPoint(model, layout.dx * kButtonDistance * k, layout.dy * kButtonDistance * k);
     button->setScale(buttonScale);
     button->setPosition(at);
     menu->addChild(button, kZButtons);
     if (layout.alwaysPriced || price > 0) {
-        service.price = dialogparts::valueLabel(price, 20);
+        service.price = kit::valueLabel(price, 20);
         if (service.price) {
             service.price->setScale(buttonScale);
             service.price->setPosition(at.x, at.y - button->getContentSize().height * buttonScale / 2);

@@ -18,8 +18,10 @@
 #include "game/app/Util.h"
 #include "game/battle/units/Gold.h"
 #include "game/data/DataModel.h"
+#include "game/data/GameTerms.h"
 #include "game/data/KeyString.h"
 #include "game/data/TemplateFormat.h"
+#include "game/kit/LayoutKit.h"
 #include "game/kit/MyMenu.h"
 #include "game/records/LevelAttribute.h"
 #include "game/records/PathNodes.h"
@@ -82,15 +84,6 @@ std::string decimal(long value) {
     return text;
 }
 
-fw::Sprite* frameSprite(const std::string& frame) {
-    return fw::Sprite::createWithSpriteFrameName(frame);
-}
-
-// A design point of the 800 x 480 screen on this screen.
-fw::Point design(const DataModel* m, float x, float y) {
-    return {x * m->scale.width, y * m->scale.height};
-}
-
 // Half the content size of a node, plus an offset.
 fw::Point halfPlus(const fw::Node* node, float dx, float dy) {
     const fw::Size& size = node->getContentSize();
@@ -126,7 +119,7 @@ fw::LabelTTF* textLabel(const std::string& text, float size, const fw::Color3B& 
 
 // The price plate under a palette box, with the price on the box.
 void addPricePlate(fw::Sprite* box, float plateX, int price) {
-    if (fw::Sprite* plate = frameSprite("game-soldierspricebg.png")) {
+    if (fw::Sprite* plate = kit::frameSprite("game-soldierspricebg.png")) {
         plate->setPosition(halfPlus(plate, plateX, -13));
         box->addChild(plate);
     }
@@ -232,12 +225,12 @@ void GameHUDLayer::updateWaveCount() {
 
 void GameHUDLayer::initLabel() {
     const DataModel* m = model;
-    troopBar = frameSprite("game-information.png");
+    troopBar = kit::frameSprite("game-information.png");
     if (troopBar) {
         troopBar->setAnchorPoint({0, 0});
         troopBar->setScaleX(m->scale.width);
         troopBar->setScaleY(m->scale.height);
-        troopBar->setPosition(design(m, 1, 436));
+        troopBar->setPosition(kit::designPoint(m, 1, 436));
         addChild(troopBar);
     }
     troopStrip = fw::Node::create();
@@ -246,7 +239,7 @@ void GameHUDLayer::initLabel() {
     waveLabel = textLabel("", 22 * m->minScale, kInfoColor);
     if (waveLabel) {
         updateWaveCount();
-        waveLabel->setPosition(design(m, 37, waveLabel->getContentSize().height * 0.5f + 436));
+        waveLabel->setPosition(kit::designPoint(m, 37, waveLabel->getContentSize().height * 0.5f + 436));
         addChild(waveLabel, 1);
     }
     // The countdown runs but stays off the screen.
@@ -256,11 +249,11 @@ void GameHUDLayer::initLabel() {
         addChild(countdownLabel, 1);
     }
 
-    fw::Sprite* moneyPanel = frameSprite("game-moneyinformation.png");
+    fw::Sprite* moneyPanel = kit::frameSprite("game-moneyinformation.png");
     if (!moneyPanel) return;
     moneyPanel->setAnchorPoint({1, 1});
     moneyPanel->setScale(m->minScale);
-    moneyPanel->setPosition(design(m, 800, 480));
+    moneyPanel->setPosition(kit::designPoint(m, kDesignWidth, kDesignHeight));
     addChild(moneyPanel, 1);
     moneyLabel = fw::LabelTTF::create("0", "Arial", 25, fw::Size(150, 28), fw::TextAlignment::Left);
     if (moneyLabel) {
@@ -269,7 +262,7 @@ void GameHUDLayer::initLabel() {
         moneyLabel->setPosition(50, 13);
         moneyPanel->addChild(moneyLabel, 1);
     }
-    if (fw::Sprite* levelPanel = frameSprite("game-hurdleinformation.png")) {
+    if (fw::Sprite* levelPanel = kit::frameSprite("game-hurdleinformation.png")) {
         levelPanel->setAnchorPoint({0, 0});
         levelPanel->setPosition(15, -18);
         moneyPanel->addChild(levelPanel, -1);
@@ -303,7 +296,7 @@ void GameHUDLayer::updateRemainTroop(float dt) {
         }
         if (!icon) {
             const std::string frame = enemy->photo.empty() ? enemy->key + "-information.png" : enemy->photo;
-            icon = frameSprite(frame);
+            icon = kit::frameSprite(frame);
             if (!icon) continue;
             icon->setScale(m->minScale);
             icon->setAnchorPoint({0, 0});
@@ -317,7 +310,7 @@ void GameHUDLayer::updateRemainTroop(float dt) {
             troopStrip->addChild(count, 1, id + kTroopCountTag);
         }
         if (m->troopIconWidth == 0) m->troopIconWidth = icon->getContentSize().width * m->minScale;
-        icon->setPosition(design(m, static_cast<float>(shown) * m->troopIconWidth + 74, 436));
+        icon->setPosition(kit::designPoint(m, static_cast<float>(shown) * m->troopIconWidth + 74, 436));
         count->setPosition(icon->getPositionX() + m->troopIconWidth * m->scale.width, icon->getPositionY());
         count->setString(decimal(remaining));
         ++shown;
@@ -392,7 +385,7 @@ void GameHUDLayer::initButton() {
     controlPanel->setTag(kPanelClosed);
     controlPanel->setScaleY(0);
     addChild(controlPanel, 2);
-    if (fw::Sprite* back = frameSprite("game-menuTransparent-layer.png")) {
+    if (fw::Sprite* back = kit::frameSprite("game-menuTransparent-layer.png")) {
         back->setScale(s);
         back->setPosition(halfPlus(back, 0, 0) * s);
         controlPanel->addChild(back, 1);
@@ -487,16 +480,16 @@ void GameHUDLayer::onOptionClick(fw::Ref* sender) {
 
 void GameHUDLayer::initActor() {
     DataModel* m = model;
-    if (fw::Sprite* back = frameSprite("game-skillboxBackground.png")) {
+    if (fw::Sprite* back = kit::frameSprite("game-skillboxBackground.png")) {
         back->setScaleX(m->scale.width);
         back->setScaleY(m->scale.height);
         const fw::Point half = halfPlus(back, 0, 0);
-        back->setPosition(design(m, half.x, half.y));
+        back->setPosition(kit::designPoint(m, half.x, half.y));
         addChild(back);
     }
     if (m->currentLevelAttr && m->currentLevelAttr->resourseMax > 0 && m->resourceAttr) {
         if (fw::Sprite* box = addPaletteBox("game-resourcesbox.png", 394)) {
-            resourceIcon = frameSprite("game-resources.png");
+            resourceIcon = kit::frameSprite("game-resources.png");
             if (resourceIcon) {
                 resourceIcon->setPosition(halfPlus(box, 0, 0));
                 resourceIcon->setTag(m->resourceAttr->id);
@@ -510,7 +503,7 @@ void GameHUDLayer::initActor() {
         MySoliderAttribute* soldier = m->selectSoldiers[i];
         fw::Sprite* box = addPaletteBox("game-soldiers-box.png", 476 + 81 * static_cast<float>(i));
         if (!box) continue;
-        if (fw::Sprite* icon = frameSprite(soldier->photo)) {
+        if (fw::Sprite* icon = kit::frameSprite(soldier->photo)) {
             // The box carries minScale already; the picture only fits it.
             const fw::Size& boxSize = box->getContentSize();
             const fw::Size& picture = icon->getContentSize();
@@ -532,11 +525,11 @@ void GameHUDLayer::initActor() {
 
 // A palette box at design x = w/2 + `x`, y = h/2 + 28, scaled by minScale.
 fw::Sprite* GameHUDLayer::addPaletteBox(const char* frame, float x) {
-    fw::Sprite* box = frameSprite(frame);
+    fw::Sprite* box = kit::frameSprite(frame);
     if (!box) return nullptr;
     box->setScale(model->minScale);
     const fw::Point at = halfPlus(box, x, 28);
-    box->setPosition(design(model, at.x, at.y));
+    box->setPosition(kit::designPoint(model, at.x, at.y));
     addChild(box, 1);
     return box;
 }
@@ -545,10 +538,10 @@ void GameHUDLayer::addOneSkill(MySkillAttribute* skill) {
     if (!skill || (skill->attrackType != 1 && skill->attrackType != 2)) return;
     const SkillButtonLook& look = kSkillButtons[skill->attrackType - 1];
     const DataModel* m = model;
-    fw::Sprite* box = frameSprite("game-skillbox.png");
-    fw::Sprite* icon = frameSprite(look.icon);
-    fw::Sprite* cooling = frameSprite(look.cooling);
-    fw::Sprite* ready = frameSprite(look.ready);
+    fw::Sprite* box = kit::frameSprite("game-skillbox.png");
+    fw::Sprite* icon = kit::frameSprite(look.icon);
+    fw::Sprite* cooling = kit::frameSprite(look.cooling);
+    fw::Sprite* ready = kit::frameSprite(look.ready);
     fw::ProgressTimer* timer = fw::ProgressTimer::create(cooling);
     if (!box || !icon || !timer || !ready) {
         FW_LOGW("HUD", "skill %d has no button: pictures of skill button %d missing", skill->id,
@@ -557,7 +550,7 @@ void GameHUDLayer::addOneSkill(MySkillAttribute* skill) {
     }
     const fw::Point boxAt = halfPlus(box, look.boxX, kSkillBoxY);
     box->setScale(m->minScale);
-    box->setPosition(design(m, boxAt.x, boxAt.y));
+    box->setPosition(kit::designPoint(m, boxAt.x, boxAt.y));
     box->setTag(skill->id);
     setKind(box, kDragSkill);
     addChild(box, 1);
@@ -565,7 +558,7 @@ void GameHUDLayer::addOneSkill(MySkillAttribute* skill) {
 
     const fw::Point iconAt = halfPlus(icon, look.iconX, kSkillIconY);
     icon->setScale(m->minScale);
-    icon->setPosition(design(m, iconAt.x, iconAt.y));
+    icon->setPosition(kit::designPoint(m, iconAt.x, iconAt.y));
     addChild(icon, 2);
     // Fills upwards from empty; full means ready.
     timer->setType(fw::ProgressTimerType::Bar);
@@ -669,11 +662,11 @@ void GameHUDLayer::genMoveSprite(fw::Sprite* icon) {
     } else if (kind == kDragSkill) {
         const MySkillAttribute* skill = generalSkill(model, icon->getTag());
         if (skill && (skill->attrackType == 1 || skill->attrackType == 2)) {
-            sprite = frameSprite(kSkillButtons[skill->attrackType - 1].icon);
+            sprite = kit::frameSprite(kSkillButtons[skill->attrackType - 1].icon);
             radius = skill->attrackRangeRun;
         }
     }
-    fw::RefPtr<fw::Sprite> circle = frameSprite("game-circle.png");
+    fw::RefPtr<fw::Sprite> circle = kit::frameSprite("game-circle.png");
     if (!sprite || !circle) {
         FW_LOGD("HUD", "no drag for palette entry %d of kind %d", icon->getTag(), kind);
         return;

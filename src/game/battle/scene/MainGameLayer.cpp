@@ -9,6 +9,7 @@
 #include "game/battle/hud/GameHUDLayer.h"
 #include "game/battle/units/Actor.h"
 #include "game/data/DataModel.h"
+#include "game/data/GameTerms.h"
 #include "game/records/PathNodes.h"
 #include "platform/app/Director.h"
 #include "platform/base/Log.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr const char* kTag = "Battle";
-constexpr int kBattleScene = 5;
 constexpr int kZMap = 0;
 constexpr int kZPointer = 1;
 
@@ -40,7 +40,7 @@ MainGameLayer::~MainGameLayer() {
 bool MainGameLayer::init() {
     if (!MyBaseLayer::init()) return false;
     FloatingPictures::setBattlePool(&floatingPictures);
-    model->sceneType = kBattleScene;
+    model->sceneType = kSceneBattle;
     setAnchorPoint(fw::Point{0, 0});
     util->stopBackgroundMusic();
     util->playGameBackgroundMusic();

@@ -4,13 +4,13 @@
 #include "game/battle/hud/GameHUDLayer.h"
 #include "game/battle/scene/MainGameLayer.h"
 #include "game/data/DataModel.h"
+#include "game/data/GameTerms.h"
 #include "game/persistence/MyDbUtil.h"
 
 namespace {
 
 constexpr int kZMapLayer = 1;
 constexpr int kZHud = 1000;
-constexpr int kBattleScene = 5;
 
 }  // namespace
 
@@ -21,7 +21,7 @@ fw::Scene* MainGameScene::scene() {
     MainGameLayer* map = MainGameLayer::create();
     if (!scene || !map) return nullptr;
     scene->addChild(map, kZMapLayer);
-    model->sceneType = kBattleScene;
+    model->sceneType = kSceneBattle;
     model->gameLayer = map;
     GameHUDLayer* hud = GameHUDLayer::create();
     if (hud) scene->addChild(hud, kZHud);

@@ -2,13 +2,13 @@
 #include "game/app/Util.h"
 #include "game/battle/scene/MainGameLayer.h"
 #include "game/data/DataModel.h"
+#include "game/data/GameTerms.h"
 #include "game/kit/MyMenu.h"
 #include "platform/app/Director.h"
 #include "platform/sched/Scheduler.h"
 
 namespace {
 
-constexpr int kBattleScene = 5;
 constexpr int kZoomStepMax = 3;
 constexpr float kZoomStepScale = 0.1f;
 
@@ -21,7 +21,7 @@ fw::Scheduler* scheduler() {
 // [SECTION] Battle clock
 
 void Util::doSlowGame() {
-    if (model->sceneType == kBattleScene) scheduler()->setTimeScale(kFrozenTimeScale);
+    if (model->sceneType == kSceneBattle) scheduler()->setTimeScale(kFrozenTimeScale);
 }
 
 void Util::doBackGame() {
@@ -37,7 +37,7 @@ void Util::doPauseGame(fw::Ref*) {
 
 void Util::doResumeGame(fw::Ref*) {
     playNormalButtonEffect();
-    if (model->sceneType == kBattleScene) {
+    if (model->sceneType == kSceneBattle) {
         model->gameState = 1;
         if (BattleHudLayer* hud = model->hudLayer) {
             hud->destroyDialog();

@@ -29,6 +29,7 @@
 #include <array>
 #include <string>
 
+#include "game/data/GameTerms.h"
 #include "game/records/PeopleAttribute.h"
 #include "platform/actions/Animate.h"
 #include "platform/actions/CompositeActions.h"
@@ -50,10 +51,10 @@ public:
     static constexpr int kTypeGeneral = 2;
     static constexpr int kTypeResource = 3;
     static constexpr int kTypeEnemy = 4;
-    // Unit states.
-    static constexpr int kStateIdle = 0;      // idle or walking
-    static constexpr int kStateFighting = 1;  //
-    static constexpr int kStateDead = 100;    // dead, sold or at the end of its lane
+    // Unit states: the aliases of UnitState the units are written with.
+    static constexpr int kStateIdle = kUnitIdle;
+    static constexpr int kStateFighting = kUnitFighting;
+    static constexpr int kStateDead = kUnitDead;
     // Direction slots of the animation sets.
     static constexpr int kSlotA = 0, kSlotB = 1, kSlotC = 2, kSlotD = 3;
     // Z-orders on the map layer.

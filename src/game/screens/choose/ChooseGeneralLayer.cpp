@@ -3,13 +3,13 @@
 
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
+#include "game/data/GameTerms.h"
 #include "platform/base/Log.h"
 #include "platform/scene/Label.h"
 
 namespace {
 
 constexpr const char* kTag = "Choose";
-constexpr int kLocked = 2;
 
 const ChooseLayerBase::CellStyle kGeneralCell{"common-lordbackground.png",
                                               "common-lord.png",
@@ -68,7 +68,7 @@ void ChooseGeneralLayer::doSelect(fw::Ref* sender) {
         FW_LOGD(kTag, "no general with id %d", item->getTag());
         return;
     }
-    if (general->lock == kLocked) {
+    if (general->lock == kLockLocked) {
         item->setTag(model->sceneType);
         util->doGoShop(item);
         return;
@@ -92,11 +92,11 @@ void ChooseGeneralLayer::doUnSelect(fw::Ref*) {
 void ChooseGeneralLayer::backData(fw::Sprite* sprite) {
     if (!sprite) return;
     slotPhoto_ = sprite;
-    screenkit::fly(sprite, slotPosition(0));
+    kit::fly(sprite, slotPosition(0));
 }
 
 void ChooseGeneralLayer::goSoliderClick(fw::Ref* sender) {
-    if (!model->selectGeneral) screenkit::showHint(hint_, hint_.label ? hint_.label->getString() : "");
+    if (!model->selectGeneral) kit::showHint(hint_, hint_.label ? hint_.label->getString() : "");
     util->doGoChooseSolider(sender);
 }
 
@@ -106,5 +106,5 @@ int ChooseGeneralLayer::getSelectedGeneralId() const {
 
 void ChooseGeneralLayer::flyHome(fw::Sprite* photo) {
     fw::Point home;
-    if (homeOf(photo, home)) screenkit::fly(photo, home);
+    if (homeOf(photo, home)) kit::fly(photo, home);
 }

@@ -6,12 +6,13 @@
 
 #include <memory>
 
+#include "game/data/GameTerms.h"
 #include "game/screens/choose/ChooseLayerBase.h"
 #include "game/screens/describe/DescriptionListViewDelegate.h"
 
 class ChooseGeneralLayer : public ChooseLayerBase {
 public:
-    static constexpr int kSceneType = 3;
+    static constexpr int kSceneType = kSceneChooseGeneral;
 
     // Null when the base layer cannot be initialised.
     [[nodiscard]] static ChooseGeneralLayer* create();

@@ -3,6 +3,7 @@
 
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
+#include "game/data/GameTerms.h"
 #include "game/data/KeyString.h"
 #include "game/records/PeopleAttribute.h"
 #include "platform/scene/SpriteFrameCache.h"
@@ -39,13 +40,13 @@ constexpr fw::Rect kExplainPanel{395, 221, 300, 190};
 
 void addPlate(fw::Node* parent, const Plate& at, const std::string& title) {
     const float minScale = DataModel::getModel()->minScale;
-    fw::Sprite* plate = screenkit::frameSprite("common-title.png");
+    fw::Sprite* plate = kit::frameSprite("common-title.png");
     if (!plate) return;
     plate->setScale(minScale);
-    screenkit::addAtCorner(parent, plate, at.x, at.y, kZBack);
-    if (fw::Sprite* text = screenkit::frameSprite(title, true)) {
+    kit::addAtCorner(parent, plate, at.x, at.y, kZBack);
+    if (fw::Sprite* text = kit::frameSprite(title, kit::Naming::Localised)) {
         text->setScale(minScale);
-        screenkit::addCentred(parent, text, plate->getPosition(), kZText);
+        kit::addCentred(parent, text, plate->getPosition(), kZText);
     }
 }
 
@@ -63,33 +64,35 @@ ChooseLayerBase::~ChooseLayerBase() {
 }
 
 void ChooseLayerBase::buildFrame(const std::string& title, fw::ListViewDelegate* delegate) {
-    if (fw::Sprite* back = screenkit::frameSprite("common-background.png")) {
+    if (fw::Sprite* back = kit::frameSprite("common-background.png")) {
         back->setScaleX(model->winSize.width / std::max(1.0f, back->getContentSize().width));
         back->setScaleY(model->winSize.height / std::max(1.0f, back->getContentSize().height));
-        screenkit::addCentred(this, back, fw::Point{model->winSize.width / 2, model->winSize.height / 2},
-                              kZBack);
+        kit::addCentred(this, back, fw::Point{model->winSize.width / 2, model->winSize.height / 2}, kZBack);
     }
-    screenkit::addInRect(this, screenkit::frameSprite("choose-personframe.png"), kPersonFrame, kZBack);
-    fw::Sprite* panel = screenkit::frameSprite("choose-explain.png");
-    screenkit::addInRect(this, panel, kExplainPanel, kZBack);
+    kit::addInRect(this, kit::frameSprite("choose-personframe.png"), kPersonFrame, kZBack);
+    fw::Sprite* panel = kit::frameSprite("choose-explain.png");
+    kit::addInRect(this, panel, kExplainPanel, kZBack);
     addPlate(this, kTitlePlate, title);
     addPlate(this, kFeaturePlate, "choose-title-feature.png");
-    list_ = screenkit::addListOn(this, panel, fw::Size{20, 20}, delegate, kZText);
-    hint_ = screenkit::addHint(this, KeyString::getKeyString()->getValue("tipChooseGeneral"), kZHint);
+    list_ = kit::addListOn(this, panel, fw::Size{20, 20}, delegate, kZText);
+    hint_ = kit::addHint(this, KeyString::getKeyString()->getValue("tipChooseGeneral"), kZHint);
 }
 
 void ChooseLayerBase::addCommonButtons(fw::MenuCallback onContinue) {
     const int tag = model->sceneType;
-    screenkit::addButton(this, "common-back.png", "common-backpress.png", false, 24, 14, tag,
-                         fw::menuCallback(util, &Util::doGoBack), kZMenu);
-    screenkit::addButton(this, "common-equip.png", "common-equippress.png", true, 363, 23, tag,
-                         fw::menuCallback(util, &Util::doGoEquipment), kZMenu);
-    screenkit::addButton(this, "common-continue.png", "common-continuepress.png", true, 587, 23, tag,
-                         std::move(onContinue), kZMenu);
+    kit::addBackButton(this, kit::Corner::Drawn, tag, fw::menuCallback(util, &Util::doGoBack), kZMenu);
+    const auto addLocalised = [&](const char* normal, const char* pressed, fw::Point at,
+                                  fw::MenuCallback action) {
+        kit::addButton(this, {normal, pressed, kit::Naming::Localised, at, kit::Corner::Drawn, tag},
+                       std::move(action), kZMenu);
+    };
+    addLocalised("common-equip.png", "common-equippress.png", {363, 23},
+                 fw::menuCallback(util, &Util::doGoEquipment));
+    addLocalised("common-continue.png", "common-continuepress.png", {587, 23}, std::move(onContinue));
 }
 
 void ChooseLayerBase::addHighlight(const std::string& frame) {
-    highlight_ = screenkit::frameSprite(frame);
+    highlight_ = kit::frameSprite(frame);
     if (!highlight_) return;
     highlight_->setScale(model->minScale);
     highlight_->setVisible(false);
@@ -104,36 +107,36 @@ void ChooseLayerBase::moveHighlightTo(const fw::Node* item) {
 
 fw::MenuItemSprite* ChooseLayerBase::addCell(int index, const PeopleAttribute& unit, const std::string& photo,
                                              const CellStyle& style, fw::MenuCallback onTap) {
-    const bool locked = unit.lock == 2;
-    fw::MenuItemSprite* item = screenkit::makeItem(locked ? style.lockFrame : style.frame,
-                                                   locked ? style.lockFramePressed : style.framePressed, "",
-                                                   false, std::move(onTap));
+    const bool locked = unit.lock == kLockLocked;
+    fw::MenuItemSprite* item =
+        kit::frameButton(locked ? style.lockFrame : style.frame,
+                         locked ? style.lockFramePressed : style.framePressed, std::move(onTap));
     if (!item) return nullptr;
     const int column = index % kColumns;
     const int row = index / kColumns;
     item->setScale(model->minScale);
     item->setTag(unit.id);
-    screenkit::placeAtCorner(item, style.originX + style.stepX * column, style.originY - style.stepY * row);
-    screenkit::addMenu(this, item, kZMenu);
+    kit::placeAtCorner(item, style.originX + style.stepX * column, style.originY - style.stepY * row);
+    kit::addMenu(this, item, kZMenu);
     const fw::Point centre = item->getPosition();
     const fw::Size frameSize = item->getContentSize();
 
-    if (fw::Sprite* back = screenkit::frameSprite(style.background)) {
+    if (fw::Sprite* back = kit::frameSprite(style.background)) {
         back->setScale(model->minScale);
-        screenkit::addCentred(this, back, centre, kZBack);
+        kit::addCentred(this, back, centre, kZBack);
     }
-    fw::Sprite* dimmed = screenkit::frameSprite(photo);
-    fw::Sprite* movable = screenkit::frameSprite(photo);
+    fw::Sprite* dimmed = kit::frameSprite(photo);
+    fw::Sprite* movable = kit::frameSprite(photo);
     if (!dimmed || !movable) return item;
     const float fitted =
-        screenkit::fitScale(dimmed->getContentSize(), frameSize) * screenkit::kPortraitFill * model->minScale;
+        kit::fitScale(dimmed->getContentSize(), frameSize) * kit::kPortraitFill * model->minScale;
     dimmed->setScale(fitted);
     dimmed->setOpacity(kDimmed);
-    screenkit::addCentred(this, dimmed, centre, kZDimmed);
+    kit::addCentred(this, dimmed, centre, kZDimmed);
     movable->setScale(style.fitMovable ? fitted : model->minScale);
     movable->setTag(unit.id);
     movable->setUserObject(dimmed);
-    screenkit::addCentred(this, movable, centre, kZMovable);
+    kit::addCentred(this, movable, centre, kZMovable);
     item->setUserObject(movable);
     photos_.pushBack(movable);
     return item;
@@ -142,17 +145,16 @@ fw::MenuItemSprite* ChooseLayerBase::addCell(int index, const PeopleAttribute& u
 fw::MenuItemSprite* ChooseLayerBase::addSlot(int slot, const char* background, const char* frame,
                                              const char* pressed, int tag, fw::MenuCallback onTap) {
     if (slot < 0 || slot > kSoldierSlots) return nullptr;
-    fw::MenuItemSprite* item =
-        screenkit::makeItem(frame, pressed ? pressed : "", "", false, std::move(onTap));
+    fw::MenuItemSprite* item = kit::frameButton(frame, pressed ? pressed : "", std::move(onTap));
     if (!item) return nullptr;
     item->setScale(model->minScale);
     item->setTag(tag);
-    screenkit::placeAtCorner(item, kSlotCorners[slot].x, kSlotCorners[slot].y);
-    screenkit::addMenu(this, item, kZMenu);
+    kit::placeAtCorner(item, kSlotCorners[slot].x, kSlotCorners[slot].y);
+    kit::addMenu(this, item, kZMenu);
     slotCentres_[slot] = item->getPosition();
-    if (fw::Sprite* back = screenkit::frameSprite(background)) {
+    if (fw::Sprite* back = kit::frameSprite(background)) {
         back->setScale(model->minScale);
-        screenkit::addCentred(this, back, item->getPosition(), kZBack);
+        kit::addCentred(this, back, item->getPosition(), kZBack);
     }
     return item;
 }

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "game/app/MyBaseLayer.h"
-#include "game/kit/ScreenKit.h"
+#include "game/kit/LayoutKit.h"
 #include "platform/base/Containers.h"
 #include "platform/scene/Sprite.h"
 #include "platform/ui/ListView.h"
@@ -51,7 +51,7 @@ public:
     // another number.
     [[nodiscard]] fw::Point slotPosition(int slot) const;
     [[nodiscard]] fw::Sprite* getHighlight() const { return highlight_.get(); }
-    [[nodiscard]] const screenkit::Hint& getHint() const { return hint_; }
+    [[nodiscard]] const kit::Hint& getHint() const { return hint_; }
     [[nodiscard]] fw::ListView* getDescriptionList() const { return list_.get(); }
 
 protected:
@@ -96,7 +96,7 @@ protected:
     fw::Vector<fw::Sprite> photos_;
     fw::RefPtr<fw::Sprite> highlight_;
     fw::RefPtr<fw::ListView> list_;
-    screenkit::Hint hint_;
+    kit::Hint hint_;
     fw::Point slotCentres_[kSoldierSlots + 1] = {
         {-100, -100}, {-100, -100}, {-100, -100}, {-100, -100}, {-100, -100}};
 };

@@ -3,13 +3,13 @@
 
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
+#include "game/data/GameTerms.h"
 #include "game/data/KeyString.h"
 #include "platform/base/Log.h"
 
 namespace {
 
 constexpr const char* kTag = "Choose";
-constexpr int kLocked = 2;
 constexpr int kZGeneralPhoto = 4;  // over the opaque slot frame
 constexpr std::size_t kSoldiersNeeded = 4;
 
@@ -67,11 +67,11 @@ void ChooseSoliderLayer::addGeneralSlot() {
                                        fw::menuCallback(util, &Util::doGoChooseGeneral));
     MyGeneralAttribute* general = model->selectGeneral.get();
     if (!item || !general) return;
-    fw::Sprite* photo = screenkit::frameSprite(general->photo);
+    fw::Sprite* photo = kit::frameSprite(general->photo);
     if (!photo) return;
-    photo->setScale(screenkit::fitScale(photo->getContentSize(), item->getContentSize()) *
-                    screenkit::kPortraitFill * model->minScale);
-    screenkit::addCentred(this, photo, item->getPosition(), kZGeneralPhoto);
+    photo->setScale(kit::fitScale(photo->getContentSize(), item->getContentSize()) * kit::kPortraitFill *
+                    model->minScale);
+    kit::addCentred(this, photo, item->getPosition(), kZGeneralPhoto);
 }
 
 void ChooseSoliderLayer::doSelect(fw::Ref* sender) {
@@ -85,7 +85,7 @@ void ChooseSoliderLayer::doSelect(fw::Ref* sender) {
         FW_LOGD(kTag, "no soldier type with id %d", item->getTag());
         return;
     }
-    if (soldier->lock == kLocked) {
+    if (soldier->lock == kLockLocked) {
         item->setTag(model->sceneType);
         util->doGoShop(item);
         return;
@@ -96,14 +96,14 @@ void ChooseSoliderLayer::doSelect(fw::Ref* sender) {
         setSelectSoliderPhotoAndFlag(slot, nullptr, true);
         model->selectSoldiers.eraseObject(soldier);
         fw::Point home;
-        if (homeOf(photo, home)) screenkit::fly(photo, home);
+        if (homeOf(photo, home)) kit::fly(photo, home);
         return;
     }
     const int slot = getSelectSoliderIndex();
     if (slot == 0 || !photo) return;
     setSelectSoliderPhotoAndFlag(slot, photo, false);
     model->selectSoldiers.pushBack(soldier);
-    screenkit::fly(photo, getSelectSoliderPoisition(slot));
+    kit::fly(photo, getSelectSoliderPoisition(slot));
 }
 
 void ChooseSoliderLayer::doUnSelect(fw::Ref* sender) {
@@ -118,7 +118,7 @@ void ChooseSoliderLayer::doUnSelect(fw::Ref* sender) {
     if (!slots_[slot].taken || !homeOf(photo, home)) return;
     setSelectSoliderPhotoAndFlag(slot, nullptr, true);
     removeChosen(photo->getTag());
-    screenkit::fly(photo, home);
+    kit::fly(photo, home);
 }
 
 void ChooseSoliderLayer::backData(fw::Sprite* sprite) {
@@ -128,7 +128,7 @@ void ChooseSoliderLayer::backData(fw::Sprite* sprite) {
         return;
     }
     setSelectSoliderPhotoAndFlag(slot, sprite, false);
-    screenkit::fly(sprite, getSelectSoliderPoisition(slot));
+    kit::fly(sprite, getSelectSoliderPoisition(slot));
 }
 
 int ChooseSoliderLayer::getSelectSoliderIndex() const {
@@ -162,9 +162,9 @@ bool ChooseSoliderLayer::setSelectSoliderPhotoAndFlag(int slot, fw::Sprite* spri
 void ChooseSoliderLayer::goLoadingClick(fw::Ref* sender) {
     const KeyString* texts = KeyString::getKeyString();
     if (!model->selectGeneral) {
-        screenkit::showHint(hint_, texts->getValue("tipChooseGeneral"));
+        kit::showHint(hint_, texts->getValue("tipChooseGeneral"));
     } else if (model->selectSoldiers.size() < kSoldiersNeeded) {
-        screenkit::showHint(hint_, texts->getValue("tipChooseSolider"));
+        kit::showHint(hint_, texts->getValue("tipChooseSolider"));
     }
     if (model->selectGeneral) model->selectGeneral->currentHp = 0;
     util->doGoLoading(sender);

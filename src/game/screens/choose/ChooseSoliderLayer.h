@@ -8,12 +8,13 @@
 #include <memory>
 #include <vector>
 
+#include "game/data/GameTerms.h"
 #include "game/screens/choose/ChooseLayerBase.h"
 #include "game/screens/describe/DescriptionListViewDelegate.h"
 
 class ChooseSoliderLayer : public ChooseLayerBase {
 public:
-    static constexpr int kSceneType = 4;
+    static constexpr int kSceneType = kSceneChooseSoldier;
 
     // Null when the base layer cannot be initialised.
     [[nodiscard]] static ChooseSoliderLayer* create();

@@ -2,7 +2,7 @@
 #include "game/screens/describe/ItemGridDelegate.h"
 
 #include "game/data/DataModel.h"
-#include "game/kit/ScreenKit.h"
+#include "game/kit/LayoutKit.h"
 #include "game/screens/shop/ListCellParameter.h"
 
 namespace {
@@ -13,7 +13,7 @@ constexpr float kParked = -1000;
 
 ItemGridDelegate::ItemGridDelegate(float cellHeight) : cellHeight_(cellHeight) {
     DataModel* model = DataModel::getModel();
-    marker_ = screenkit::frameSprite("common-equipmentboxpress.png");
+    marker_ = kit::frameSprite("common-equipmentboxpress.png");
     if (marker_) {
         marker_->setScale(model->minScale);
         marker_->setPosition(kParked * model->minScale, kParked * model->minScale);
@@ -25,13 +25,13 @@ fw::Size ItemGridDelegate::sizeForRow(fw::ListView* list, unsigned) {
 }
 
 fw::Node* ItemGridDelegate::makeCell(const fw::ListView* list) const {
-    return screenkit::makeListCell(list, cellHeight_);
+    return kit::makeListCell(list, cellHeight_);
 }
 
 ListCellParameter* ItemGridDelegate::markItem(fw::Ref* sender) {
     auto* item = dynamic_cast<fw::MenuItem*>(sender);
     auto* parameter = item ? dynamic_cast<ListCellParameter*>(item->getUserObject()) : nullptr;
     if (!parameter) return nullptr;
-    screenkit::moveMarkerTo(marker_.get(), parameter->cell, item);
+    kit::moveMarkerTo(marker_.get(), parameter->cell, item);
     return parameter;
 }

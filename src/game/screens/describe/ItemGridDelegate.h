@@ -4,6 +4,7 @@
 // thread only.
 #pragma once
 
+#include "game/data/GameTerms.h"
 #include "platform/base/RefPtr.h"
 #include "platform/scene/Sprite.h"
 #include "platform/ui/ListView.h"
@@ -14,7 +15,6 @@ class ListCellParameter;
 class ItemGridDelegate : public fw::ListViewDelegate {
 public:
     static constexpr int kColumns = 3;
-    static constexpr int kLocked = 2;  // an entry's lock while it must be bought
     // Node tags of the items: getTagByTypeAndId(kListKind, part, id) of the
     // screen, part 1 the picture, 2 the menu.
     static constexpr int kListKind = 1;

@@ -2,8 +2,8 @@
 #include "game/screens/equipment/EquipListViewDelegate.h"
 
 #include "game/data/DataModel.h"
-#include "game/kit/ScreenKit.h"
-#include "game/screens/equipment/EquipmentLayer.h"
+#include "game/data/GameTerms.h"
+#include "game/kit/LayoutKit.h"
 #include "game/screens/shop/ListCellParameter.h"
 #include "platform/base/Log.h"
 
@@ -17,16 +17,16 @@ constexpr float kStepX = 88;
 
 }  // namespace
 
-EquipListViewDelegate::EquipListViewDelegate(EquipmentLayer* screen)
+EquipListViewDelegate::EquipListViewDelegate(Owner* screen)
     : ItemGridDelegate(kCellHeight), screen_(screen) {}
 
 std::size_t EquipListViewDelegate::entryCount() const {
     if (type_ == kGenerals) return DataModel::getModel()->generals.size();
-    return screenkit::pieceCount(type_);
+    return kit::pieceCount(type_);
 }
 
 unsigned EquipListViewDelegate::getNumberofRows() const {
-    return screenkit::rowsOfThree(entryCount());
+    return kit::rowsOfThree(entryCount());
 }
 
 fw::Node* EquipListViewDelegate::cellForRow(fw::ListView* list, unsigned row) {
@@ -47,7 +47,7 @@ fw::Node* EquipListViewDelegate::cellForRow(fw::ListView* list, unsigned row) {
 fw::MenuItemSprite* EquipListViewDelegate::addEntry(fw::Node* cell, int column, std::size_t index) {
     DataModel* model = DataModel::getModel();
     ListCellParameter* parameter = ListCellParameter::create(column, cell);
-    screenkit::ListItemPlace place;
+    kit::ListItemPlace place;
     place.column = column;
     place.originX = kOriginX;
     place.stepX = kStepX;
@@ -59,31 +59,30 @@ fw::MenuItemSprite* EquipListViewDelegate::addEntry(fw::Node* cell, int column, 
         if (!general) return nullptr;
         parameter->general = general;
         id = general->id;
-        place.locked = general->lock == kLocked;
-        picture = screenkit::frameSprite(general->photo);
+        place.locked = general->lock == kLockLocked;
+        picture = kit::frameSprite(general->photo);
         callback = fw::menuCallback(this, &EquipListViewDelegate::doShowGeneral);
     } else {
-        EquipmentBaseAttribute* piece = screenkit::pieceAt(type_, index);
+        EquipmentBaseAttribute* piece = kit::pieceAt(type_, index);
         if (!piece) return nullptr;
         parameter->equipment = piece;
         id = piece->id;
-        place.locked = piece->lock == kLocked;
-        picture = screenkit::frameSprite(piece->key);
+        place.locked = piece->lock == kLockLocked;
+        picture = kit::frameSprite(piece->key);
         callback = fw::menuCallback(this, &EquipListViewDelegate::doShowEquipment);
     }
     if (!picture) {
         FW_LOGD(kTag, "entry %d of list %d has no picture; not shown", id, type_);
         return nullptr;
     }
-    place.pictureTag = EquipmentLayer::getTagByTypeAndId(kListKind, kPicturePart, id);
-    place.menuTag = EquipmentLayer::getTagByTypeAndId(kListKind, kMenuPart, id);
-    fw::MenuItemSprite* item = screenkit::addListItem(cell, picture, place, parameter, std::move(callback));
+    place.pictureTag = screen_->itemTag(kPicturePart, id);
+    place.menuTag = screen_->itemTag(kMenuPart, id);
+    fw::MenuItemSprite* item = kit::addListItem(cell, picture, place, parameter, std::move(callback));
     if (item && type_ == kGenerals) {
         // A general's portrait takes the frame's width, inside its border.
         const float width = picture->getContentSize().width;
         if (width > 0)
-            picture->setScale(model->minScale * screenkit::kPortraitFill * item->getContentSize().width /
-                              width);
+            picture->setScale(model->minScale * kit::kPortraitFill * item->getContentSize().width / width);
     } else if (item) {
         picture->setScale(model->minScale);
     }
@@ -102,6 +101,6 @@ void EquipListViewDelegate::doShowGeneral(fw::Ref* sender) {
     if (!parameter || !parameter->general) return;
     MyGeneralAttribute* general = parameter->general.get();
     screen_->showEquipGeneralButton(general);
-    if (general->lock != kLocked) screen_->setCurrentGeneral(general);
+    if (general->lock != kLockLocked) screen_->setCurrentGeneral(general);
     screen_->describeGeneral(general);
 }

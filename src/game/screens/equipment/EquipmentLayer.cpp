@@ -3,7 +3,8 @@
 
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
-#include "game/kit/ScreenKit.h"
+#include "game/data/GameTerms.h"
+#include "game/kit/LayoutKit.h"
 #include "game/persistence/MyDbUtil.h"
 #include "platform/base/Log.h"
 #include "platform/scene/SpriteFrameCache.h"
@@ -21,9 +22,6 @@ namespace {
 // [SECTION] Tables
 
 constexpr const char* kTag = "Equipment";
-constexpr int kLocked = 2;
-constexpr int kOwned = 1;
-constexpr int kWorn = 3;
 // The frame pictures are opaque: markers cover the frames, pictures both.
 constexpr int kZBack = 1;
 constexpr int kZMenu = 2;
@@ -88,6 +86,10 @@ int EquipmentLayer::getTagByTypeAndId(int kind, int part, int id) {
     return kBases[kind] + part + 4 * id;
 }
 
+int EquipmentLayer::itemTag(int part, int id) const {
+    return getTagByTypeAndId(EquipListViewDelegate::kListKind, part, id);
+}
+
 fw::RefPtr<EquipmentBaseAttribute>* EquipmentLayer::wornSlot(MyGeneralAttribute* general, int type) {
     if (!general) return nullptr;
     switch (type) {
@@ -121,20 +123,20 @@ bool EquipmentLayer::init() {
 
 void EquipmentLayer::buildBoxes() {
     const fw::Point middle{model->winSize.width / 2, model->winSize.height / 2};
-    if (fw::Sprite* back = screenkit::frameSprite("common-background.png")) {
+    if (fw::Sprite* back = kit::frameSprite("common-background.png")) {
         back->setScaleX(model->winSize.width / std::max(1.0f, back->getContentSize().width));
         back->setScaleY(model->winSize.height / std::max(1.0f, back->getContentSize().height));
-        screenkit::addCentred(this, back, middle, kZBack);
+        kit::addCentred(this, back, middle, kZBack);
     }
-    fw::Sprite* generalBox = screenkit::frameSprite("equip-lordexplainbox.png");
-    screenkit::addInRect(this, generalBox, kGeneralExplainBox, kZBack);
-    fw::Sprite* listBox = screenkit::frameSprite("equip-armsbox.png");
-    screenkit::addInRect(this, listBox, kListBox, kZBack);
-    fw::Sprite* pieceBox = screenkit::frameSprite("equip-armsexplainbox.png");
-    screenkit::addInRect(this, pieceBox, kPieceExplainBox, kZBack);
-    itemList_ = screenkit::addListOn(this, listBox, fw::Size{20, 26}, itemDelegate_.get(), kZList);
-    generalList_ = screenkit::addListOn(this, generalBox, fw::Size{25, 30}, generalDelegate_.get(), kZList);
-    pieceList_ = screenkit::addListOn(this, pieceBox, fw::Size{20, 25}, pieceDelegate_.get(), kZList);
+    fw::Sprite* generalBox = kit::frameSprite("equip-lordexplainbox.png");
+    kit::addInRect(this, generalBox, kGeneralExplainBox, kZBack);
+    fw::Sprite* listBox = kit::frameSprite("equip-armsbox.png");
+    kit::addInRect(this, listBox, kListBox, kZBack);
+    fw::Sprite* pieceBox = kit::frameSprite("equip-armsexplainbox.png");
+    kit::addInRect(this, pieceBox, kPieceExplainBox, kZBack);
+    itemList_ = kit::addListOn(this, listBox, fw::Size{20, 26}, itemDelegate_.get(), kZList);
+    generalList_ = kit::addListOn(this, generalBox, fw::Size{25, 30}, generalDelegate_.get(), kZList);
+    pieceList_ = kit::addListOn(this, pieceBox, fw::Size{20, 25}, pieceDelegate_.get(), kZList);
 }
 
 void EquipmentLayer::addPhotoButtons() {
@@ -142,7 +144,7 @@ void EquipmentLayer::addPhotoButtons() {
     describeGeneral(current_.get());
     addGeneralBox();
     auto marker = [&](const char* frame) {
-        fw::Sprite* sprite = screenkit::frameSprite(frame);
+        fw::Sprite* sprite = kit::frameSprite(frame);
         if (!sprite) return sprite;
         sprite->setScale(model->minScale);
         sprite->setVisible(false);
@@ -155,33 +157,39 @@ void EquipmentLayer::addPhotoButtons() {
     unload_ = addActionButton("equip-unload.png", "equip-unloadpress.png", &EquipmentLayer::doSetUnEquip);
     unlock_ = addActionButton("equip-unlock.png", "equip-unlockpress.png", &EquipmentLayer::doSetUnLock);
     addSlots();
-    screenkit::addButton(this, "common-back.png", "common-backpress.png", false, 24, 14, kSceneType,
-                         fw::menuCallback(util, &Util::doGoBack), kZMenu);
-    screenkit::addButton(this, "equip-shop.png", "equip-shoppress.png", true, kShopCorner.x, kShopCorner.y,
-                         kSceneType, fw::menuCallback(util, &Util::doGoShop), kZMenu);
+    kit::addBackButton(this, kit::Corner::Drawn, kSceneType, fw::menuCallback(util, &Util::doGoBack), kZMenu);
+    kit::addButton(this,
+                   {"equip-shop.png", "equip-shoppress.png", kit::Naming::Localised,
+                    fw::Point(kShopCorner.x, kShopCorner.y), kit::Corner::Drawn, kSceneType},
+                   fw::menuCallback(util, &Util::doGoShop), kZMenu);
 }
 
 void EquipmentLayer::addGeneralBox() {
-    generalBox_ = screenkit::addButton(this, "equip-showbox.png", "equip-showboxpress.png", false, 151, 227,
-                                       0, fw::menuCallback(this, &EquipmentLayer::doSelectGeneral), kZMenu);
+    generalBox_ = kit::addButton(this,
+                                 {"equip-showbox.png", "equip-showboxpress.png", kit::Naming::Plain,
+                                  fw::Point(151, 227), kit::Corner::Drawn, 0},
+                                 fw::menuCallback(this, &EquipmentLayer::doSelectGeneral), kZMenu);
     if (!generalBox_) return;
     const fw::Point centre = generalBox_->getPosition();
-    if (fw::Sprite* back = screenkit::frameSprite("equip-showbackground.png")) {
+    if (fw::Sprite* back = kit::frameSprite("equip-showbackground.png")) {
         back->setScale(model->minScale);
-        screenkit::addCentred(this, back, centre, kZBack);
+        kit::addCentred(this, back, centre, kZBack);
     }
     if (!current_) return;
-    bigPhoto_ = screenkit::frameSprite(current_->bigPhoto);
+    bigPhoto_ = kit::frameSprite(current_->bigPhoto);
     if (!bigPhoto_) return;
     bigPhoto_->setScale(model->minScale);
     bigPhoto_->setTag(getTagByTypeAndId(kGeneralKind, kBigPhotoPart, current_->id));
-    screenkit::addCentred(this, bigPhoto_.get(), centre, kZPicture);
+    kit::addCentred(this, bigPhoto_.get(), centre, kZPicture);
 }
 
 fw::MenuItemSprite* EquipmentLayer::addActionButton(const char* normal, const char* pressed,
                                                     void (EquipmentLayer::*fn)(fw::Ref*)) {
-    fw::MenuItemSprite* item = screenkit::addButton(this, normal, pressed, true, kActionCorner.x,
-                                                    kActionCorner.y, 0, fw::menuCallback(this, fn), kZMenu);
+    fw::MenuItemSprite* item =
+        kit::addButton(this,
+                       {normal, pressed, kit::Naming::Localised, fw::Point(kActionCorner.x, kActionCorner.y),
+                        kit::Corner::Drawn, 0},
+                       fw::menuCallback(this, fn), kZMenu);
     if (item) item->setVisible(false);
     return item;
 }
@@ -189,13 +197,15 @@ fw::MenuItemSprite* EquipmentLayer::addActionButton(const char* normal, const ch
 void EquipmentLayer::addSlots() {
     for (const SlotSpec& spec : kSlots) {
         fw::MenuItemSprite* item =
-            screenkit::addButton(this, "common-equipmentbox.png", "common-equipmentboxpress.png", false,
-                                 spec.x, spec.y, spec.type, fw::menuCallback(this, spec.select), kZMenu);
+            kit::addButton(this,
+                           {"common-equipmentbox.png", "common-equipmentboxpress.png", kit::Naming::Plain,
+                            fw::Point(spec.x, spec.y), kit::Corner::Drawn, spec.type},
+                           fw::menuCallback(this, spec.select), kZMenu);
         if (!item) continue;
         slotItems_[spec.type] = item;
-        if (fw::Sprite* icon = screenkit::frameSprite(spec.icon)) {
+        if (fw::Sprite* icon = kit::frameSprite(spec.icon)) {
             icon->setScale(model->minScale);
-            screenkit::addCentred(this, icon, item->getPosition(), kZPicture);
+            kit::addCentred(this, icon, item->getPosition(), kZPicture);
         }
         if (spec.type == 1) doSelectHelmet(item);
     }
@@ -239,10 +249,10 @@ void EquipmentLayer::selectType(int type) {
         return;
     }
     clearSelect();
-    if (fw::Sprite* banner = screenkit::frameSprite(spec->banner, true)) {
+    if (fw::Sprite* banner = kit::frameSprite(spec->banner, kit::Naming::Localised)) {
         banner->setScale(model->minScale);
         banner->setTag(spec->bannerTag);
-        screenkit::addAtCorner(this, banner, kBannerCorner.x, kBannerCorner.y, kZPicture);
+        kit::addAtCorner(this, banner, kBannerCorner.x, kBannerCorner.y, kZPicture);
     }
     shown_ = type;
     itemDelegate_->setType(type);
@@ -291,11 +301,11 @@ void EquipmentLayer::putOnSlot(EquipmentBaseAttribute* piece) {
         FW_LOGW(kTag, "piece %d has type %d, which has no slot; not shown", piece->id, piece->type);
         return;
     }
-    fw::Sprite* picture = screenkit::frameSprite(piece->key);
+    fw::Sprite* picture = kit::frameSprite(piece->key);
     if (!picture) return;
     picture->setScale(model->minScale);
     picture->setTag(getTagByTypeAndId(piece->type, kWornPart, piece->id));
-    screenkit::addCentred(this, picture, slot->getPosition(), kZWorn);
+    kit::addCentred(this, picture, slot->getPosition(), kZWorn);
 }
 
 void EquipmentLayer::setCurrentGeneral(MyGeneralAttribute* general) {
@@ -303,11 +313,11 @@ void EquipmentLayer::setCurrentGeneral(MyGeneralAttribute* general) {
     const int tag = getTagByTypeAndId(kGeneralKind, kBigPhotoPart, general->id);
     fw::Point centre = generalBox_ ? generalBox_->getPosition() : fw::Point{};
     if (bigPhoto_) bigPhoto_->removeFromParent();
-    bigPhoto_ = screenkit::frameSprite(general->bigPhoto);
+    bigPhoto_ = kit::frameSprite(general->bigPhoto);
     if (bigPhoto_) {
         bigPhoto_->setScale(model->minScale);
         bigPhoto_->setTag(tag);
-        screenkit::addCentred(this, bigPhoto_.get(), centre, kZPicture);
+        kit::addCentred(this, bigPhoto_.get(), centre, kZPicture);
     }
     initSelectShow(true);
     current_ = general;
@@ -333,13 +343,13 @@ void EquipmentLayer::showOnly(fw::MenuItem* visible, fw::Ref* entry, int tag) {
 void EquipmentLayer::showEquipButton(EquipmentBaseAttribute* piece) {
     if (!piece) return;
     switch (piece->lock) {
-        case kOwned:
+        case kLockOwned:
             showOnly(equip_.get(), piece, piece->type);
             break;
-        case kLocked:
+        case kLockLocked:
             showOnly(unlock_.get(), piece, piece->type);
             break;
-        case kWorn:
+        case kLockWorn:
             showOnly(unload_.get(), piece, piece->type);
             break;
         default:
@@ -349,7 +359,7 @@ void EquipmentLayer::showEquipButton(EquipmentBaseAttribute* piece) {
 
 void EquipmentLayer::showEquipGeneralButton(MyGeneralAttribute* general) {
     if (!general) return;
-    if (general->lock == kLocked) {
+    if (general->lock == kLockLocked) {
         showOnly(unlock_.get(), general, unlock_ ? unlock_->getTag() : 0);
     } else {
         showOnly(nullptr, nullptr, 0);
@@ -390,10 +400,10 @@ void EquipmentLayer::doSetEquip(fw::Ref* sender) {
     fw::RefPtr<EquipmentBaseAttribute> old = *slot;
     if (old) {
         removeChildByTag(getTagByTypeAndId(old->type, kWornPart, old->id));
-        old->lock = kOwned;
+        old->lock = kLockOwned;
     }
     *slot = piece;
-    piece->lock = kWorn;
+    piece->lock = kLockWorn;
     putOnSlot(piece);
     showEquipButton(piece);
     storeChange(old.get(), piece);
@@ -403,7 +413,7 @@ void EquipmentLayer::doSetUnEquip(fw::Ref* sender) {
     EquipmentBaseAttribute* piece = nullptr;
     fw::RefPtr<EquipmentBaseAttribute>* slot = actionSlot(sender, "unload", piece);
     if (!slot) return;
-    piece->lock = kOwned;
+    piece->lock = kLockOwned;
     showEquipButton(piece);
     // The slot emptied is the current general's, whichever piece it holds.
     fw::RefPtr<EquipmentBaseAttribute> old = *slot;

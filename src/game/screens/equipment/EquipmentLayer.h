@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "game/app/MyBaseLayer.h"
+#include "game/data/GameTerms.h"
 #include "game/records/EquipmentBaseAttribute.h"
 #include "game/records/PeopleAttribute.h"
 #include "game/screens/describe/DescriptionListViewDelegate.h"
@@ -18,9 +19,9 @@
 #include "platform/ui/ListView.h"
 #include "platform/ui/MenuItem.h"
 
-class EquipmentLayer : public MyBaseLayer {
+class EquipmentLayer : public MyBaseLayer, public EquipListViewDelegate::Owner {
 public:
-    static constexpr int kSceneType = 6;
+    static constexpr int kSceneType = kSceneEquipment;
 
     // Null when the base layer cannot be initialised.
     [[nodiscard]] static EquipmentLayer* create();
@@ -46,14 +47,16 @@ public:
     void doSetEquip(fw::Ref* sender);
     void doSetUnEquip(fw::Ref* sender);
     void doSetUnLock(fw::Ref* sender);
-    void showEquipGeneralButton(MyGeneralAttribute* general);
-    void showEquipButton(EquipmentBaseAttribute* piece);
+    void showEquipGeneralButton(MyGeneralAttribute* general) override;
+    void showEquipButton(EquipmentBaseAttribute* piece) override;
 
     // The general list's choice of an owned general: it becomes the one
     // dressed.
-    void setCurrentGeneral(MyGeneralAttribute* general);
-    void describeGeneral(MyGeneralAttribute* general);
-    void describePiece(EquipmentBaseAttribute* piece);
+    void setCurrentGeneral(MyGeneralAttribute* general) override;
+    void describeGeneral(MyGeneralAttribute* general) override;
+    void describePiece(EquipmentBaseAttribute* piece) override;
+    // getTagByTypeAndId(1, part, id): the item list's entries.
+    [[nodiscard]] int itemTag(int part, int id) const override;
 
     [[nodiscard]] MyGeneralAttribute* getCurrentGeneral() const { return current_.get(); }
     // 0 nothing, 1..4 that type's pieces, 5 the generals.

@@ -17,6 +17,19 @@ constexpr float kBoxBottom = 98;
 constexpr float kBoxHeight = 200;
 constexpr float kFontSize = 40;
 
+void openWritingScreen() {
+    if (FeedbackLayer* write = FeedbackLayer::create()) write->show(nullptr, nullptr);
+}
+
+void openListScreen(Feedback* pending) {
+    if (MyFeedbackLayer* list = MyFeedbackLayer::create(pending)) list->show(nullptr, nullptr);
+}
+
+// The feedback screens open one another through this table; this screen,
+// the one the menu opens, fills it in.
+[[maybe_unused]] const bool kNavigationSet =
+    FeedbackScreen::setNavigation({&openWritingScreen, &openListScreen});
+
 }  // namespace
 
 FeedbackLayer* FeedbackLayer::create() {
@@ -90,7 +103,7 @@ void FeedbackLayer::getDataCallback(fw::Ref*, void* data) {
 }
 
 void FeedbackLayer::toMyFeedback(Feedback* feedback) {
-    if (MyFeedbackLayer* list = MyFeedbackLayer::create(feedback)) list->show(nullptr, nullptr);
+    FeedbackScreen::openList(feedback);
 }
 
 void FeedbackLayer::toMyFeedbackCallback(fw::Ref*) {

@@ -4,6 +4,7 @@
 #include "game/data/KeyString.h"
 #include "game/online/CCHttpResponse.h"
 #include "game/online/StoneSystemUtil.h"
+#include "platform/base/Log.h"
 #include "platform/input/IMEDispatcher.h"
 #include "platform/scene/Label.h"
 
@@ -28,6 +29,38 @@ fw::Sprite* picture(const char* file, bool localised) {
 
 }  // namespace
 
+// [SECTION] navigation
+
+namespace {
+
+FeedbackScreen::Navigation& navigation() {
+    static FeedbackScreen::Navigation table;
+    return table;
+}
+
+}  // namespace
+
+bool FeedbackScreen::setNavigation(const Navigation& table) {
+    navigation() = table;
+    return true;
+}
+
+void FeedbackScreen::openWriting() {
+    if (!navigation().openWriting) {
+        FW_LOGW("Feedback", "the writing screen cannot be opened: no navigation set");
+        return;
+    }
+    navigation().openWriting();
+}
+
+void FeedbackScreen::openList(Feedback* pending) {
+    if (!navigation().openList) {
+        FW_LOGW("Feedback", "the feedback list cannot be opened: no navigation set");
+        return;
+    }
+    navigation().openList(pending);
+}
+
 void FeedbackScreen::buildChrome(const char* heading, fw::MenuCallback back) {
     if (fw::Sprite* bg = picture(kBackground, false)) {
         bg->setScaleX(winSize_.width / bg->getContentSize().width);
@@ -51,7 +84,7 @@ void FeedbackScreen::buildChrome(const char* heading, fw::MenuCallback back) {
         title->setPosition(400 * xFactor_, (title->getContentSize().height / 2 + kHeadingBase) * yFactor_);
         addChild(title, 4);
     }
-    tip_ = screenkit::addHint(this, "", kTipZ);
+    tip_ = kit::addHint(this, "", kTipZ);
 }
 
 fw::MenuItemSprite* FeedbackScreen::addButton(const char* normal, const char* pressed, bool localised,
@@ -127,7 +160,7 @@ std::string FeedbackScreen::answerText(const CCHttpResponse* response) {
 }
 
 void FeedbackScreen::showNoNetwork() {
-    screenkit::showHint(tip_, KeyString::getKeyString()->getValue(kNoNetworkKey));
+    kit::showHint(tip_, KeyString::getKeyString()->getValue(kNoNetworkKey));
 }
 
 void FeedbackScreen::checkNetwork() {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/kit/ScreenKit.h"
+#include "game/kit/LayoutKit.h"
 #include "game/screens/textinput/CCMyTextFiledTTF.h"
 #include "game/screens/textinput/KeyboardNotificationLayer.h"
 #include "platform/scene/Sprite.h"
@@ -18,9 +18,25 @@
 #include "platform/ui/Menu.h"
 
 class CCHttpResponse;
+class Feedback;
 
 class FeedbackScreen : public KeyboardNotificationLayer {
 public:
+    // How the list and the conversation open the writing screen and the
+    // list, so that neither includes the screen it opens. The writing
+    // screen (FeedbackLayer), the feedback's entry from the menu, fills it
+    // in as the program starts.
+    struct Navigation {
+        void (*openWriting)() = nullptr;
+        // `pending`: a feedback just submitted, shown until stored (may be null).
+        void (*openList)(Feedback* pending) = nullptr;
+    };
+    // Returns true, so that it can initialise a registration constant.
+    static bool setNavigation(const Navigation& navigation);
+    // Each opens that screen; a log line instead before setNavigation.
+    static void openWriting();
+    static void openList(Feedback* pending);
+
     // A tap on the field opens the keyboard, a tap elsewhere closes it.
     void onClickTrackNode(bool inside) override;
     void onExit() override;
@@ -68,5 +84,5 @@ protected:
 
     CCMyTextFiledTTF* field_ = nullptr;  // children
     fw::Menu* buttons_ = nullptr;
-    screenkit::Hint tip_;
+    kit::Hint tip_;
 };

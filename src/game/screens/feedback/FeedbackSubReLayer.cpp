@@ -6,7 +6,6 @@
 #include "game/online/FeedbackXmlParase.h"
 #include "game/online/OnlineRequests.h"
 #include "game/online/UserLogUtil.h"
-#include "game/screens/feedback/MyFeedbackLayer.h"
 #include "platform/base/Log.h"
 #include "platform/scene/Label.h"
 
@@ -127,7 +126,7 @@ void FeedbackSubReLayer::getDataCallback(fw::Ref*, void* data) {
 }
 
 void FeedbackSubReLayer::toMyFbCallback(fw::Ref*) {
-    if (MyFeedbackLayer* list = MyFeedbackLayer::create(nullptr)) list->show(nullptr, nullptr);
+    FeedbackScreen::openList(nullptr);
 }
 
 // [SECTION] list

@@ -3,7 +3,6 @@
 #include "game/online/CCMyComm.h"
 #include "game/online/DisplayText.h"
 #include "game/online/FeedbackDb.h"
-#include "game/screens/feedback/FeedbackLayer.h"
 #include "game/screens/feedback/FeedbackSubReLayer.h"
 #include "platform/app/Director.h"
 #include "platform/scene/Label.h"
@@ -103,7 +102,7 @@ std::string MyFeedbackLayer::unreadOf(unsigned row) const {
 }
 
 void MyFeedbackLayer::tofbCallback(fw::Ref*) {
-    if (FeedbackLayer* write = FeedbackLayer::create()) write->show(nullptr, nullptr);
+    FeedbackScreen::openWriting();
 }
 
 // [SECTION] list

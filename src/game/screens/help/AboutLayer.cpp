@@ -3,7 +3,7 @@
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
 #include "game/data/KeyString.h"
-#include "game/kit/ScreenLayout.h"
+#include "game/kit/LayoutKit.h"
 #include "game/online/CCMyComm.h"
 #include "platform/input/Touch.h"
 #include "platform/scene/Label.h"
@@ -88,14 +88,14 @@ bool AboutLayer::init() {
     setSwallowsTouches(true);
     setTouchEnabled(true);
     model->sceneType = kSceneType;
-    screenlayout::loadSheets({"image/menu.plist", "image/common.plist"});
-    const screenlayout::Factors f = screenlayout::factorsOf(model);
-    if (fw::Sprite* background = screenlayout::frameSprite("menu-background.png")) {
-        screenlayout::stretchCentred(background, f, model->winSize);
+    kit::loadSheets({"image/menu.plist", "image/common.plist"});
+    const kit::Factors f = kit::factorsOf(model);
+    if (fw::Sprite* background = kit::frameSprite("menu-background.png")) {
+        kit::stretchCentred(background, f, model->winSize);
         addChild(background, 1);
     }
-    screenlayout::addButton(this, f, "common-back.png", "common-backpress.png",
-                            fw::menuCallback(util, &Util::doGoBack), fw::Point(24, 14), 12);
+    kit::addBackButton(this, kit::Corner::Unscaled, fw::kInvalidTag, fw::menuCallback(util, &Util::doGoBack),
+                       12);
     versionCode_ = CCMyComm::getVersionCode();
     versionName_ = CCMyComm::getVersionName();
     return true;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/app/MyBaseLayer.h"
+#include "game/data/GameTerms.h"
 #include "platform/ui/ListView.h"
 
 class DataModel;
@@ -37,7 +38,7 @@ private:
 
 class AboutLayer : public MyBaseLayer {
 public:
-    static constexpr int kSceneType = 9;
+    static constexpr int kSceneType = kSceneAbout;
     static constexpr float kRollSeconds = 0.01f;
 
     [[nodiscard]] static AboutLayer* create();

@@ -4,13 +4,12 @@
 
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
-#include "game/kit/ScreenLayout.h"
+#include "game/kit/LayoutKit.h"
 
 namespace {
 
 constexpr float kDotSpacing = 20;
 constexpr float kDotHeight = 50;
-constexpr int kBackTag = 11;
 
 std::string pageFrame(const char* pattern, unsigned page) {
     char name[32];
@@ -27,8 +26,7 @@ HelpLayer* HelpLayer::create() {
 bool HelpLayer::init() {
     if (!MyBaseLayer::init()) return false;
     model->sceneType = kSceneType;
-    screenlayout::loadSheets({kHelpSheet, "image/common.plist"});
-    const screenlayout::Factors f = screenlayout::factorsOf(model);
+    kit::loadSheets({kHelpSheet, "image/common.plist"});
 
     pager_ = fw::ListView::create(this, model->winSize, fw::ScrollViewDirection::Horizontal);
     if (!pager_) return false;
@@ -38,10 +36,7 @@ bool HelpLayer::init() {
     pager_->reloadData();
 
     addArrows();
-    if (fw::MenuItemSprite* back =
-            screenlayout::addButton(this, f, "common-back.png", "common-backpress.png",
-                                    fw::menuCallback(util, &Util::doGoBack), fw::Point(24, 14), 2))
-        back->setTag(kBackTag);
+    kit::addBackButton(this, kit::Corner::Unscaled, kSceneType, fw::menuCallback(util, &Util::doGoBack), 2);
     pages_ = kPages;
     initGuides(pages_);
     checkVisible();
@@ -49,11 +44,11 @@ bool HelpLayer::init() {
 }
 
 void HelpLayer::addArrows() {
-    const screenlayout::Factors f = screenlayout::factorsOf(model);
-    left_ = screenlayout::frameButton("help-left-normal.png", "help-left-press.png",
-                                      fw::menuCallback(this, &HelpLayer::onLeftClick));
-    right_ = screenlayout::frameButton("help-right-normal.png", "help-right-press.png",
-                                       fw::menuCallback(this, &HelpLayer::onRightClick));
+    const kit::Factors f = kit::factorsOf(model);
+    left_ = kit::frameButton("help-left-normal.png", "help-left-press.png",
+                             fw::menuCallback(this, &HelpLayer::onLeftClick));
+    right_ = kit::frameButton("help-right-normal.png", "help-right-press.png",
+                              fw::menuCallback(this, &HelpLayer::onRightClick));
     fw::Menu* arrows = fw::Menu::create();
     if (!arrows) return;
     arrows->setPosition(model->winSize.width / 2, model->winSize.height / 2);
@@ -68,19 +63,19 @@ void HelpLayer::addArrows() {
 }
 
 void HelpLayer::initGuides(int count) {
-    const screenlayout::Factors f = screenlayout::factorsOf(model);
+    const kit::Factors f = kit::factorsOf(model);
     const float step = kDotSpacing * f.scale.width;
     const float start = (model->winSize.width - step * static_cast<float>(count)) / 2;
     const float y = kDotHeight * f.scale.height;
     for (int i = 1; i <= count; ++i) {
-        fw::Sprite* dot = screenlayout::frameSprite("help-guide-normal.png");
+        fw::Sprite* dot = kit::frameSprite("help-guide-normal.png");
         if (!dot) continue;
         dot->setPosition(start + (static_cast<float>(i) - 0.5f) * step, y);
         dot->setScale(f.minScale);
         addChild(dot, 2);
         dots_.push_back(dot);
     }
-    marker_ = screenlayout::frameSprite("help-guide-select.png");
+    marker_ = kit::frameSprite("help-guide-select.png");
     if (!marker_) return;
     marker_->setPosition(start + step / 2, y);
     marker_->setScale(f.minScale);
@@ -114,9 +109,8 @@ fw::Node* HelpLayer::cellForRow(fw::ListView* list, unsigned row) {
     const fw::Size size = list->getViewSize();
     cell->setContentSize(size);
     const fw::Point middle(size.width / 2, size.height / 2);
-    fw::Sprite* page = screenlayout::frameSprite(pageFrame("help-bg (%u).png", row));
-    fw::Sprite* caption =
-        screenlayout::frameSprite(pageFrame("help-word (%u).png", row), screenlayout::Naming::Localised);
+    fw::Sprite* page = kit::frameSprite(pageFrame("help-bg (%u).png", row));
+    fw::Sprite* caption = kit::frameSprite(pageFrame("help-word (%u).png", row), kit::Naming::Localised);
     for (fw::Sprite* picture : {page, caption}) {
         if (!picture) continue;
         picture->setScale(model->minScale);
@@ -137,5 +131,5 @@ void HelpLayer::didScrollToRow(fw::ListView*, unsigned row) {
 
 void HelpLayer::onExit() {
     MyBaseLayer::onExit();
-    screenlayout::releaseSheet(kHelpSheet, "help-guide-normal.png");
+    kit::releaseSheet(kHelpSheet, "help-guide-normal.png");
 }

@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "game/app/MyBaseLayer.h"
+#include "game/data/GameTerms.h"
 #include "platform/scene/Sprite.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/MenuItem.h"
 
 class HelpLayer : public MyBaseLayer, public fw::ListViewDelegate {
 public:
-    static constexpr int kSceneType = 11;
+    static constexpr int kSceneType = kSceneHelp;
     static constexpr int kPages = 3;
     static constexpr const char* kHelpSheet = "image/help.plist";
 

@@ -3,12 +3,12 @@
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
 #include "game/data/KeyString.h"
-#include "game/kit/ScreenLayout.h"
+#include "game/kit/LayoutKit.h"
 #include "platform/base/Log.h"
 
 namespace {
 
-using screenlayout::Naming;
+using kit::Naming;
 
 struct ChoiceSpot {
     const char* normal;
@@ -34,8 +34,8 @@ DifficultySelectDialog* DifficultySelectDialog::create() {
 
 void DifficultySelectDialog::initDialog() {
     setTag(kTag);
-    const screenlayout::Factors f = screenlayout::factorsOf(model);
-    if (fw::Sprite* box = screenlayout::frameSprite("level-difficultybox.png")) {
+    const kit::Factors f = kit::factorsOf(model);
+    if (fw::Sprite* box = kit::frameSprite("level-difficultybox.png")) {
         box->setAnchorPoint(fw::Point(0, 0));
         box->setPosition(0, 0);
         box->setScaleX(f.scale.width);
@@ -54,21 +54,21 @@ void DifficultySelectDialog::initDialog() {
     model->difficulty = kMiddle;
     setDifficity(difficultyItem(kMiddle));
 
-    if (fw::Sprite* title = screenlayout::frameSprite("level-difficultytitle.png", Naming::Localised)) {
+    if (fw::Sprite* title = kit::frameSprite("level-difficultytitle.png", Naming::Localised)) {
         title->setScale(f.minScale);
         title->setPosition(220 * f.scale.width, 200 * f.scale.height);
         addChild(title, 2);
     }
     addLabels();
     fw::MenuItemSprite* back =
-        screenlayout::frameButton("level-back.png", "level-backpress.png",
-                                  fw::menuCallback(this, &DifficultySelectDialog::goBack), Naming::Localised);
+        kit::frameButton("level-back.png", "level-backpress.png",
+                         fw::menuCallback(this, &DifficultySelectDialog::goBack), Naming::Localised);
     fw::MenuItemSprite* fight =
-        screenlayout::frameButton("level-fight.png", "level-fightpress.png",
-                                  fw::menuCallback(util, &Util::doGoChooseGeneral), Naming::Localised);
+        kit::frameButton("level-fight.png", "level-fightpress.png",
+                         fw::menuCallback(util, &Util::doGoChooseGeneral), Naming::Localised);
     for (auto [item, x] : {std::pair{back, 46.0f}, std::pair{fight, 235.0f}}) {
         if (!item) continue;
-        screenlayout::placeAt(item, f, x, 12);
+        kit::placeAt(item, f, x, 12);
         menu->addChild(item);
     }
 }
@@ -76,20 +76,20 @@ void DifficultySelectDialog::initDialog() {
 void DifficultySelectDialog::addChoice(int difficulty, const char* normal, const char* pressed, float x,
                                        float y) {
     Choice& choice = choices_[difficulty - 1];
-    choice.normal = screenlayout::frameSprite(normal);
-    choice.pressed = screenlayout::frameSprite(pressed);
-    choice.pressedCopy = screenlayout::frameSprite(pressed);
+    choice.normal = kit::frameSprite(normal);
+    choice.pressed = kit::frameSprite(pressed);
+    choice.pressedCopy = kit::frameSprite(pressed);
     if (!choice.normal || !choice.pressed || !choice.pressedCopy) return;
     choice.item = fw::MenuItemSprite::create(choice.normal.get(), choice.pressed.get(), nullptr,
                                              fw::menuCallback(this, &DifficultySelectDialog::setDifficity));
     if (!choice.item) return;
     choice.item->setTag(difficulty);
-    screenlayout::placeAt(choice.item, screenlayout::factorsOf(model), x, y);
+    kit::placeAt(choice.item, kit::factorsOf(model), x, y);
     menu->addChild(choice.item);
 }
 
 void DifficultySelectDialog::addLabels() {
-    const screenlayout::Factors f = screenlayout::factorsOf(model);
+    const kit::Factors f = kit::factorsOf(model);
     for (std::size_t i = 0; i < labels_.size(); ++i) {
         const LabelSpot& spot = kLabels[i];
         labels_[i] = fw::LabelTTF::create(KeyString::getKeyString()->getValue(spot.key), "Arial", 15);

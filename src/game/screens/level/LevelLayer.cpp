@@ -5,7 +5,7 @@
 
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
-#include "game/kit/ScreenLayout.h"
+#include "game/kit/LayoutKit.h"
 #include "game/records/LevelData.h"
 #include "game/screens/level/DifficultySelectDialog.h"
 #include "platform/base/Log.h"
@@ -24,20 +24,20 @@ LevelLayer* LevelLayer::create() {
 bool LevelLayer::init() {
     if (!MyBaseLayer::init()) return false;
     model->sceneType = kSceneType;
-    screenlayout::loadSheets({"image/level.plist", "image/common.plist", "image/menu.plist"});
-    const screenlayout::Factors f = screenlayout::factorsOf(model);
+    kit::loadSheets({"image/level.plist", "image/common.plist", "image/menu.plist"});
+    const kit::Factors f = kit::factorsOf(model);
 
     scrollView_ = LevelScrollView::create(model->winSize, nullptr);
     if (!scrollView_) return false;
     scrollView_->setDirection(fw::ScrollViewDirection::Horizontal);
     addChild(scrollView_);
-    map_ = screenlayout::frameSprite("level-background.png");
+    map_ = kit::frameSprite("level-background.png");
     if (map_) {
         map_->setScale(f.scale.height);
         scrollView_->setContainer(map_);
     }
-    screenlayout::addButton(this, f, "common-back.png", "common-backpress.png",
-                            fw::menuCallback(util, &Util::doGoBack), fw::Point(24, 14), 2);
+    kit::addBackButton(this, kit::Corner::Unscaled, fw::kInvalidTag, fw::menuCallback(util, &Util::doGoBack),
+                       2);
     initLevelButton();
     setTouchEnabled(false);
     return true;
@@ -58,8 +58,8 @@ void LevelLayer::initLevelButton() {
     for (int i = 0; i < count; ++i) {
         LevelData* record = model->levels.at(static_cast<std::size_t>(i));
         if (!record) continue;
-        fw::MenuItemSprite* icon = screenlayout::frameButton(
-            "level-icon.png", "level-iconpress.png", fw::menuCallback(this, &LevelLayer::selectDiffcty));
+        fw::MenuItemSprite* icon = kit::frameButton("level-icon.png", "level-iconpress.png",
+                                                    fw::menuCallback(this, &LevelLayer::selectDiffcty));
         if (!icon) continue;
         icon->setUserObject(record);
         icon->setAnchorPoint(fw::Point(0, 0));
@@ -85,7 +85,7 @@ void LevelLayer::addStars(fw::Node* icon, int stars) {
     }
     const float iconHeight = icon->getContentSize().height;
     for (int j = 0; j < kStarSlots; ++j) {
-        fw::Sprite* star = screenlayout::frameSprite(j < stars ? "level-star.png" : "level-starbox.png");
+        fw::Sprite* star = kit::frameSprite(j < stars ? "level-star.png" : "level-starbox.png");
         if (!star) return;  // the remaining stars of this icon are skipped
         star->setAnchorPoint(fw::Point(0, 0));
         star->setPosition(j * star->getContentSize().width, iconHeight);
@@ -97,7 +97,7 @@ void LevelLayer::addWay(int piece) {
     if (piece < 1 || piece >= kLevelCount) return;
     char name[24];
     std::snprintf(name, sizeof name, "level-way%d.png", piece);
-    fw::Sprite* way = screenlayout::frameSprite(name);
+    fw::Sprite* way = kit::frameSprite(name);
     if (!way) return;
     way->setAnchorPoint(fw::Point(0, 0));
     way->setPosition(static_cast<float>(kWayPositions[piece - 1][0]),
@@ -106,7 +106,7 @@ void LevelLayer::addWay(int piece) {
 }
 
 void LevelLayer::addWaitMore() {
-    fw::Sprite* sign = screenlayout::frameSprite("level-waitmore.png", screenlayout::Naming::Localised);
+    fw::Sprite* sign = kit::frameSprite("level-waitmore.png", kit::Naming::Localised);
     if (!sign) return;
     const float lastIconX = static_cast<float>(DataModel::levelPositionArray[kLevelCount - 1][0]);
     sign->setPosition(lastIconX + kWaitMoreGap + sign->getContentSize().width / 2 * model->scale.width,

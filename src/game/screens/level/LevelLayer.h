@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "game/app/MyBaseLayer.h"
+#include "game/data/GameTerms.h"
 #include "game/screens/level/LevelScrollView.h"
 #include "platform/scene/Sprite.h"
 
 class LevelLayer : public MyBaseLayer {
 public:
-    static constexpr int kSceneType = 2;
+    static constexpr int kSceneType = kSceneLevel;
     static constexpr int kLevelCount = 15;
     // Bottom-left corners of the path pieces 1..14 on the unscaled map.
     static constexpr int kWayPositions[kLevelCount - 1][2] = {

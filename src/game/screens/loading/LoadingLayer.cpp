@@ -6,7 +6,7 @@
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
 #include "game/data/KeyString.h"
-#include "game/kit/ScreenLayout.h"
+#include "game/kit/LayoutKit.h"
 #include "platform/app/Director.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
@@ -28,30 +28,30 @@ LoadingLayer* LoadingLayer::create() {
 bool LoadingLayer::init() {
     if (!MyBaseLayer::init()) return false;
     model->sceneType = kSceneType;
-    screenlayout::loadSheets({"image/loading.plist"});
+    kit::loadSheets({"image/loading.plist"});
     fw::Director::getInstance()->getScheduler()->setTimeScale(1.0f);
-    const screenlayout::Factors f = screenlayout::factorsOf(model);
+    const kit::Factors f = kit::factorsOf(model);
     const fw::Size& win = model->winSize;
 
-    if (fw::Sprite* background = screenlayout::frameSprite("loading-bg.png")) {
+    if (fw::Sprite* background = kit::frameSprite("loading-bg.png")) {
         background->setAnchorPoint(fw::Point(0, 0));
         background->setPosition(0, 0);
         background->setScaleX(f.scale.width);
         background->setScaleY(f.scale.height);
         addChild(background, 1);
     }
-    if (fw::Sprite* title = screenlayout::frameSprite("menu-title.png", screenlayout::Naming::Localised)) {
+    if (fw::Sprite* title = kit::frameSprite("menu-title.png", kit::Naming::Localised)) {
         title->setScale(f.minScale);
         const float h = title->getContentSize().height;
         title->setPosition(win.width / 2, (h / 2 + 284) * f.scale.height);
         addChild(title, 4);
     }
-    fw::Sprite* frame = screenlayout::frameSprite("loading-frame.png");
+    fw::Sprite* frame = kit::frameSprite("loading-frame.png");
     if (frame) {
-        screenlayout::placeAt(frame, f, 122, 184);
+        kit::placeAt(frame, f, 122, 184);
         addChild(frame, 4);
     }
-    fw::Sprite* fill = screenlayout::frameSprite("loading-progress.png");
+    fw::Sprite* fill = kit::frameSprite("loading-progress.png");
     bar_ = fill ? fw::ProgressTimer::create(fill) : nullptr;
     if (bar_) {
         bar_->setType(fw::ProgressTimerType::Bar);
@@ -64,7 +64,7 @@ bool LoadingLayer::init() {
         // goes on top of it to be seen.
         addChild(bar_, 5);
     }
-    if (fw::Sprite* label = screenlayout::frameSprite("loading-label.png", screenlayout::Naming::Localised)) {
+    if (fw::Sprite* label = kit::frameSprite("loading-label.png", kit::Naming::Localised)) {
         label->setAnchorPoint(fw::Point(0, 0));
         label->setPosition(325 * f.scale.width, 128 * f.scale.height);
         label->setScale(f.minScale);

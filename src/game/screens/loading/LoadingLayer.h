@@ -6,12 +6,13 @@
 #pragma once
 
 #include "game/app/MyBaseLayer.h"
+#include "game/data/GameTerms.h"
 #include "platform/scene/Label.h"
 #include "platform/scene/ProgressTimer.h"
 
 class LoadingLayer : public MyBaseLayer {
 public:
-    static constexpr int kSceneType = 10;
+    static constexpr int kSceneType = kSceneLoading;
     static constexpr float kTickSeconds = 0.1f;
     static constexpr int kTipCount = 4;
 

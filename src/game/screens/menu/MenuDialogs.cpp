@@ -4,7 +4,7 @@
 
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
-#include "game/kit/ScreenLayout.h"
+#include "game/kit/LayoutKit.h"
 #include "game/persistence/MyDbUtil.h"
 #include "game/security/DataSecurity.h"
 #include "platform/app/Director.h"
@@ -13,15 +13,15 @@
 
 namespace {
 
-using screenlayout::Naming;
+using kit::Naming;
 
 // The frame's menu sits at the middle of the window, so a button's design
 // position is turned into one relative to that middle.
 void addCentredButton(BaseDialog* dialog, const DataModel* model, const char* normal, const char* pressed,
                       fw::MenuCallback callback, float x, float y, Naming naming) {
-    fw::MenuItemSprite* item = screenlayout::frameButton(normal, pressed, std::move(callback), naming);
+    fw::MenuItemSprite* item = kit::frameButton(normal, pressed, std::move(callback), naming);
     if (!item) return;
-    screenlayout::placeAt(item, screenlayout::factorsOf(model), x, y);
+    kit::placeAt(item, kit::factorsOf(model), x, y);
     const fw::Point at = item->getPosition();
     item->setPosition(at.x - model->winSize.width / 2, at.y - model->winSize.height / 2);
     dialog->addMenuItem(item, 2);
@@ -29,10 +29,10 @@ void addCentredButton(BaseDialog* dialog, const DataModel* model, const char* no
 
 // The box at design (180, 151); the dialog takes its size.
 void addBox(BaseDialog* dialog, const DataModel* model, const char* frame, Naming naming, bool stretch) {
-    fw::Sprite* box = screenlayout::frameSprite(frame, naming);
+    fw::Sprite* box = kit::frameSprite(frame, naming);
     if (!box) return;
-    const screenlayout::Factors f = screenlayout::factorsOf(model);
-    screenlayout::placeAt(box, f, 180, 151);
+    const kit::Factors f = kit::factorsOf(model);
+    kit::placeAt(box, f, 180, 151);
     if (stretch) {
         box->setScaleX(f.scale.width);
         box->setScaleY(f.scale.height);
@@ -53,11 +53,11 @@ bool NewOrContinueDialog::init() {
     model = DataModel::getModel();
     util = Util::getUtil();
     if (!BaseDialog::init()) return false;
-    screenlayout::loadSheets({"image/menu.plist", "image/common.plist"});
+    kit::loadSheets({"image/menu.plist", "image/common.plist"});
     setTag(kTag);
     addBox(this, model, "menu-dialogbox.png", Naming::Plain, false);
-    if (fw::Sprite* text = screenlayout::frameSprite("common-tipcontinue.png", Naming::Localised)) {
-        screenlayout::placeAt(text, screenlayout::factorsOf(model), 300, 256);
+    if (fw::Sprite* text = kit::frameSprite("common-tipcontinue.png", Naming::Localised)) {
+        kit::placeAt(text, kit::factorsOf(model), 300, 256);
         addChild(text);
     }
     addCentredButton(this, model, "menu-newbattle.png", "menu-newbattlepress.png",

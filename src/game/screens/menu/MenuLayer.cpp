@@ -3,7 +3,8 @@
 #include "game/app/SceneUtil.h"
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
-#include "game/kit/ScreenLayout.h"
+#include "game/data/GameTerms.h"
+#include "game/kit/LayoutKit.h"
 #include "game/screens/feedback/FeedbackLayer.h"
 #include "game/screens/menu/MenuDialogs.h"
 #include "platform/actions/Actions.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-using screenlayout::Naming;
+using kit::Naming;
 
 struct AnimationSpot {
     const char* file;
@@ -69,20 +70,19 @@ bool MenuLayer::init() {
     if (!MyBaseLayer::init()) return false;
     // Coming from a battle, the battle music gives way to the menu's;
     // from any other screen the music goes on as it is.
-    const bool fromBattle = model->sceneType == kBattleScene;
+    const bool fromBattle = model->sceneType == kSceneBattle;
     model->sceneType = kSceneType;
-    screenlayout::loadSheets({"image/menu.plist", "image/common.plist"});
-    const screenlayout::Factors f = screenlayout::factorsOf(model);
+    kit::loadSheets({"image/menu.plist", "image/common.plist"});
+    const kit::Factors f = kit::factorsOf(model);
     for (const char* frame : {"menu-background.png", "menu-background2.png"}) {
-        fw::Sprite* background = screenlayout::frameSprite(frame);
+        fw::Sprite* background = kit::frameSprite(frame);
         if (!background) continue;
-        screenlayout::stretchCentred(background, f, model->winSize);
+        kit::stretchCentred(background, f, model->winSize);
         addChild(background, 1);
     }
     if (!addAnimations()) return false;
-    if (fw::Sprite* title =
-            screenlayout::frameSprite(model->language == 1 ? "menu-title.png" : "menu-title-en.png")) {
-        screenlayout::placeAt(title, f, 48, 262);
+    if (fw::Sprite* title = kit::frameSprite(model->language == 1 ? "menu-title.png" : "menu-title-en.png")) {
+        kit::placeAt(title, f, 48, 262);
         addChild(title, 2);
     }
     addButtons();
@@ -92,7 +92,7 @@ bool MenuLayer::init() {
 }
 
 bool MenuLayer::addAnimations() {
-    const screenlayout::Factors f = screenlayout::factorsOf(model);
+    const kit::Factors f = kit::factorsOf(model);
     for (const AnimationSpot& spot : kAnimations) {
         fw::Sprite* sprite = createAnimate(spot.file, spot.frames, spot.delay);
         if (!sprite) {
@@ -123,7 +123,6 @@ fw::Sprite* MenuLayer::createAnimate(const std::string& file, int frames, float 
 }
 
 void MenuLayer::addButtons() {
-    const screenlayout::Factors f = screenlayout::factorsOf(model);
     for (const ButtonSpot& spot : kButtons) {
         fw::MenuCallback callback;
         switch (spot.handler) {
@@ -150,8 +149,8 @@ void MenuLayer::addButtons() {
                 break;
         }
         fw::MenuItemSprite* item =
-            screenlayout::addButton(this, f, spot.normal, spot.pressed, std::move(callback),
-                                    fw::Point(spot.x, spot.y), spot.z, spot.naming);
+            kit::addButton(this, {spot.normal, spot.pressed, spot.naming, fw::Point(spot.x, spot.y)},
+                           std::move(callback), spot.z);
         if (item && spot.tag >= 0) item->setTag(spot.tag);
     }
 }
@@ -159,11 +158,11 @@ void MenuLayer::addButtons() {
 namespace {
 
 fw::MenuItemToggle* makeToggle(const ToggleSpot& spot, bool on, Util* util, void (Util::*handler)(fw::Ref*)) {
-    fw::MenuItemSprite* onItem = screenlayout::frameButton(spot.on, spot.pressed, {});
-    fw::MenuItemSprite* offItem = screenlayout::frameButton(spot.off, spot.pressed, {});
+    fw::MenuItemSprite* onItem = kit::frameButton(spot.on, spot.pressed, {});
+    fw::MenuItemSprite* offItem = kit::frameButton(spot.off, spot.pressed, {});
     if (!onItem || !offItem) return nullptr;
-    onItem->setUserData(screenlayout::intUserData(1));
-    offItem->setUserData(screenlayout::intUserData(0));
+    onItem->setUserData(kit::intUserData(1));
+    offItem->setUserData(kit::intUserData(0));
     fw::MenuItemToggle* toggle =
         fw::MenuItemToggle::createWithTarget(util, handler, onItem, offItem, nullptr);
     if (!toggle) return nullptr;
@@ -175,14 +174,14 @@ fw::MenuItemToggle* makeToggle(const ToggleSpot& spot, bool on, Util* util, void
 }  // namespace
 
 void MenuLayer::addToggles() {
-    const screenlayout::Factors f = screenlayout::factorsOf(model);
+    const kit::Factors f = kit::factorsOf(model);
     musicToggle_ = makeToggle(kMusicToggle, DataModel::musicSwitch == 1, util, &Util::doSetMusic);
     soundToggle_ = makeToggle(kSoundToggle, model->soundSwitch == 1, util, &Util::doSetEffect);
     for (auto [toggle, spot] :
          {std::pair{musicToggle_, kMusicToggle}, std::pair{soundToggle_, kSoundToggle}}) {
         if (!toggle) continue;
-        screenlayout::placeAt(toggle, f, spot.x, spot.y);
-        screenlayout::addItemMenu(this, toggle, 2);
+        kit::placeAt(toggle, f, spot.x, spot.y);
+        kit::addMenu(this, toggle, 2);
     }
 }
 

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "game/app/MyBaseLayer.h"
+#include "game/data/GameTerms.h"
 #include "platform/scene/Sprite.h"
 #include "platform/ui/MenuItem.h"
 
 class MenuLayer : public MyBaseLayer {
 public:
-    static constexpr int kSceneType = 1;
-    static constexpr int kBattleScene = 5;
+    static constexpr int kSceneType = kSceneMenu;
 
     // An initialised menu, or null (also when one of its five animations
     // cannot be built).

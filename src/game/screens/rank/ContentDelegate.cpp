@@ -4,10 +4,9 @@
 
 #include "game/data/DataModel.h"
 #include "game/data/KeyString.h"
-#include "game/kit/ScreenLayout.h"
+#include "game/kit/LayoutKit.h"
 #include "game/online/DisplayText.h"
 #include "game/online/UserLogUtil.h"
-#include "game/screens/rank/RankLayer.h"
 #include "platform/scene/Label.h"
 
 namespace {
@@ -100,15 +99,15 @@ fw::Node* ContentDelegate::cellForRow(fw::ListView* list, unsigned row) {
     const LeaderboardData* record = rows_.at(row);
     if (!record) return cell;
     const float y = cell->getContentSize().height / 2;
-    if (fw::Sprite* box = screenlayout::frameSprite("rank-rankingbox.png")) {
+    if (fw::Sprite* box = kit::frameSprite("rank-rankingbox.png")) {
         box->setScaleX(scale.width);
         box->setScaleY(scale.height);
         box->setPosition(box->getContentSize().width / 2 * scale.width, y);
         cell->addChild(box, 1);
     }
-    const std::string medal = getHelemetStr(RankLayer::m_pCurrType, RankLayer::m_currTime, record->rownum);
+    const std::string medal = getHelemetStr(board_, period_, record->rownum);
     if (!medal.empty()) {
-        fw::Sprite* picture = screenlayout::frameSprite(medal);
+        fw::Sprite* picture = kit::frameSprite(medal);
         if (!picture) return cell;
         picture->setScaleX(scale.width);
         picture->setScaleY(scale.height);

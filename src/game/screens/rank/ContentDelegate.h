@@ -5,6 +5,8 @@
 // column, so no name runs into the next column or off the board.
 #pragma once
 
+#include <string>
+
 #include "game/online/LeaderboardData.h"
 #include "platform/base/Containers.h"
 #include "platform/ui/ListView.h"
@@ -21,6 +23,12 @@ public:
     [[nodiscard]] static ContentDelegate* create();
 
     void setRows(const fw::Vector<LeaderboardData>& rows) { rows_ = rows; }
+    // The board on show (its key and period), which picks the medals; the
+    // leaderboard screen keeps it current.
+    void setBoard(const std::string& leaderboardKey, int type) {
+        board_ = leaderboardKey;
+        period_ = type;
+    }
     [[nodiscard]] const fw::Vector<LeaderboardData>& getRows() const { return rows_; }
 
     unsigned numberOfCellsInListView(fw::ListView* list) override;
@@ -41,6 +49,8 @@ private:
     ContentDelegate();
 
     fw::Vector<LeaderboardData> rows_;
+    std::string board_;
+    int period_ = 0;
     const KeyString* strings_ = nullptr;  // singletons
     DataModel* model_ = nullptr;
 };

@@ -2,8 +2,8 @@
 
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
+#include "game/kit/LayoutKit.h"
 #include "game/kit/MyMenu.h"
-#include "game/kit/ScreenLayout.h"
 #include "platform/actions/Actions.h"
 
 namespace {
@@ -24,14 +24,14 @@ void MengDialog::initDialog() {
     const fw::Size& win = model_->winSize;
     veil_ = fw::LayerColor::create(fw::Color4B{0, 0, 0, kVeilOpacity}, win.width, win.height);
     if (veil_) addChild(veil_);
-    if (fw::Sprite* hourglass = screenlayout::frameSprite("rank-timegold.png")) {
+    if (fw::Sprite* hourglass = kit::frameSprite("rank-timegold.png")) {
         hourglass->setScale(model_->minScale);
         hourglass->setPosition(win.width / 2, win.height / 2);
         hourglass->runAction(fw::RepeatForever::create(fw::RotateBy::create(kTurnSeconds, 360)));
         addChild(hourglass, 1);
     }
-    fw::MenuItemSprite* back = screenlayout::frameButton("common-back.png", "common-backpress.png",
-                                                         fw::menuCallback(util_, &Util::doGoBack));
+    fw::MenuItemSprite* back =
+        kit::frameButton("common-back.png", "common-backpress.png", fw::menuCallback(util_, &Util::doGoBack));
     if (!back) return;
     back->setScale(model_->minScale);
     back->setTag(model_->sceneType);

@@ -3,8 +3,7 @@
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
 #include "game/data/KeyString.h"
-#include "game/kit/ScreenKit.h"
-#include "game/kit/ScreenLayout.h"
+#include "game/kit/LayoutKit.h"
 #include "game/online/BaseUtil.h"
 #include "game/online/CCHttpResponse.h"
 #include "game/online/LeaderboardXmlParase.h"
@@ -37,8 +36,8 @@ constexpr int kTipZ = 13;
 constexpr float kForever = 1000000000.0f;
 constexpr const char* kNoNetworkKey = "tipNoNetWork";
 
-fw::Sprite* stretchedAtCentre(const std::string& frame, screenlayout::Naming naming, const DataModel* model) {
-    fw::Sprite* sprite = screenlayout::frameSprite(frame, naming);
+fw::Sprite* stretchedAtCentre(const std::string& frame, kit::Naming naming, const DataModel* model) {
+    fw::Sprite* sprite = kit::frameSprite(frame, naming);
     if (!sprite) return nullptr;
     sprite->setScaleX(model->scale.width);
     sprite->setScaleY(model->scale.height);
@@ -81,11 +80,10 @@ bool RankLayer::init() {
     m_currTime = kDefaultPeriod;
     model->sceneType = kSceneType;
     baseUtil_ = BaseUtil::instance();
-    screenlayout::loadSheets({"image/rank.plist", "image/common.plist"});
-    if (fw::Sprite* background =
-            stretchedAtCentre("common-background.png", screenlayout::Naming::Plain, model))
+    kit::loadSheets({"image/rank.plist", "image/common.plist"});
+    if (fw::Sprite* background = stretchedAtCentre("common-background.png", kit::Naming::Plain, model))
         addChild(background, 1);
-    fw::Sprite* frame = stretchedAtCentre("rank-box.png", screenlayout::Naming::Localised, model);
+    fw::Sprite* frame = stretchedAtCentre("rank-box.png", kit::Naming::Localised, model);
     if (frame) addChild(frame, 1);
     buildTabs(frame);
     buildList(frame);
@@ -99,13 +97,13 @@ fw::Menu* RankLayer::createItems(const char* const* names, int count, void (Rank
     for (int i = 0; i < count; ++i) {
         const std::string base = names[i];
         if (!hasFrame(base + ".png") || !hasFrame(base + "press.png")) continue;
-        using screenlayout::Naming;
+        using kit::Naming;
         fw::MenuItemSprite* a =
-            fw::MenuItemSprite::create(screenlayout::frameSprite(base + ".png", Naming::Localised),
-                                       screenlayout::frameSprite(base + "press.png", Naming::Localised));
+            fw::MenuItemSprite::create(kit::frameSprite(base + ".png", Naming::Localised),
+                                       kit::frameSprite(base + "press.png", Naming::Localised));
         fw::MenuItemSprite* b =
-            fw::MenuItemSprite::create(screenlayout::frameSprite(base + "press.png", Naming::Localised),
-                                       screenlayout::frameSprite(base + ".png", Naming::Localised));
+            fw::MenuItemSprite::create(kit::frameSprite(base + "press.png", Naming::Localised),
+                                       kit::frameSprite(base + ".png", Naming::Localised));
         fw::MenuItemToggle* tab = fw::MenuItemToggle::createWithTarget(this, handler, a, b);
         if (!tab) continue;
         tab->setScale(model->minScale);
@@ -142,6 +140,7 @@ void RankLayer::buildTabs(const fw::Sprite* frame) {
 
 void RankLayer::buildList(const fw::Sprite* frame) {
     delegate_ = ContentDelegate::create();
+    delegate_->setBoard(m_pCurrType, m_currTime);
     const fw::Size frameSize = frame ? frame->getContentSize() : fw::Size(640, 330);
     const fw::Point centre =
         frame ? frame->getPosition() : fw::Point(model->winSize.width / 2, model->winSize.height / 2);
@@ -155,15 +154,10 @@ void RankLayer::buildList(const fw::Sprite* frame) {
 }
 
 void RankLayer::buildBackAndTip() {
-    const screenlayout::Factors f = screenlayout::factorsOf(model);
-    fw::MenuItemSprite* back =
-        screenlayout::addButton(this, f, "common-back.png", "common-backpress.png",
-                                fw::menuCallback(util, &Util::doGoBack), fw::Point(24, 14), 2);
-    if (back) {
-        back->setTag(kSceneType);
-        backMenu_ = dynamic_cast<fw::Menu*>(back->getParent());
-    }
-    const screenkit::Hint tip = screenkit::addHint(this, "", kTipZ);
+    fw::MenuItemSprite* back = kit::addBackButton(this, kit::Corner::Unscaled, kSceneType,
+                                                  fw::menuCallback(util, &Util::doGoBack), 2);
+    if (back) backMenu_ = dynamic_cast<fw::Menu*>(back->getParent());
+    const kit::Hint tip = kit::addHint(this, "", kTipZ);
     tipPicture_ = tip.banner;
     tipLabel_ = tip.label;
 }
@@ -193,12 +187,14 @@ bool RankLayer::selectTab(fw::MenuItemToggle*& selected, fw::Ref* sender) {
 void RankLayer::typeMenuCallback(fw::Ref* sender) {
     if (!selectTab(typeTab_, sender)) return;
     m_pCurrType = boardOfTag(typeTab_->getTag());
+    if (delegate_) delegate_->setBoard(m_pCurrType, m_currTime);
     loadData(m_pCurrType, m_currTime);
 }
 
 void RankLayer::dateMenuCallback(fw::Ref* sender) {
     if (!selectTab(dateTab_, sender)) return;
     m_currTime = periodOfTag(dateTab_->getTag());
+    if (delegate_) delegate_->setBoard(m_pCurrType, m_currTime);
     loadData(m_pCurrType, m_currTime);
 }
 

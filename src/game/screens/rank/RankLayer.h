@@ -20,6 +20,7 @@
 #include <string>
 
 #include "game/app/MyBaseLayer.h"
+#include "game/data/GameTerms.h"
 #include "game/online/CCHttpRequest.h"
 #include "game/online/LeaderboardData.h"
 #include "platform/base/Containers.h"
@@ -36,7 +37,7 @@ class MengDialog;
 
 class RankLayer : public MyBaseLayer {
 public:
-    static constexpr int kSceneType = 8;
+    static constexpr int kSceneType = kSceneRank;
     static constexpr const char* kDefaultBoard = "1346919062";
     static constexpr int kDefaultPeriod = 4;
 

@@ -5,10 +5,10 @@
 
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
+#include "game/data/GameTerms.h"
 #include "game/data/KeyString.h"
+#include "game/data/Purchase.h"
 #include "game/kit/MyMenu.h"
-#include "game/persistence/MyDbUtil.h"
-#include "platform/base/Log.h"
 #include "platform/scene/SpriteFrameCache.h"
 
 // [SECTION] Index
@@ -24,10 +24,6 @@ namespace {
 
 // [SECTION] Tables
 
-constexpr const char* kTag = "Shop";
-constexpr int kLocked = 2;
-constexpr int kOwned = 1;
-constexpr int kAccessory = 4;
 constexpr int kZBack = 1;
 constexpr int kZText = 2;
 constexpr int kZMenu = 3;
@@ -40,8 +36,6 @@ constexpr int kZItemMarker = 13;
 constexpr int kZHint = 13;
 constexpr int kZPhoto = 14;
 constexpr int kZGoods = 11;
-constexpr float kDesignWidth = 800;
-constexpr float kDesignHeight = 480;
 constexpr int kPicturePart = 1;
 constexpr int kMenuPart = 2;
 constexpr int kColumns = 3;
@@ -90,6 +84,10 @@ int ShopLayer::getTagByTypeAndId(int kind, int part, int id) {
     return kBases[kind] + part + 4 * id;
 }
 
+int ShopLayer::goodsTag(int part, int id) const {
+    return getTagByTypeAndId(ShopListViewDelegate::kListKind, part, id);
+}
+
 // [SECTION] Building
 
 bool ShopLayer::init() {
@@ -104,7 +102,7 @@ bool ShopLayer::init() {
     const KeyString* texts = KeyString::getKeyString();
     tipLackMoney_ = texts->getValue("tipLackMoney");
     tipBuySuccess_ = texts->getValue("tipBuySuccess");
-    hint_ = screenkit::addHint(this, "", kZHint);
+    hint_ = kit::addHint(this, "", kZHint);
     addPhotoButtons();
     // The balance the server answers lands in DataModel; the timer shows it.
     util->synchronousData();
@@ -113,28 +111,27 @@ bool ShopLayer::init() {
 }
 
 void ShopLayer::buildBoxes() {
-    screenkit::addInRect(this, screenkit::frameSprite("shop-background.png", true),
-                         fw::Rect{0, 0, kDesignWidth, kDesignHeight}, kZBack);
-    goodsBox_ = screenkit::frameSprite("shop-goodsbox.png");
-    screenkit::addInRect(this, goodsBox_.get(), kGoodsBox, kZGoods);
-    explain_ = screenkit::frameSprite("shop-explain.png");
-    screenkit::addInRect(this, explain_.get(), kExplainPanel, kZBack);
-    buyBox_ = screenkit::frameSprite("shop-buybox.png", true);
+    kit::addInRect(this, kit::frameSprite("shop-background.png", kit::Naming::Localised),
+                   fw::Rect{0, 0, kDesignWidth, kDesignHeight}, kZBack);
+    goodsBox_ = kit::frameSprite("shop-goodsbox.png");
+    kit::addInRect(this, goodsBox_.get(), kGoodsBox, kZGoods);
+    explain_ = kit::frameSprite("shop-explain.png");
+    kit::addInRect(this, explain_.get(), kExplainPanel, kZBack);
+    buyBox_ = kit::frameSprite("shop-buybox.png", kit::Naming::Localised);
     if (buyBox_) {
         buyBox_->setScale(model->minScale);
         buyBox_->setVisible(false);
-        screenkit::addAtCorner(this, buyBox_.get(), kBuyBoxCorner.x, kBuyBoxCorner.y, kZBack);
+        kit::addAtCorner(this, buyBox_.get(), kBuyBoxCorner.x, kBuyBoxCorner.y, kZBack);
     }
-    goodsList_ = screenkit::addListOn(this, goodsBox_.get(), fw::Size{20, 20}, goodsDelegate_.get(), kZGoods);
-    descriptionList_ =
-        screenkit::addListOn(this, explain_.get(), fw::Size{20, 20}, generalDelegate_.get(), kZText);
+    goodsList_ = kit::addListOn(this, goodsBox_.get(), fw::Size{20, 20}, goodsDelegate_.get(), kZGoods);
+    descriptionList_ = kit::addListOn(this, explain_.get(), fw::Size{20, 20}, generalDelegate_.get(), kZText);
 
     auto label = [&](float size, float x, float y) {
         fw::LabelTTF* text = fw::LabelTTF::create("", "Arial", size);
         text->setColor(fw::colors::black);
         text->setScale(model->minScale);
         text->setAnchorPoint(fw::Point{0, 0});
-        text->setPosition(screenkit::scaled(x, y));
+        text->setPosition(kit::designPoint(model, x, y));
         addChild(text, kZText);
         return text;
     };
@@ -145,7 +142,7 @@ void ShopLayer::buildBoxes() {
 
 void ShopLayer::addPhotoButtons() {
     auto marker = [&](const char* frame, int z) {
-        fw::Sprite* sprite = screenkit::frameSprite(frame);
+        fw::Sprite* sprite = kit::frameSprite(frame);
         if (!sprite) return sprite;
         sprite->setScale(model->minScale);
         sprite->setVisible(false);
@@ -155,14 +152,15 @@ void ShopLayer::addPhotoButtons() {
     tabMarker_ = marker("shop-chooseboxpress.png", kZMarker);
     categoryMarker_ = marker("shop-secondarymenuboxpress.png", kZMarker);
     itemMarker_ = marker("common-equipmentboxpress.png", kZItemMarker);
-    if (itemMarker_) itemMarker_->setPosition(screenkit::scaled(-1000, -1000));
+    if (itemMarker_) itemMarker_->setPosition(kit::designPoint(model, -1000, -1000));
 
-    buyItem_ = screenkit::makeItem("shop-buy.png", "shop-buypress.png", "shop-buydisable.png", true,
-                                   fw::menuCallback(this, &ShopLayer::doSetBuy));
+    buyItem_ =
+        kit::frameButton("shop-buy.png", "shop-buypress.png", fw::menuCallback(this, &ShopLayer::doSetBuy),
+                         kit::Naming::Localised, "shop-buydisable.png");
     if (buyItem_) {
         buyItem_->setScale(model->minScale);
-        screenkit::placeAtCorner(buyItem_.get(), 541, 56);
-        buyMenu_ = screenkit::addMenu(this, buyItem_.get(), kZText);
+        kit::placeAtCorner(buyItem_.get(), 541, 56);
+        buyMenu_ = kit::addMenu(this, buyItem_.get(), kZText);
         buyMenu_->setVisible(false);
     }
     static const Tab tabs[] = {
@@ -182,45 +180,45 @@ void ShopLayer::addPhotoButtons() {
     };
     for (const Category& category : categories) addCategory(category);
     showSecondMenu(false);
-    screenkit::addButton(this, "common-back.png", "common-backpress.png", false, 24, 14, kSceneType,
-                         fw::menuCallback(util, &Util::doGoBack), kZText);
+    kit::addBackButton(this, kit::Corner::Drawn, kSceneType, fw::menuCallback(util, &Util::doGoBack), kZText);
 }
 
 void ShopLayer::addTab(const Tab& tab) {
     fw::MenuItemSprite* item =
-        screenkit::addButton(this, "shop-choosebox.png", "shop-chooseboxpress.png", false, 36, tab.y,
-                             tab.index, fw::menuCallback(this, tab.select), kZMenu);
+        kit::addButton(this,
+                       {"shop-choosebox.png", "shop-chooseboxpress.png", kit::Naming::Plain,
+                        fw::Point(36, tab.y), kit::Corner::Drawn, tab.index},
+                       fw::menuCallback(this, tab.select), kZMenu);
     if (!item) return;
     tabItems_[tab.index] = item;
-    if (fw::Sprite* back = screenkit::frameSprite("shop-chooseboxbackground.png")) {
+    if (fw::Sprite* back = kit::frameSprite("shop-chooseboxbackground.png")) {
         back->setScale(model->minScale);
-        screenkit::addCentred(this, back, item->getPosition(), kZBack);
+        kit::addCentred(this, back, item->getPosition(), kZBack);
     }
-    if (fw::Sprite* label = screenkit::frameSprite(tab.label, true)) {
+    if (fw::Sprite* label = kit::frameSprite(tab.label, kit::Naming::Localised)) {
         label->setScale(model->minScale);
-        screenkit::addCentred(this, label, item->getPosition(), kZLabel);
+        kit::addCentred(this, label, item->getPosition(), kZLabel);
     }
 }
 
 void ShopLayer::addCategory(const Category& category) {
-    fw::MenuItemSprite* item =
-        screenkit::makeItem("shop-secondarymenubox.png", "shop-secondarymenuboxpress.png", "", false,
-                            fw::menuCallback(this, category.select));
+    fw::MenuItemSprite* item = kit::frameButton("shop-secondarymenubox.png", "shop-secondarymenuboxpress.png",
+                                                fw::menuCallback(this, category.select));
     if (!item) return;
     item->setScale(model->minScale);
     item->setTag(category.type);
-    screenkit::placeAtCorner(item, category.x, 43);
-    screenkit::addMenu(this, item, kZMenu, category.tagBase + 1);
+    kit::placeAtCorner(item, category.x, 43);
+    kit::addMenu(this, item, kZMenu, category.tagBase + 1);
     categoryItems_[category.type] = item;
-    if (fw::Sprite* back = screenkit::frameSprite("shop-secondarymbg.png")) {
+    if (fw::Sprite* back = kit::frameSprite("shop-secondarymbg.png")) {
         back->setScale(model->minScale);
         back->setTag(category.tagBase + 2);
-        screenkit::addCentred(this, back, item->getPosition(), kZBack);
+        kit::addCentred(this, back, item->getPosition(), kZBack);
     }
-    if (fw::Sprite* label = screenkit::frameSprite(category.label, true)) {
+    if (fw::Sprite* label = kit::frameSprite(category.label, kit::Naming::Localised)) {
         label->setScale(model->minScale);
         label->setTag(category.tagBase);
-        screenkit::addCentred(this, label, item->getPosition(), kZLabel);
+        kit::addCentred(this, label, item->getPosition(), kZLabel);
     }
 }
 
@@ -337,24 +335,24 @@ void ShopLayer::showPeople(int kind) {
         PeopleAttribute* unit = generals ? static_cast<PeopleAttribute*>(model->generals.at(i))
                                          : static_cast<PeopleAttribute*>(model->soldiers.at(i));
         const std::string& photo = generals ? model->generals.at(i)->photo : model->soldiers.at(i)->photo;
-        const bool locked = unit->lock == kLocked;
-        fw::MenuItemSprite* item = screenkit::makeItem(
-            locked ? "common-equipmentboxlock.png" : "common-equipmentbox.png",
-            locked ? "common-equipmentboxlockpress.png" : "common-equipmentboxpress.png", "", false,
-            generals ? fw::menuCallback(this, &ShopLayer::doShowGeneral)
-                     : fw::menuCallback(this, &ShopLayer::doShowSolider));
+        const bool locked = unit->lock == kLockLocked;
+        fw::MenuItemSprite* item =
+            kit::frameButton(locked ? "common-equipmentboxlock.png" : "common-equipmentbox.png",
+                             locked ? "common-equipmentboxlockpress.png" : "common-equipmentboxpress.png",
+                             generals ? fw::menuCallback(this, &ShopLayer::doShowGeneral)
+                                      : fw::menuCallback(this, &ShopLayer::doShowSolider));
         if (!item) continue;
         const int column = static_cast<int>(i) % kColumns;
         const int row = static_cast<int>(i) / kColumns;
         item->setScale(model->minScale);
         item->setUserObject(unit);
-        screenkit::placeAtCorner(item, 156.0f + 101.0f * column, 280.0f - 88.0f * row);
-        screenkit::addMenu(this, item, kZPersonMenu, getTagByTypeAndId(kind, kMenuPart, unit->id));
-        if (fw::Sprite* picture = screenkit::frameSprite(photo)) {
-            picture->setScale(screenkit::fitScale(picture->getContentSize(), item->getContentSize()) *
-                              screenkit::kPortraitFill * model->minScale);
+        kit::placeAtCorner(item, 156.0f + 101.0f * column, 280.0f - 88.0f * row);
+        kit::addMenu(this, item, kZPersonMenu, getTagByTypeAndId(kind, kMenuPart, unit->id));
+        if (fw::Sprite* picture = kit::frameSprite(photo)) {
+            picture->setScale(kit::fitScale(picture->getContentSize(), item->getContentSize()) *
+                              kit::kPortraitFill * model->minScale);
             picture->setTag(getTagByTypeAndId(kind, kPicturePart, unit->id));
-            screenkit::addCentred(this, picture, item->getPosition(), kZPhoto);
+            kit::addCentred(this, picture, item->getPosition(), kZPhoto);
         }
         if (i == 0) generals ? doShowGeneral(item) : doShowSolider(item);
     }
@@ -424,7 +422,7 @@ void ShopLayer::setMenuEnable(fw::Menu* menu, bool enabled) {
 
 void ShopLayer::showPeopleUpdateButton(PeopleAttribute* unit, int tag) {
     if (!unit || !buyItem_) return;
-    if (unit->lock == kLocked) {
+    if (unit->lock == kLockLocked) {
         buyMenu_->setVisible(true);
         setMenuEnable(buyMenu_.get(), true);
         buyItem_->setUserObject(unit);
@@ -440,7 +438,7 @@ void ShopLayer::showPeopleUpdateButton(PeopleAttribute* unit, int tag) {
 
 void ShopLayer::showEquipUpdateButton(EquipmentBaseAttribute* equipment) {
     if (!equipment || !buyItem_) return;
-    if (equipment->lock == kLocked) {
+    if (equipment->lock == kLockLocked) {
         buyMenu_->setVisible(true);
         setMenuEnable(buyMenu_.get(), true);
         buyItem_->setUserObject(equipment);
@@ -448,7 +446,7 @@ void ShopLayer::showEquipUpdateButton(EquipmentBaseAttribute* equipment) {
         showMoney(equipment->unlockValue);
         return;
     }
-    if (equipment->type == kAccessory) buyMenu_->setVisible(true);
+    if (equipment->type == kEquipAccessory) buyMenu_->setVisible(true);
     buyItem_->setUserObject(nullptr);
     setMenuEnable(buyMenu_.get(), false);
     showMoney(0);
@@ -470,64 +468,34 @@ void ShopLayer::doSetBuy(fw::Ref* sender) {
     auto* item = dynamic_cast<fw::MenuItem*>(sender);
     if (!item) return;
     const int tag = item->getTag();
-    Purchase result = Purchase::Failed;
+    PurchaseResult result = PurchaseResult::Failed;
     if (tag == kBuyGeneral) {
         auto* general = dynamic_cast<MyGeneralAttribute*>(item->getUserObject());
-        if (!general || general->lock != kLocked) return;
-        result = buyInOneTransaction(general->unlockValue, "buy general", general->lock,
-                                     [&] { return model->dbUtil && model->dbUtil->updateGeneral(general); });
-        if (result == Purchase::Bought) showGeneralList();
+        if (!general || general->lock != kLockLocked) return;
+        result = buyGeneral(*model, *general);
+        if (result == PurchaseResult::Bought) showGeneralList();
     } else if (tag == kBuySolider) {
         auto* soldier = dynamic_cast<MySoliderAttribute*>(item->getUserObject());
-        if (!soldier || soldier->lock != kLocked) return;
-        result = buyInOneTransaction(soldier->unlockValue, "buy solider", soldier->lock,
-                                     [&] { return model->dbUtil && model->dbUtil->updateSolider(soldier); });
-        if (result == Purchase::Bought) showSoliderList();
+        if (!soldier || soldier->lock != kLockLocked) return;
+        result = buySolider(*model, *soldier);
+        if (result == PurchaseResult::Bought) showSoliderList();
     } else {
         auto* equipment = dynamic_cast<EquipmentBaseAttribute*>(item->getUserObject());
-        if (!equipment || equipment->lock != kLocked) return;
-        result = buyInOneTransaction(equipment->unlockValue,
-                                     tag == kAccessory ? "buy accessory" : "buy equip", equipment->lock,
-                                     [&] { return model->dbUtil && model->dbUtil->updateEquip(equipment); });
-        if (result == Purchase::Bought && goodsList_) goodsList_->reloadData();
+        if (!equipment || equipment->lock != kLockLocked) return;
+        result = buyEquip(*model, *equipment);
+        if (result == PurchaseResult::Bought && goodsList_) goodsList_->reloadData();
     }
     // A purchase the database refused is neither a success nor a lack of
     // diamonds: no hint (the log has the reason).
-    if (result != Purchase::Failed) showTip(result == Purchase::Bought ? tipBuySuccess_ : tipLackMoney_);
+    if (result != PurchaseResult::Failed)
+        showTip(result == PurchaseResult::Bought ? tipBuySuccess_ : tipLackMoney_);
     updateDiamondLabel();
-}
-
-ShopLayer::Purchase ShopLayer::buyInOneTransaction(int price, const std::string& reason, int& lock,
-                                                   const std::function<bool()>& save) {
-    MyDbUtil* db = model->dbUtil;
-    if (model->diamond < price) return Purchase::TooPoor;
-    if (!db || !db->beginTransaction()) {
-        FW_LOGW(kTag, "%s: no transaction (%s); nothing bought", reason.c_str(),
-                db ? db->getLastError().c_str() : "no database");
-        return Purchase::Failed;
-    }
-    const int diamondBefore = model->diamond;
-    const int lockBefore = lock;
-    if (!model->consumption(price, reason)) {
-        db->rollbackTransaction();
-        return Purchase::TooPoor;
-    }
-    lock = kOwned;
-    if (save() && db->commitTransaction()) return Purchase::Bought;
-    // Neither the spending nor the unlocked row may stay without the other.
-    FW_LOGW(kTag, "%s: the item's row was not written (%s); the spending of %d is undone", reason.c_str(),
-            db->getLastError().c_str(), price);
-    db->rollbackTransaction();
-    model->diamond = diamondBefore;
-    if (model->globleData) model->globleData->diamond = diamondBefore;
-    lock = lockBefore;
-    return Purchase::Failed;
 }
 
 // [SECTION] Diamonds and hint
 
 void ShopLayer::showTip(const std::string& text) {
-    screenkit::showHint(hint_, text);
+    kit::showHint(hint_, text);
 }
 
 void ShopLayer::updateDiamondLabel() {

@@ -7,12 +7,12 @@
 // Main thread only.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "game/app/MyBaseLayer.h"
-#include "game/kit/ScreenKit.h"
+#include "game/data/GameTerms.h"
+#include "game/kit/LayoutKit.h"
 #include "game/records/EquipmentBaseAttribute.h"
 #include "game/records/PeopleAttribute.h"
 #include "game/screens/describe/DescriptionListViewDelegate.h"
@@ -22,9 +22,9 @@
 #include "platform/ui/ListView.h"
 #include "platform/ui/Menu.h"
 
-class ShopLayer : public MyBaseLayer {
+class ShopLayer : public MyBaseLayer, public ShopListViewDelegate::Owner {
 public:
-    static constexpr int kSceneType = 7;
+    static constexpr int kSceneType = kSceneShop;
     // Buy-button tags of people; a piece of equipment carries its type 1..4.
     static constexpr int kBuyGeneral = 5;
     static constexpr int kBuySolider = 6;
@@ -58,20 +58,22 @@ public:
     void clearFirstSelect();
     void clearSecondSelect();
     void showPeopleUpdateButton(PeopleAttribute* unit, int tag);
-    void showEquipUpdateButton(EquipmentBaseAttribute* equipment);
+    void showEquipUpdateButton(EquipmentBaseAttribute* equipment) override;
     void showMoney(int price);
     void showTip(const std::string& text);
     void updateDiamondLabel();
     // The per-frame timer: rewrites the diamond label when the balance moved.
     void updateDiamond(float dt);
     static void setMenuEnable(fw::Menu* menu, bool enabled);
-    void describeEquipment(EquipmentBaseAttribute* equipment);
+    void describeEquipment(EquipmentBaseAttribute* equipment) override;
+    // getTagByTypeAndId(1, part, id): the goods list's pieces.
+    [[nodiscard]] int goodsTag(int part, int id) const override;
 
     [[nodiscard]] fw::MenuItem* getBuyItem() const { return buyItem_.get(); }
     [[nodiscard]] fw::Menu* getBuyMenu() const { return buyMenu_.get(); }
     [[nodiscard]] fw::LabelTTF* getPriceLabel() const { return priceLabel_.get(); }
     [[nodiscard]] fw::LabelTTF* getDiamondLabel() const { return diamondLabel_.get(); }
-    [[nodiscard]] const screenkit::Hint& getHint() const { return hint_; }
+    [[nodiscard]] const kit::Hint& getHint() const { return hint_; }
     [[nodiscard]] fw::ListView* getGoodsList() const { return goodsList_.get(); }
     [[nodiscard]] fw::ListView* getDescriptionList() const { return descriptionList_.get(); }
     [[nodiscard]] ShopListViewDelegate* getGoodsDelegate() const { return goodsDelegate_.get(); }
@@ -96,12 +98,6 @@ private:
     // The item marker on `item`, the description list on `delegate` (which
     // already describes `unit`) and the price of `unit`.
     void showPerson(fw::MenuItem* item, PeopleAttribute* unit, fw::ListViewDelegate* delegate, int tag);
-    enum class Purchase { Bought, TooPoor, Failed };
-    // Spends `price`, sets `lock` to owned and runs `save` (which writes the
-    // item's row) in one transaction; when the row or the commit fails,
-    // the database, the balance and `lock` are as before.
-    Purchase buyInOneTransaction(int price, const std::string& reason, int& lock,
-                                 const std::function<bool()>& save);
 
     fw::RefPtr<fw::Sprite> goodsBox_;
     fw::RefPtr<fw::Sprite> explain_;
@@ -121,7 +117,7 @@ private:
     std::unique_ptr<ShopGeneralDescriptionListViewDelegate> generalDelegate_;
     std::unique_ptr<ShopSoliderDescriptionListViewDelegate> soliderDelegate_;
     std::unique_ptr<ShopDescriptionListViewDelegate> equipmentDelegate_;
-    screenkit::Hint hint_;
+    kit::Hint hint_;
     std::string tipLackMoney_;
     std::string tipBuySuccess_;
     int shownDiamond_ = 0;

@@ -2,9 +2,9 @@
 #include "game/screens/shop/ShopListViewDelegate.h"
 
 #include "game/data/DataModel.h"
-#include "game/kit/ScreenKit.h"
+#include "game/data/GameTerms.h"
+#include "game/kit/LayoutKit.h"
 #include "game/screens/shop/ListCellParameter.h"
-#include "game/screens/shop/ShopLayer.h"
 #include "platform/base/Log.h"
 
 namespace {
@@ -16,10 +16,10 @@ constexpr float kStepX = 101;
 
 }  // namespace
 
-ShopListViewDelegate::ShopListViewDelegate(ShopLayer* shop) : ItemGridDelegate(kCellHeight), shop_(shop) {}
+ShopListViewDelegate::ShopListViewDelegate(Owner* shop) : ItemGridDelegate(kCellHeight), shop_(shop) {}
 
 unsigned ShopListViewDelegate::getNumberofRows() const {
-    return screenkit::rowsOfThree(screenkit::pieceCount(type_));
+    return kit::rowsOfThree(kit::pieceCount(type_));
 }
 
 fw::Node* ShopListViewDelegate::cellForRow(fw::ListView* list, unsigned row) {
@@ -27,9 +27,9 @@ fw::Node* ShopListViewDelegate::cellForRow(fw::ListView* list, unsigned row) {
     fw::Node* cell = makeCell(list);
     for (int column = 0; column < kColumns; ++column) {
         EquipmentBaseAttribute* piece =
-            screenkit::pieceAt(type_, static_cast<std::size_t>(row) * kColumns + column);
+            kit::pieceAt(type_, static_cast<std::size_t>(row) * kColumns + column);
         if (!piece) continue;
-        fw::Sprite* picture = screenkit::frameSprite(piece->key);
+        fw::Sprite* picture = kit::frameSprite(piece->key);
         if (!picture) {
             FW_LOGD(kTag, "piece %d of category %d has no picture '%s'; not shown", piece->id, type_,
                     piece->key.c_str());
@@ -38,14 +38,14 @@ fw::Node* ShopListViewDelegate::cellForRow(fw::ListView* list, unsigned row) {
         picture->setScale(model->minScale);
         ListCellParameter* parameter = ListCellParameter::create(column, cell);
         parameter->equipment = piece;
-        screenkit::ListItemPlace place;
+        kit::ListItemPlace place;
         place.column = column;
-        place.locked = piece->lock == kLocked;
+        place.locked = piece->lock == kLockLocked;
         place.originX = kOriginX;
         place.stepX = kStepX;
-        place.pictureTag = ShopLayer::getTagByTypeAndId(kListKind, kPicturePart, piece->id);
-        place.menuTag = ShopLayer::getTagByTypeAndId(kListKind, kMenuPart, piece->id);
-        fw::MenuItemSprite* item = screenkit::addListItem(
+        place.pictureTag = shop_->goodsTag(kPicturePart, piece->id);
+        place.menuTag = shop_->goodsTag(kMenuPart, piece->id);
+        fw::MenuItemSprite* item = kit::addListItem(
             cell, picture, place, parameter, fw::menuCallback(this, &ShopListViewDelegate::doShowEquipment));
         if (row == 0 && column == 0 && item) doShowEquipment(item);
     }

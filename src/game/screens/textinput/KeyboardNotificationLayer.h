@@ -21,6 +21,7 @@
 // field then closes the keyboard).
 #pragma once
 
+#include "game/data/GameTerms.h"
 #include "platform/input/IMEDelegate.h"
 #include "platform/input/TextFieldTTF.h"
 #include "platform/scene/Layer.h"
@@ -32,8 +33,6 @@ class UserLogUtil;
 
 class KeyboardNotificationLayer : public fw::Layer, public fw::IMEDelegate, public fw::TextFieldDelegate {
 public:
-    static constexpr float kDesignWidth = 800;
-    static constexpr float kDesignHeight = 480;
     static constexpr int kDefaultInputLimit = 1024;
     static constexpr int kTouchPriority = -129;
     // How far (points, each axis) a touch may move and still be a tap.

@@ -5,10 +5,11 @@
 
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
+#include "game/data/GameTerms.h"
 #include "game/data/InternationalName.h"
 #include "game/data/KeyString.h"
+#include "game/kit/LayoutKit.h"
 #include "game/kit/MyMenu.h"
-#include "game/kit/ScreenLayout.h"
 #include "game/online/CCMyComm.h"
 #include "game/online/UserLogUtil.h"
 #include "game/persistence/MyDbUtil.h"
@@ -35,7 +36,7 @@ WelcomeLayer* WelcomeLayer::create() {
 bool WelcomeLayer::init() {
     if (!fw::Layer::init()) return false;
     const fw::Size win = fw::Director::getInstance()->getWinSize();
-    scale_ = fw::Size{win.width / 800.0f, win.height / 480.0f};
+    scale_ = fw::Size{win.width / kDesignWidth, win.height / kDesignHeight};
     minScale_ = std::min(scale_.width, scale_.height);
 
     background_ = fw::Sprite::create("image/start-bg.png");
@@ -163,14 +164,14 @@ void WelcomeLayer::showStory() {
          {static_cast<fw::Node*>(background_), static_cast<fw::Node*>(word_), static_cast<fw::Node*>(bar_)}) {
         if (node) node->setVisible(false);
     }
-    const screenlayout::Factors f = screenlayout::factorsOf(model_);
-    if (fw::Sprite* plot = screenlayout::frameSprite("story-plot.png")) {
-        screenlayout::stretchCentred(plot, f, model_->winSize);
+    const kit::Factors f = kit::factorsOf(model_);
+    if (fw::Sprite* plot = kit::frameSprite("story-plot.png")) {
+        kit::stretchCentred(plot, f, model_->winSize);
         addChild(plot, 1);
     }
-    fw::MenuItemSprite* skip = screenlayout::frameButton("story-skip.png", "story-skippress.png",
-                                                         fw::menuCallback(this, &WelcomeLayer::onSkipClick),
-                                                         screenlayout::Naming::Localised);
+    fw::MenuItemSprite* skip =
+        kit::frameButton("story-skip.png", "story-skippress.png",
+                         fw::menuCallback(this, &WelcomeLayer::onSkipClick), kit::Naming::Localised);
     if (skip) {
         skip->setScale(f.minScale);
         skip->setAnchorPoint(fw::Point(0, 0));
@@ -199,13 +200,13 @@ void WelcomeLayer::addStoryRow(int n) {
     const bool chinese = model_->language == 1;
     char name[32];
     std::snprintf(name, sizeof name, chinese ? "story-text%d.png" : "story-text%d-en.png", n + 1);
-    fw::Sprite* row = screenlayout::frameSprite(name);
+    fw::Sprite* row = kit::frameSprite(name);
     if (!row) return;
-    const screenlayout::Factors f = screenlayout::factorsOf(model_);
+    const kit::Factors f = kit::factorsOf(model_);
     const float x = chinese ? 304.0f : 309.0f;
     const float y = chinese ? 382.0f - 40.0f * n : 395.0f - 34.0f * n;
     // Centred on its design box, so that it unfolds vertically from its middle.
-    screenlayout::placeAt(row, f, x, y);
+    kit::placeAt(row, f, x, y);
     row->setScaleY(0);
     row->setOpacity(0);
     row->runAction(fw::Spawn::create(fw::FadeIn::create(1.0f), fw::ScaleTo::create(1.0f, f.minScale)));
@@ -228,5 +229,5 @@ void WelcomeLayer::onExit() {
     fw::Layer::onExit();
     // The sheet's texture is named by the sheet file; unload it under both.
     fw::TextureCache::getInstance()->removeTextureForKey(kStoryTexture);
-    screenlayout::releaseSheet(kStorySheet, "story-plot.png");
+    kit::releaseSheet(kStorySheet, "story-plot.png");
 }

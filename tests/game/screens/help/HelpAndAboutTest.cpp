@@ -61,7 +61,7 @@ TEST_F(HelpAndAbout, TheHelpKeepsItsPicturesUntilItHasLeftThenItsTextureGoesToo)
     help->onRightClick(nullptr);
     fw::LogCapture log;
     frames(1);
-    EXPECT_FALSE(log.has("Dialog", "not in the frame cache"));
+    EXPECT_FALSE(log.has("Kit", "not in the frame cache"));
     EXPECT_NE(running<MenuLayer>(), nullptr);
     EXPECT_FALSE(cache->hasSpriteFrame("help-bg (2).png"));
     EXPECT_EQ(fw::TextureCache::getInstance()->textureForKey("image/help.pvr.ccz"), nullptr);

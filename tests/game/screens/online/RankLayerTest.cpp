@@ -170,12 +170,17 @@ TEST_F(RankLayerTest, AFetchedBoardShowsAgainAtOnceWithoutARequest) {
     ASSERT_TRUE(settle());
     EXPECT_EQ(RankLayer::m_pCurrType, kStars);
     EXPECT_EQ(rank->getContentDelegate()->getRows()[0]->nickname, "Star");
+    ASSERT_NE(rank->getList()->cellAtRow(0), nullptr);
+    EXPECT_EQ(medalOf(rank->getList()->cellAtRow(0)), "rank-stargold.png")
+        << "the medal of the board on show";
     EXPECT_EQ(stars->getSelectedIndex(), 1u);
     EXPECT_EQ(total->getSelectedIndex(), 0u);
 
     press(total);
     EXPECT_EQ(rank->getWaitingDialog(), nullptr) << "no waiting for a cached board";
     EXPECT_EQ(rank->getContentDelegate()->getRows()[0]->nickname, "Ann");
+    ASSERT_NE(rank->getList()->cellAtRow(0), nullptr);
+    EXPECT_EQ(medalOf(rank->getList()->cellAtRow(0)), "rank-helmetgold.png");
     EXPECT_EQ(sentTo(ServicePath::kOpenLeaderboard).size(), 2u);
 
     press(total);  // the selected tab again
