@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "OnlineScreensFixture.h"
+#include "game/screens/OnlineScreensFixture.h"
 #include "game/online/OnlineRequests.h"
 #include "game/online/ServiceEndpoints.h"
 #include "game/screens/feedback/FeedbackLayer.h"

@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "game/model/ModelFixture.h"
+#include "ModelFixture.h"
 #include "platform/base/Log.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Typing screens on the 800 x 480 and 1280 x 720 windows: the layout
 // factors, taps against drags (the 5-point rule), the input limit, pasted
 // line breaks, the lift while the keyboard covers the field, the back key.
-#include "OnlineScreensFixture.h"
+#include "game/screens/OnlineScreensFixture.h"
 #include "game/screens/feedback/FeedbackLayer.h"
 
 namespace {

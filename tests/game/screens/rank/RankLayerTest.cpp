@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "OnlineScreensFixture.h"
+#include "game/screens/OnlineScreensFixture.h"
 #include "game/kit/MyMenu.h"
 #include "game/online/ServiceEndpoints.h"
 #include "game/screens/menu/MenuLayer.h"
