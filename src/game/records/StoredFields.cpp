@@ -108,7 +108,8 @@ const Field<Eq, kEquipElements> kEquip[] = {
     {"description", &Eq::description, kSetting, nullptr, {"description", "description"}},
     {"key", &Eq::key, kSetting, nullptr, {"key", "key"}},
     {"unlockValue", &Eq::unlockValue, kSetting, nullptr, {"unlockValue", "unlockValue"}},
-    {"lock", &Eq::lock, kSetting, nullptr, {"lock", "lock"}},
+    // New items are locked.
+    {"lock", &Eq::lock, kSetting, nullptr, {"lock", "lock"}, XmlConv::AsType, 2},
     {"damage", &Eq::damage, kSetting, nullptr, {"damage", nullptr}, kI2F},
     {"attrackRange", &Eq::attrackRange, kSetting, nullptr, {"attrackRange", nullptr}},
     {"leaderShip", &Eq::leaderShip, kSetting, nullptr, {"leaderShip", "leaderShip"}},
@@ -124,8 +125,8 @@ const Field<Eq, kEquipElements> kEquip[] = {
 
 // Fields read from XML under their own names.
 template <class R, class T>
-Field<R> named(const char* name, T R::*member, unsigned flags = kSetting) {
-    return {name, member, flags, nullptr, {name}};
+Field<R> named(const char* name, T R::*member, unsigned flags = kSetting, double initial = 0) {
+    return {name, member, flags, nullptr, {name}, XmlConv::AsType, initial};
 }
 
 template <class R>
@@ -218,10 +219,12 @@ const Fields<MySkillAttribute>& fieldsOf<MySkillAttribute>() {
         named("enDes", &K::enDes),
         named("value", &K::value),
         named("attrackRange", &K::attrackRange),
-        named("attrackType", &K::attrackType),
-        named("shapeType", &K::shapeType),
+        // A new skill is of the first type and shape and cools down for
+        // 100 s.
+        named("attrackType", &K::attrackType, kSetting, 1),
+        named("shapeType", &K::shapeType, kSetting, 1),
         named("continueTime", &K::continueTime),
-        named("coolingTime", &K::coolingTime),
+        named("coolingTime", &K::coolingTime, kSetting, 100),
         named("animationName", &K::animationName),
     };
     return all;
@@ -285,6 +288,34 @@ const Fields<OtherData>& fieldsOf<OtherData>() {
     static const Fields<O> all = {
         {"repairRate", &O::repairRate}, {"sellRate", &O::sellRate}, {"proTime", &O::proTime},
         {"proRate", &O::proRate},       {"proPrice", &O::proPrice},
+    };
+    return all;
+}
+
+// The global row; the balance is protected.
+template <>
+const Fields<GlobleData>& fieldsOf<GlobleData>() {
+    using Gl = GlobleData;
+    static const Fields<Gl> all = {
+        {"music", &Gl::music},
+        {"sound", &Gl::sound},
+        {"diamond", &Gl::diamond, kSetting | kProtected},
+        {"passedHurdle", &Gl::passedHurdle},
+    };
+    return all;
+}
+
+// A row of either diamond ledger (gains, spendings); the database numbers
+// the rows, and the amount is protected.
+template <>
+const Fields<ConsumerRecords>& fieldsOf<ConsumerRecords>() {
+    using C = ConsumerRecords;
+    static const Fields<C> all = {
+        {"id", &C::id},
+        {"coin", &C::coin, kSetting | kProtected},
+        {"content", &C::content},
+        {"createTime", &C::createTime},
+        {"timestamp", &C::timestamp},
     };
     return all;
 }
