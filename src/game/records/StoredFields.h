@@ -1,9 +1,10 @@
 // The stored fields of each record, declared once: the member, where it is
-// stored (settings row, snapshot rows), its column there and the XML
-// attribute it is read from. The attribute parser, the game database's row
-// readers and writers, the snapshot rows and the record copies walk these
-// tables, so a field added here reaches all of them; a field left out of
-// one place cannot be stored in another.
+// stored (settings row, snapshot rows), its column there, the XML
+// attribute it is read from, its key in the dumps and its initial value.
+// The attribute parser, the game database's row readers and writers, the
+// snapshot rows, the record copies and the dumps walk these tables, so a
+// field added here reaches all of them; a field left out of one place
+// cannot be stored in another.
 //
 // Each field's initial value lives in its row: the records' initField()
 // (game/records/RecordDefaults.cpp) set their fields from these tables.
@@ -33,6 +34,8 @@ inline constexpr unsigned kEffective = 8;  // an effective ("Run") value recompu
 // A diamond amount, stored as its protected text (game/security/DataSecurity)
 // and read back through it, so a changed number reads as 0.
 inline constexpr unsigned kProtected = 16;
+// A base64 text of UTF-8 (names, descriptions): dumps show it decoded.
+inline constexpr unsigned kBase64Text = 32;
 
 // How an attribute's text becomes the field's value.
 enum class XmlConv {
@@ -51,6 +54,9 @@ struct Field {
     unsigned flags = kSetting;
     const char* column = nullptr;            // its column, when not `name`
     std::array<const char*, K> attribute{};  // XML attribute per element; null: not read
+    // Its key in the dumps per element ("base.hp": member hp of object
+    // base); null: not dumped.
+    std::array<const char*, K> dump{};
     XmlConv conv = XmlConv::AsType;
     double initial = 0;  // a new record's value (texts start empty)
 
@@ -95,7 +101,8 @@ Member<R> derivedMember(const Member<B>& m) {
     return std::visit([](auto p) -> Member<R> { return derived<R>(p); }, m);
 }
 
-// The rows with one element's attribute, for the derived record R.
+// The rows with one element's attribute and dump key, for the derived
+// record R.
 template <class R, class B, std::size_t K>
 Fields<R> narrowed(std::span<const Field<B, K>> rows, std::size_t element) {
     Fields<R> out;
@@ -106,6 +113,7 @@ Fields<R> narrowed(std::span<const Field<B, K>> rows, std::size_t element) {
                        f.flags,
                        f.column,
                        {f.attribute[element]},
+                       {f.dump[element]},
                        f.conv,
                        f.initial});
     }
