@@ -2,16 +2,19 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 
 #include "game/data/DataModel.h"
 #include "game/data/InternationalName.h"
 #include "game/data/KeyString.h"
 #include "game/persistence/DbImage.h"
+#include "game/persistence/FieldRows.h"
 #include "game/persistence/MyDbUtil.h"
+#include "game/records/StoredFields.h"
 #include "game/security/Base64.h"
-#include "game/security/DataSecurity.h"
 #include "platform/base/Log.h"
 
 // [SECTION] Index
@@ -67,40 +70,38 @@ json idOrNull(const EquipmentBaseAttribute* item) {
 
 // [SECTION] Records as JSON
 
-json peopleJson(const PeopleAttribute& p) {
-    return {{"id", p.id},
-            {"key", utf8(p.key)},
-            {"name", decoded(p.name)},
-            {"lock", p.lock},
-            {"unlockValue", p.unlockValue},
-            {"coinMax", p.coinMax},
-            {"base",
-             {{"attackSpeed", p.attackSpeed},
-              {"attackRange", p.attackRange},
-              {"attackDamage", p.attackDamage},
-              {"hp", p.hp},
-              {"moveSpeed", p.moveSpeed},
-              {"crit", p.crit}}},
-            {"run",
-             {{"attackSpeed", p.attackSpeedRun},
-              {"attackRange", p.attackRangeRun},
-              {"attackDamage", p.attackDamageRun},
-              {"hp", p.hpRun},
-              {"moveSpeed", p.moveSpeedRun},
-              {"crit", p.critRun}}},
-            {"images",
-             {{"walk", utf8(p.walkImage)},
-              {"attack", utf8(p.attackImage)},
-              {"effect", utf8(p.attackEffectImage)}}}};
+// The field's value as the dumps show it: texts as UTF-8 (base64 ones
+// decoded), numbers and flags as they are.
+template <class R>
+json fieldJson(const R& record, const stored::Field<R>& f) {
+    return std::visit(
+        [&](auto m) -> json {
+            using T = std::remove_cvref_t<decltype(record.*m)>;
+            if constexpr (std::is_same_v<T, std::string>) {
+                return (f.flags & stored::kBase64Text) ? decoded(record.*m) : utf8(record.*m);
+            } else {
+                return record.*m;
+            }
+        },
+        f.member);
+}
+
+// The record's dumped fields (those of its table with a dump key), each
+// under its key; a dotted key nests ("base.hp": member hp of object base).
+template <class R>
+json fieldsJson(const R& record) {
+    json out = json::object();
+    for (const stored::Field<R>& f : stored::fieldsOf<R>()) {
+        if (!f.dump[0]) continue;
+        std::string pointer = "/" + std::string(f.dump[0]);
+        std::replace(pointer.begin(), pointer.end(), '.', '/');
+        out[json::json_pointer(pointer)] = fieldJson(record, f);
+    }
+    return out;
 }
 
 json generalJson(const MyGeneralAttribute& g) {
-    json j = peopleJson(g);
-    j["level"] = g.level;
-    j["experience"] = g.experience;
-    j["leaderShip"] = g.leaderShip;
-    j["run"]["leaderShip"] = g.leaderShipRun;
-    j["photo"] = utf8(g.photo);
+    json j = fieldsJson(g);
     j["worn"] = {{"helmet", idOrNull(g.helmet)},
                  {"cloth", idOrNull(g.cloth)},
                  {"arm", idOrNull(g.arm)},
@@ -113,48 +114,14 @@ json generalJson(const MyGeneralAttribute& g) {
     return j;
 }
 
-json soldierJson(const MySoliderAttribute& s) {
-    json j = peopleJson(s);
-    j["photo"] = utf8(s.photo);
-    // The upgrade prices the unit menu shows.
-    j["coinLv2"] = s.coinLv2;
-    j["coinLv3"] = s.coinLv3;
-    return j;
-}
-
-json resourceJson(const MyResourceAttribute& r) {
-    json j = peopleJson(r);
-    // The upgrade prices and, for this building, the money a payment brings
-    // at levels 2 and 3.
-    j["coinLv2"] = r.coinLv2;
-    j["coinLv3"] = r.coinLv3;
-    j["rateLv2"] = r.rateLv2;
-    j["rateLv3"] = r.rateLv3;
-    return j;
-}
-
 json itemJson(const EquipmentBaseAttribute& e) {
     json additions = json::array();
     if (e.additions) {
-        for (const EquipsAddition* a : *e.additions)
-            additions.push_back(
-                {{"soliderId", a->soliderId}, {"attributId", a->attributId}, {"value", a->value}});
+        for (const EquipsAddition* a : *e.additions) additions.push_back(fieldsJson(*a));
     }
-    return {{"id", e.id},
-            {"type", e.type},
-            {"key", utf8(e.key)},
-            {"name", decoded(e.name)},
-            {"lock", e.lock},
-            {"unlockValue", e.unlockValue},
-            {"damage", e.damage},
-            {"attrackRange", e.attrackRange},
-            {"leaderShip", e.leaderShip},
-            {"addAttrackSpeed", e.addAttrackSpeed},
-            {"range", e.range},
-            {"lives", e.lives},
-            {"addExperience", e.addExperience},
-            {"addCrystalGet", e.addCrystalGet},
-            {"additions", additions}};
+    json j = fieldsJson(e);
+    j["additions"] = additions;
+    return j;
 }
 
 template <class K>
@@ -166,32 +133,18 @@ json itemsJson(const std::optional<fw::Vector<K>>& list) {
     return out;
 }
 
+// The effective values, which no table holds, beside the stored ones.
 json skillJson(const MySkillAttribute& k) {
-    return {{"id", k.id},
-            {"key", utf8(k.key)},
-            {"name", decoded(k.name)},
-            {"attrackType", k.attrackType},
-            {"shapeType", k.shapeType},
-            {"base",
-             {{"attrackRange", k.attrackRange},
-              {"continueTime", k.continueTime},
-              {"coolingTime", k.coolingTime},
-              {"value", k.value}}},
-            {"run",
-             {{"attrackRange", k.attrackRangeRun},
-              {"continueTime", k.continueTimeRun},
-              {"coolingTime", k.coolingTimeRun},
-              {"value", k.valueRun}}}};
+    json j = fieldsJson(k);
+    j["run"] = {{"attrackRange", k.attrackRangeRun},
+                {"continueTime", k.continueTimeRun},
+                {"coolingTime", k.coolingTimeRun},
+                {"value", k.valueRun}};
+    return j;
 }
 
 json levelJson(const LevelData& slot) {
-    json result = nullptr;
-    if (slot.result) {
-        result = {{"id", slot.result->id},
-                  {"star", slot.result->star},
-                  {"crown", slot.result->crown},
-                  {"time", slot.result->time}};
-    }
+    const json result = slot.result ? fieldsJson(*slot.result) : json(nullptr);
     return {{"level", slot.level},
             {"fileName", slot.fileName},
             {"icon", {slot.iconPosition[0], slot.iconPosition[1]}},
@@ -199,19 +152,11 @@ json levelJson(const LevelData& slot) {
             {"result", result}};
 }
 
-json globleJson(const GlobleData& g) {
-    return {{"music", g.music}, {"sound", g.sound}, {"diamond", g.diamond}, {"passedHurdle", g.passedHurdle}};
-}
-
 json pricesJson(const DataModel& m) {
     json prices = json::object();
-    if (m.protectionAttr) {
-        prices["protection"] = {{"coin", m.protectionAttr->coin},
-                                {"time", m.protectionAttr->time},
-                                {"rate", m.protectionAttr->rate}};
-    }
-    if (m.repairAttr) prices["repair"] = {{"coin", m.repairAttr->coin}, {"time", m.repairAttr->time}};
-    if (m.sellAttr) prices["sell"] = {{"rate", m.sellAttr->rate}};
+    if (m.protectionAttr) prices["protection"] = fieldsJson(*m.protectionAttr);
+    if (m.repairAttr) prices["repair"] = fieldsJson(*m.repairAttr);
+    if (m.sellAttr) prices["sell"] = fieldsJson(*m.sellAttr);
     return prices;
 }
 
@@ -248,13 +193,6 @@ sqlite3* openCopy(const std::string& path) {
     return db_image::open(*bytes, true);
 }
 
-std::string columnText(sqlite3_stmt* st, int i) {
-    const unsigned char* t = sqlite3_column_text(st, i);
-    return t ? std::string(reinterpret_cast<const char*>(t),
-                           static_cast<std::size_t>(sqlite3_column_bytes(st, i)))
-             : std::string();
-}
-
 // Runs `sql` and hands every row to `onRow`.
 template <class F>
 void eachRow(sqlite3* db, const std::string& sql, F&& onRow) {
@@ -272,7 +210,7 @@ json tableCounts(sqlite3* db) {
     std::vector<std::string> tables;
     eachRow(db,
             "select name from sqlite_master where type = 'table' and name not like 'sqlite_%' order by name",
-            [&](sqlite3_stmt* st) { tables.push_back(columnText(st, 0)); });
+            [&](sqlite3_stmt* st) { tables.push_back(field_rows::columnText(st, 0)); });
     json counts = json::object();
     for (const std::string& table : tables) {
         // Names come from the file's own catalogue; quoted as identifiers.
@@ -287,45 +225,32 @@ json tableCounts(sqlite3* db) {
     return counts;
 }
 
-json globleRow(sqlite3* db) {
-    json row = nullptr;
-    eachRow(db, "select music, sound, diamond, passedHurdle from tb_setting_globle", [&](sqlite3_stmt* st) {
-        GlobleData g;
-        g.music = sqlite3_column_int(st, 0);
-        g.sound = sqlite3_column_int(st, 1);
-        g.diamond = DataSecurity::getDataSecurity()->decodeStoredAmount(columnText(st, 2));
-        g.passedHurdle = sqlite3_column_int(st, 3);
-        row = globleJson(g);
+// The rows of `table` as records of R, read through R's field table (the
+// protected amounts decoded) and dumped as fieldsJson, in the order of
+// `orderBy` (empty: the table's own).
+template <class R>
+json tableRows(sqlite3* db, const char* table, const std::string& orderBy) {
+    const stored::Fields<R>& fields = stored::fieldsOf<R>();
+    const std::string order = orderBy.empty() ? "" : " order by " + orderBy;
+    json rows = json::array();
+    eachRow(db, "select " + field_rows::columnList(fields) + " from " + table + order, [&](sqlite3_stmt* st) {
+        R record;
+        field_rows::readRow(record, fields, st);
+        rows.push_back(fieldsJson(record));
     });
-    return row;
+    return rows;
 }
 
-json ledgerRows(sqlite3* db, const char* table) {
-    json rows = json::array();
-    eachRow(
-        db, std::string("select id, coin, content, createTime, timestamp from ") + table + " order by id",
-        [&](sqlite3_stmt* st) {
-            rows.push_back({{"id", sqlite3_column_int(st, 0)},
-                            {"coin", DataSecurity::getDataSecurity()->decodeStoredAmount(columnText(st, 1))},
-                            {"content", utf8(columnText(st, 2))},
-                            {"createTime", utf8(columnText(st, 3))},
-                            {"timestamp", utf8(columnText(st, 4))}});
-        });
-    return rows;
+// The last global row, or null.
+json globleRow(sqlite3* db) {
+    json rows = tableRows<GlobleData>(db, "tb_setting_globle", "");
+    return rows.empty() ? json(nullptr) : rows.back();
 }
 
 // The equipment each general wears, as stored.
 json wornRows(sqlite3* db) {
-    json rows = json::array();
-    eachRow(db,
-            "select generalid, equiptypeid, equipid from tb_setting_generalsequip "
-            "order by generalid, equiptypeid, equipid",
-            [&](sqlite3_stmt* st) {
-                rows.push_back({{"generalid", sqlite3_column_int(st, 0)},
-                                {"equiptypeid", sqlite3_column_int(st, 1)},
-                                {"equipid", sqlite3_column_int(st, 2)}});
-            });
-    return rows;
+    return tableRows<GeneralsEquip>(db, "tb_setting_generalsequip",
+                                    field_rows::columnList(stored::fieldsOf<GeneralsEquip>()));
 }
 
 }  // namespace
@@ -339,13 +264,13 @@ json dumpModel() {
     json generals = json::array();
     for (const MyGeneralAttribute* g : m.generals) generals.push_back(generalJson(*g));
     json soldiers = json::array();
-    for (const MySoliderAttribute* s : m.soldiers) soldiers.push_back(soldierJson(*s));
+    for (const MySoliderAttribute* s : m.soldiers) soldiers.push_back(fieldsJson(*s));
     json skills = json::array();
     if (m.skills) {
         for (const MySkillAttribute* k : *m.skills) skills.push_back(skillJson(*k));
     }
     json enemies = json::array();
-    for (const EnemyAttribute* e : m.enemyAttrs) enemies.push_back(peopleJson(*e));
+    for (const EnemyAttribute* e : m.enemyAttrs) enemies.push_back(fieldsJson(*e));
     json selected = json::array();
     for (const MySoliderAttribute* s : m.selectSoldiers) selected.push_back(s->id);
 
@@ -363,7 +288,7 @@ json dumpModel() {
               {"minScale", m.minScale},
               {"winSize", {m.winSize.width, m.winSize.height}}}},
             {"balance",
-             {{"diamond", m.diamond}, {"globleData", m.globleData ? globleJson(*m.globleData) : json()}}},
+             {{"diamond", m.diamond}, {"globleData", m.globleData ? fieldsJson(*m.globleData) : json()}}},
             {"progress", {{"passedHurdle", m.passedHurdle}, {"currentLevel", m.currentLevel}}},
             {"levels", levels},
             {"generals", generals},
@@ -375,7 +300,7 @@ json dumpModel() {
               {"accessories", itemsJson(m.accessories)}}},
             {"skills", skills},
             {"enemies", enemies},
-            {"resource", m.resourceAttr ? resourceJson(*m.resourceAttr) : json()},
+            {"resource", m.resourceAttr ? fieldsJson(*m.resourceAttr) : json()},
             {"prices", pricesJson(m)},
             {"selectGeneral", m.selectGeneral ? json(m.selectGeneral->id) : json()},
             {"selectSoldiers", selected},
@@ -392,8 +317,8 @@ json dumpDb() {
     }
     out["counts"] = tableCounts(db);
     out["globle"] = globleRow(db);
-    out["addRecords"] = ledgerRows(db, "tb_add_records");
-    out["consumerRecords"] = ledgerRows(db, "tb_consumer_records");
+    out["addRecords"] = tableRows<ConsumerRecords>(db, "tb_add_records", "id");
+    out["consumerRecords"] = tableRows<ConsumerRecords>(db, "tb_consumer_records", "id");
     out["worn"] = wornRows(db);
     sqlite3_close(db);
     return out;

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "game/online/LogUtil.h"
+#include "game/persistence/DbStatement.h"
 #include "platform/base/RefPtr.h"
 
 namespace {
@@ -12,6 +13,31 @@ fw::RefPtr<CCHelper>& currentSlot() {
     return slot;
 }
 
+// Binds `params` and steps the statement, handing each row to `callback`
+// (a non-zero answer stops with SQLITE_ABORT): SQLITE_OK when every row
+// was read, else the first failing code. The caller reports, before the
+// statement is finalized (finalizing resets the connection's message).
+int runStatement(DbStatement& st, const std::vector<std::string>& params, SqlRowCallback callback,
+                 void* context) {
+    int rc = st.prepareCode();
+    if (rc == SQLITE_OK) rc = st.bind(std::vector<DbValue>(params.begin(), params.end()));
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        rc = st.step();
+        if (rc != SQLITE_ROW) break;
+        if (!callback) continue;
+        sqlite3_stmt* stmt = st.get();
+        const int n = sqlite3_column_count(stmt);
+        std::vector<char*> values(static_cast<std::size_t>(n));
+        std::vector<char*> names(static_cast<std::size_t>(n));
+        for (int c = 0; c < n; ++c) {
+            values[c] = reinterpret_cast<char*>(const_cast<unsigned char*>(sqlite3_column_text(stmt, c)));
+            names[c] = const_cast<char*>(sqlite3_column_name(stmt, c));
+        }
+        if (callback(context, n, values.data(), names.data()) != 0) return SQLITE_ABORT;
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 }  // namespace
 
 CCHelper* CCHelper::instance(const std::string& path) {
@@ -19,7 +45,9 @@ CCHelper* CCHelper::instance(const std::string& path) {
     return currentSlot().get();
 }
 
-CCHelper* CCHelper::current() { return currentSlot().get(); }
+CCHelper* CCHelper::current() {
+    return currentSlot().get();
+}
 
 sqlite3* CCHelper::open(int& rc) {
     sqlite3* db = nullptr;
@@ -34,7 +62,9 @@ sqlite3* CCHelper::open(int& rc) {
     return db;
 }
 
-int CCHelper::execSql(const char* sql) { return execSql(sql, nullptr, nullptr); }
+int CCHelper::execSql(const char* sql) {
+    return execSql(sql, nullptr, nullptr);
+}
 
 int CCHelper::execSql(const char* sql, SqlRowCallback callback, void* context) {
     int rc = SQLITE_OK;
@@ -56,34 +86,14 @@ int CCHelper::execSql(const char* sql, const std::vector<std::string>& params, S
     int rc = SQLITE_OK;
     sqlite3* db = open(rc);
     if (!db) return rc;
-    sqlite3_stmt* stmt = nullptr;
-    rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    for (std::size_t i = 0; rc == SQLITE_OK && i < params.size(); ++i) {
-        rc = sqlite3_bind_text(stmt, static_cast<int>(i + 1), params[i].c_str(), static_cast<int>(params[i].size()),
-                               SQLITE_TRANSIENT);
-    }
-    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
-        rc = sqlite3_step(stmt);
-        if (rc != SQLITE_ROW) break;
-        if (!callback) continue;
-        int n = sqlite3_column_count(stmt);
-        std::vector<char*> values(static_cast<std::size_t>(n));
-        std::vector<char*> names(static_cast<std::size_t>(n));
-        for (int c = 0; c < n; ++c) {
-            values[c] = reinterpret_cast<char*>(const_cast<unsigned char*>(sqlite3_column_text(stmt, c)));
-            names[c] = const_cast<char*>(sqlite3_column_name(stmt, c));
-        }
-        if (callback(context, n, values.data(), names.data()) != 0) {
-            rc = SQLITE_ABORT;
-            break;
+    {
+        DbStatement st(db, sql);
+        rc = runStatement(st, params, callback, context);
+        if (rc != SQLITE_OK) {
+            lastError_ = sqlite3_errmsg(db);
+            LogUtil::print("create tb error:%d,reason:%s\n", rc, lastError_.c_str());
         }
     }
-    if (rc == SQLITE_DONE) rc = SQLITE_OK;
-    if (rc != SQLITE_OK) {
-        lastError_ = sqlite3_errmsg(db);
-        LogUtil::print("create tb error:%d,reason:%s\n", rc, lastError_.c_str());
-    }
-    sqlite3_finalize(stmt);
     sqlite3_close(db);
     return rc;
 }

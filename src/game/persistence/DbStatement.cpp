@@ -9,30 +9,38 @@ constexpr const char* kTag = "DB";
 }  // namespace
 
 DbStatement::DbStatement(sqlite3* db, const std::string& sql, std::string& lastError, const char* what)
-    : db_(db), lastError_(lastError), what_(what) {
+    : DbStatement(db, sql, &lastError, what) {}
+
+DbStatement::DbStatement(sqlite3* db, const std::string& sql) : DbStatement(db, sql, nullptr, nullptr) {}
+
+DbStatement::DbStatement(sqlite3* db, const std::string& sql, std::string* lastError, const char* what)
+    : db_(db), lastError_(lastError), what_(what), prepareCode_(SQLITE_MISUSE) {
     if (!db) return;
-    const int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt_, nullptr);
-    if (rc != SQLITE_OK) fail(rc, sql.c_str());
+    prepareCode_ = sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt_, nullptr);
+    if (prepareCode_ != SQLITE_OK) fail(prepareCode_, sql.c_str());
 }
 
 DbStatement::~DbStatement() {
     sqlite3_finalize(stmt_);
 }
 
-void DbStatement::bind(const std::vector<DbValue>& values) {
-    if (!stmt_) return;
+int DbStatement::bind(const std::vector<DbValue>& values) {
+    if (!stmt_) return values.empty() ? SQLITE_OK : SQLITE_MISUSE;
     int slot = 1;
+    int rc = SQLITE_OK;
     for (const DbValue& v : values) {
         if (const long long* n = std::get_if<long long>(&v)) {
-            sqlite3_bind_int64(stmt_, slot, *n);
+            rc = sqlite3_bind_int64(stmt_, slot, *n);
         } else if (const double* d = std::get_if<double>(&v)) {
-            sqlite3_bind_double(stmt_, slot, *d);
+            rc = sqlite3_bind_double(stmt_, slot, *d);
         } else {
             const std::string& s = std::get<std::string>(v);
-            sqlite3_bind_text(stmt_, slot, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+            rc = sqlite3_bind_text(stmt_, slot, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
         }
+        if (rc != SQLITE_OK) return rc;
         ++slot;
     }
+    return rc;
 }
 
 int DbStatement::step() {
@@ -72,6 +80,7 @@ std::string DbStatement::text(int column) const {
 }
 
 void DbStatement::fail(int rc, const char* sql) {
-    lastError_ = sqlite3_errmsg(db_);
-    FW_LOGD(kTag, "%s failed (%d: %s): %.80s", what_, rc, lastError_.c_str(), sql ? sql : "");
+    if (!lastError_) return;
+    *lastError_ = sqlite3_errmsg(db_);
+    FW_LOGD(kTag, "%s failed (%d: %s): %.80s", what_, rc, lastError_->c_str(), sql ? sql : "");
 }

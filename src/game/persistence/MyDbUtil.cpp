@@ -100,6 +100,8 @@ template <>
 constexpr const char* kTableName<OtherData> = "tb_setting_other";
 template <>
 constexpr const char* kTableName<GameCount> = "tb_game_count";
+template <>
+constexpr const char* kTableName<GlobleData> = "tb_setting_globle";
 
 template <class R>
 const Table<R>& tableOf() {
@@ -122,17 +124,6 @@ std::string insertSql(const Table<R>& t) {
     return field_rows::insertSql(t.name, t.columns);
 }
 
-// "update T set b=?, c=? where id=?[ and type=?]" over every column but id.
-template <class R>
-std::string updateSql(const Table<R>& t, const char* where) {
-    std::string sets;
-    for (const stored::Field<R>& c : t.columns) {
-        if (std::strcmp(c.columnName(), "id") == 0) continue;
-        sets += (sets.empty() ? "" : ", ") + std::string(c.columnName()) + "=?";
-    }
-    return "update " + std::string(t.name) + " set " + sets + " where " + where;
-}
-
 template <class R>
 Fields<R> withoutId(const Fields<R>& columns) {
     Fields<R> out;
@@ -140,6 +131,26 @@ Fields<R> withoutId(const Fields<R>& columns) {
         if (std::strcmp(c.columnName(), "id") != 0) out.push_back(c);
     }
     return out;
+}
+
+// "update T set a=?, b=?": every row of a single-row table.
+template <class R>
+std::string updateAllSql(const Table<R>& t) {
+    return "update " + std::string(t.name) + " set " + field_rows::setList(t.columns);
+}
+
+// "update T set b=?, c=? where id=?[ and type=?]" over every column but id.
+template <class R>
+std::string updateSql(const Table<R>& t, const char* where) {
+    return "update " + std::string(t.name) + " set " + field_rows::setList(withoutId(t.columns)) + " where " +
+           where;
+}
+
+// The columns of both diamond ledgers (tb_add_records, tb_consumer_records).
+const Fields<ConsumerRecords>& ledgerColumns() {
+    static const Fields<ConsumerRecords> columns =
+        stored::withFlags(stored::fieldsOf<ConsumerRecords>(), stored::kSetting);
+    return columns;
 }
 
 }  // namespace
@@ -559,13 +570,9 @@ std::optional<OtherData> MyDbUtil::getOther() {
 
 std::optional<GlobleData> MyDbUtil::getGloble() {
     std::optional<GlobleData> last;
-    eachRow(*this, "tb_setting_globle", [&](sqlite3_stmt* stmt) {
-        const int n = sqlite3_column_count(stmt);
+    eachRow(*this, tableOf<GlobleData>().name, [&](sqlite3_stmt* stmt) {
         GlobleData g;
-        g.music = getInt(stmt, n, "music");
-        g.sound = getInt(stmt, n, "sound");
-        g.diamond = DataSecurity::getDataSecurity()->decodeStoredAmount(getText(stmt, n, "diamond"));
-        g.passedHurdle = getInt(stmt, n, "passedHurdle");
+        readInto(g, stmt, tableOf<GlobleData>().columns);
         last = g;
     });
     closeDb();
@@ -585,13 +592,8 @@ namespace {
 std::optional<fw::Vector<ConsumerRecords>> readLedger(MyDbUtil& db, const char* table) {
     fw::Vector<ConsumerRecords> list;
     const bool ok = eachRow(db, table, [&](sqlite3_stmt* stmt) {
-        const int n = sqlite3_column_count(stmt);
         ConsumerRecords* r = ConsumerRecords::create();
-        r->id = MyDbUtil::getInt(stmt, n, "id");
-        r->coin = DataSecurity::getDataSecurity()->decodeStoredAmount(MyDbUtil::getText(stmt, n, "coin"));
-        r->content = MyDbUtil::getText(stmt, n, "content");
-        r->createTime = MyDbUtil::getText(stmt, n, "createTime");
-        r->timestamp = MyDbUtil::getText(stmt, n, "timestamp");
+        readInto(*r, stmt, ledgerColumns());
         list.pushBack(r);
     });
     db.closeDb();
@@ -659,14 +661,10 @@ bool updateRow(MyDbUtil& db, const Table<R>& table, const R* record, const char*
     return runWrite(db, sql, values, true);
 }
 
-std::vector<DbValue> ledgerValues(const ConsumerRecords& r) {
-    return {DataSecurity::getDataSecurity()->encaptyDataText(r.coin), r.content, r.createTime, r.timestamp};
-}
-
-std::vector<DbValue> globleValues(const GlobleData& g) {
-    return {static_cast<long long>(g.music), static_cast<long long>(g.sound),
-            DataSecurity::getDataSecurity()->encaptyDataText(g.diamond),
-            static_cast<long long>(g.passedHurdle)};
+// A new ledger row: every column but the id the database gives it.
+bool insertLedgerRow(MyDbUtil& db, const char* table, const ConsumerRecords& r) {
+    static const Fields<ConsumerRecords> columns = withoutId(ledgerColumns());
+    return runWrite(db, field_rows::insertSql(table, columns), valuesOf(r, columns), false);
 }
 
 }  // namespace
@@ -700,20 +698,20 @@ bool MyDbUtil::insertGameCount(const GameCount* c) {
 }
 
 bool MyDbUtil::insertMensSkill(int skillTypeId, int peopleId, int skillId) {
-    return runWrite(*this,
-                    "insert into tb_setting_mensskill (skillTypeId, peopleId, skillId) values (?, ?, ?)",
-                    {static_cast<long long>(skillTypeId), static_cast<long long>(peopleId),
-                     static_cast<long long>(skillId)},
-                    false);
+    MensSkill link;
+    link.skillTypeId = skillTypeId;
+    link.peopleId = peopleId;
+    link.skillId = skillId;
+    return insertRow(*this, tableOf<MensSkill>(), &link);
 }
 
 bool MyDbUtil::insertGeneralsEquip(const MyGeneralAttribute* general, const EquipmentBaseAttribute* item) {
     if (!general || !item) return false;
-    return runWrite(*this,
-                    "insert into tb_setting_generalsequip (generalid, equiptypeid, equipid) values (?, ?, ?)",
-                    {static_cast<long long>(general->id), static_cast<long long>(item->type),
-                     static_cast<long long>(item->id)},
-                    false);
+    GeneralsEquip link;
+    link.generalid = general->id;
+    link.equiptypeid = item->type;
+    link.equipid = item->id;
+    return insertRow(*this, tableOf<GeneralsEquip>(), &link);
 }
 
 bool MyDbUtil::insertOther(const OtherData& o) {
@@ -723,23 +721,18 @@ bool MyDbUtil::insertOther(const OtherData& o) {
 
 bool MyDbUtil::insertGloble(const GlobleData& g) {
     if (g.diamond < 1) return false;
-    return runWrite(*this,
-                    "insert into tb_setting_globle (music, sound, diamond, passedHurdle) values (?, ?, ?, ?)",
-                    globleValues(g), false);
+    static const std::string sql = insertSql(tableOf<GlobleData>());
+    return runWrite(*this, sql, valuesOf(g, tableOf<GlobleData>().columns), false);
 }
 
 bool MyDbUtil::insertAddRecords(const ConsumerRecords* r) {
     if (!r || r->coin <= 0) return false;
-    return runWrite(*this,
-                    "insert into tb_add_records (coin, content, createTime, timestamp) values (?, ?, ?, ?)",
-                    ledgerValues(*r), false);
+    return insertLedgerRow(*this, "tb_add_records", *r);
 }
 
 bool MyDbUtil::insertConsumerRecords(const ConsumerRecords* r) {
     if (!r || r->coin == 0) return false;
-    return runWrite(
-        *this, "insert into tb_consumer_records (coin, content, createTime, timestamp) values (?, ?, ?, ?)",
-        ledgerValues(*r), false);
+    return insertLedgerRow(*this, "tb_consumer_records", *r);
 }
 
 bool MyDbUtil::insertSqlVersion(int version) {
@@ -767,8 +760,8 @@ bool MyDbUtil::updateEndLevelInfo(const LevelResultData* r) {
 }
 
 bool MyDbUtil::updateGloble(const GlobleData& g) {
-    return runWrite(*this, "update tb_setting_globle set music=?, sound=?, diamond=?, passedHurdle=?",
-                    globleValues(g), true);
+    static const std::string sql = updateAllSql(tableOf<GlobleData>());
+    return runWrite(*this, sql, valuesOf(g, tableOf<GlobleData>().columns), true);
 }
 
 bool MyDbUtil::updateGameCount(const GameCount* c) {
@@ -776,9 +769,7 @@ bool MyDbUtil::updateGameCount(const GameCount* c) {
         closeDb();
         return false;
     }
-    static const std::string sql =
-        "update tb_game_count set startTimes=?, expansion1=?, expansion2=?, expansion3=?, expansion4=?, "
-        "expansion5=?, expansion6=?";
+    static const std::string sql = updateAllSql(tableOf<GameCount>());
     return runWrite(*this, sql, valuesOf(*c, tableOf<GameCount>().columns), true);
 }
 

@@ -1,12 +1,5 @@
 #include "game/records/LevelAttribute.h"
 
-void TroopNode::initField() {
-    id = count = 0;
-    spawnRate = waitTime = rate = 0;
-    path = genCount = position = 0;
-    lastAdd = 0;
-}
-
 void WaveDialog::initField() {
     content.clear();
     id = 0;

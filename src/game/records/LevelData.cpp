@@ -1,10 +1,5 @@
 #include "game/records/LevelData.h"
 
-void LevelResultData::initField() {
-    id = level = star = crown = 0;
-    time = 0;
-}
-
 void LevelData::initField() {
     fileName.clear();
     level = 0;

@@ -55,14 +55,6 @@ std::string jsonInteger(const std::string& text) {
 
 }  // namespace
 
-void ConsumerRecords::initField() {
-    id = 0;
-    coin = 0;
-    content.clear();
-    createTime.clear();
-    timestamp.clear();
-}
-
 std::string ConsumerRecords::toJsonStr() const {
     std::string out = "{\"coin\":" + std::to_string(coin) + ", \"content\":\"";
     appendJsonText(out, content);
@@ -70,13 +62,6 @@ std::string ConsumerRecords::toJsonStr() const {
     appendJsonText(out, createTime);
     out += "\", \"time\":" + jsonInteger(timestamp) + "}";
     return out;
-}
-
-void GameCount::initField() {
-    startTimes = expansion1 = expansion2 = 0;
-    expansion3 = expansion4 = 0;
-    expansion5.clear();
-    expansion6.clear();
 }
 
 void LevelRunningData::initField() {

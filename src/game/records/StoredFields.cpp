@@ -11,40 +11,50 @@ constexpr unsigned kRun = kSetting | kEffective;  // an effective value, in the 
 constexpr XmlConv kF2I = XmlConv::FloatToInt;
 constexpr XmlConv kI2F = XmlConv::IntToFloat;
 
+// A dump key shared by every element.
+constexpr std::array<const char*, kPeopleElements> every(const char* key) {
+    return {key, key, key, key};
+}
+constexpr std::array<const char*, kEquipElements> both(const char* key) {
+    return {key, key};
+}
+
 using P = PeopleAttribute;
-// Attributes per element: general, soldier, enemy, money building.
+// Attributes and dump keys per element: general, soldier, enemy, money
+// building (only the soldiers' dumps show the upgrade prices, which the
+// unit menu shows).
 // clang-format off
 const Field<P, kPeopleElements> kPeople[] = {
-    {"id", &P::id, kEverywhere, nullptr, {"id", "id", "id", "id"}},
-    {"key", &P::key, kType, nullptr, {"key", "key", "key", "key"}},
-    {"name", &P::name, kType, nullptr, {"name", "name", "name", "name"}},
-    {"description", &P::description, kType, nullptr, {"description", "description", "description", "description"}},
+    {"id", &P::id, kEverywhere, nullptr, {"id", "id", "id", "id"}, every("id")},
+    {"key", &P::key, kType, nullptr, {"key", "key", "key", "key"}, every("key")},
+    {"name", &P::name, kType | kBase64Text, nullptr, {"name", "name", "name", "name"}, every("name")},
+    {"description", &P::description, kType | kBase64Text, nullptr, {"description", "description", "description", "description"}},
     {"attackType", &P::attackType, kType},
     {"coinMin", &P::coinMin, kType, nullptr, {"coinMin", "coinMin", "coinMin", "coinMin"}},
-    {"coinMax", &P::coinMax, kType, nullptr, {"coinMax", "coinMax", "coinMax", "coinMax"}},
+    {"coinMax", &P::coinMax, kType, nullptr, {"coinMax", "coinMax", "coinMax", "coinMax"}, every("coinMax")},
     {"skillId", &P::skillId, kType},
-    {"unlockValue", &P::unlockValue, kType, nullptr, {"unlockValue", "unlockValue", "unlockValue", "unlockValue"}},
+    {"unlockValue", &P::unlockValue, kType, nullptr, {"unlockValue", "unlockValue", "unlockValue", "unlockValue"}, every("unlockValue")},
     {"nowLevel", &P::nowLevel, kType},
-    {"attackSpeed", &P::attackSpeed, kType, nullptr, {"attackSpeed", "attackSpeed", "attackSpeed", "genTime"}},
-    {"attackRange", &P::attackRange, kType, nullptr, {"attackRange", "attackRange", "attackRange", nullptr}, kF2I},
-    {"attackDamage", &P::attackDamage, kType, nullptr, {"attackDamage", "attackDamage", "attackDamage", "genMoney"}},
-    {"hp", &P::hp, kType, nullptr, {"hp", "hp", "hp", "hp"}},
-    {"moveSpeed", &P::moveSpeed, kType, nullptr, {"moveSpeed", "moveSpeed", "moveSpeed", "moveSpeed"}},
-    {"crit", &P::crit, kEverywhere, nullptr, {"crit", "crit", "crit", nullptr}},
-    {"attackSpeedRun", &P::attackSpeedRun, kRun},
-    {"attackRangeRun", &P::attackRangeRun, kRun},
-    {"attackDamageRun", &P::attackDamageRun, kRun},
-    {"hpRun", &P::hpRun, kRun},
-    {"moveSpeedRun", &P::moveSpeedRun, kRun},
-    {"critRun", &P::critRun, kEverywhere | kEffective},
-    {"walkImage", &P::walkImage, kType, nullptr, {"walkImage", nullptr, "walkImage", "walkImage"}},
-    {"attackImage", &P::attackImage, kType, nullptr, {"attackImage", "attackImage", "attackImage", nullptr}},
-    {"attackEffectImage", &P::attackEffectImage, kType, nullptr, {"attackEffectImage", "attackEffectImage", "attackEffectImage", nullptr}},
-    {"lock", &P::lock, kType, nullptr, {"lock", "lock", nullptr, nullptr}},
-    {"coinLv2", &P::coinLv2, kType, nullptr, {nullptr, "coinLv2", nullptr, "coinLv2"}},
-    {"coinLv3", &P::coinLv3, kType, nullptr, {nullptr, "coinLv3", nullptr, "coinLv3"}},
-    {"rateLv2", &P::rateLv2, kType, nullptr, {nullptr, "rateLv2", nullptr, "rateLv2"}},
-    {"rateLv3", &P::rateLv3, kType, nullptr, {nullptr, "rateLv3", nullptr, "rateLv3"}},
+    {"attackSpeed", &P::attackSpeed, kType, nullptr, {"attackSpeed", "attackSpeed", "attackSpeed", "genTime"}, every("base.attackSpeed")},
+    {"attackRange", &P::attackRange, kType, nullptr, {"attackRange", "attackRange", "attackRange", nullptr}, every("base.attackRange"), kF2I},
+    {"attackDamage", &P::attackDamage, kType, nullptr, {"attackDamage", "attackDamage", "attackDamage", "genMoney"}, every("base.attackDamage")},
+    {"hp", &P::hp, kType, nullptr, {"hp", "hp", "hp", "hp"}, every("base.hp")},
+    {"moveSpeed", &P::moveSpeed, kType, nullptr, {"moveSpeed", "moveSpeed", "moveSpeed", "moveSpeed"}, every("base.moveSpeed")},
+    {"crit", &P::crit, kEverywhere, nullptr, {"crit", "crit", "crit", nullptr}, every("base.crit")},
+    {"attackSpeedRun", &P::attackSpeedRun, kRun, nullptr, {}, every("run.attackSpeed")},
+    {"attackRangeRun", &P::attackRangeRun, kRun, nullptr, {}, every("run.attackRange")},
+    {"attackDamageRun", &P::attackDamageRun, kRun, nullptr, {}, every("run.attackDamage")},
+    {"hpRun", &P::hpRun, kRun, nullptr, {}, every("run.hp")},
+    {"moveSpeedRun", &P::moveSpeedRun, kRun, nullptr, {}, every("run.moveSpeed")},
+    {"critRun", &P::critRun, kEverywhere | kEffective, nullptr, {}, every("run.crit")},
+    {"walkImage", &P::walkImage, kType, nullptr, {"walkImage", nullptr, "walkImage", "walkImage"}, every("images.walk")},
+    {"attackImage", &P::attackImage, kType, nullptr, {"attackImage", "attackImage", "attackImage", nullptr}, every("images.attack")},
+    {"attackEffectImage", &P::attackEffectImage, kType, nullptr, {"attackEffectImage", "attackEffectImage", "attackEffectImage", nullptr}, every("images.effect")},
+    {"lock", &P::lock, kType, nullptr, {"lock", "lock", nullptr, nullptr}, every("lock")},
+    {"coinLv2", &P::coinLv2, kType, nullptr, {nullptr, "coinLv2", nullptr, "coinLv2"}, {nullptr, "coinLv2", nullptr, "coinLv2"}},
+    {"coinLv3", &P::coinLv3, kType, nullptr, {nullptr, "coinLv3", nullptr, "coinLv3"}, {nullptr, "coinLv3", nullptr, "coinLv3"}},
+    {"rateLv2", &P::rateLv2, kType, nullptr, {nullptr, "rateLv2", nullptr, "rateLv2"}, {nullptr, nullptr, nullptr, "rateLv2"}},
+    {"rateLv3", &P::rateLv3, kType, nullptr, {nullptr, "rateLv3", nullptr, "rateLv3"}, {nullptr, nullptr, nullptr, "rateLv3"}},
     {"runTime", &P::runTime, kType, nullptr, {"runTime", nullptr, "runTime", nullptr}},
     {"attrackTime", &P::attrackTime, kType, nullptr, {"attrackTime", "attrackTime", "attrackTime", nullptr}},
     {"attrackEffectTime", &P::attrackEffectTime, kType, nullptr, {"attrackEffectTime", "attrackEffectTime", "attrackEffectTime", nullptr}},
@@ -52,18 +62,18 @@ const Field<P, kPeopleElements> kPeople[] = {
 
 using G = MyGeneralAttribute;
 const Field<G> kGeneralOwn[] = {
-    {"photo", &G::photo, kType},
+    {"photo", &G::photo, kType, nullptr, {}, {"photo"}},
     {"bigPhoto", &G::bigPhoto, kType},
-    {"level", &G::level, kType, nullptr, {"level"}},
-    {"leaderShip", &G::leaderShip, kType, nullptr, {"leadership"}},
-    {"experience", &G::experience},
+    {"level", &G::level, kType, nullptr, {"level"}, {"level"}},
+    {"leaderShip", &G::leaderShip, kType, nullptr, {"leadership"}, {"leaderShip"}},
+    {"experience", &G::experience, kSetting, nullptr, {}, {"experience"}},
     {"currentHp", &G::currentHp, kType},
-    {"leaderShipRun", &G::leaderShipRun, kRun},
+    {"leaderShipRun", &G::leaderShipRun, kRun, nullptr, {}, {"run.leaderShip"}},
 };
 
 using S = MySoliderAttribute;
 const Field<S> kSoldierOwn[] = {
-    {"photo", &S::photo, kType},
+    {"photo", &S::photo, kType, nullptr, {}, {"photo"}},
     {"currentHp", &S::currentHp, kUnit},
     {"x", &S::x, kUnit},
     {"y", &S::y, kUnit},
@@ -100,32 +110,35 @@ const Field<Rs> kResourceOwn[] = {
 };
 
 using Eq = EquipmentBaseAttribute;
-// Attributes per element: weapon, armour.
+// Attributes and dump keys per element: weapon, armour.
 const Field<Eq, kEquipElements> kEquip[] = {
-    {"id", &Eq::id, kSetting, nullptr, {"id", "id"}},
-    {"type", &Eq::type},
-    {"name", &Eq::name, kSetting, nullptr, {"name", "name"}},
-    {"description", &Eq::description, kSetting, nullptr, {"description", "description"}},
-    {"key", &Eq::key, kSetting, nullptr, {"key", "key"}},
-    {"unlockValue", &Eq::unlockValue, kSetting, nullptr, {"unlockValue", "unlockValue"}},
-    {"lock", &Eq::lock, kSetting, nullptr, {"lock", "lock"}},
-    {"damage", &Eq::damage, kSetting, nullptr, {"damage", nullptr}, kI2F},
-    {"attrackRange", &Eq::attrackRange, kSetting, nullptr, {"attrackRange", nullptr}},
-    {"leaderShip", &Eq::leaderShip, kSetting, nullptr, {"leaderShip", "leaderShip"}},
-    {"addAttrackSpeed", &Eq::addAttrackSpeed, kSetting, nullptr, {"addAttrackSpeed", nullptr}},
-    {"lives", &Eq::lives, kSetting, nullptr, {"lives", "lives"}},
+    {"id", &Eq::id, kSetting, nullptr, {"id", "id"}, both("id")},
+    {"type", &Eq::type, kSetting, nullptr, {}, both("type")},
+    {"name", &Eq::name, kSetting | kBase64Text, nullptr, {"name", "name"}, both("name")},
+    {"description", &Eq::description, kSetting | kBase64Text, nullptr, {"description", "description"}},
+    {"key", &Eq::key, kSetting, nullptr, {"key", "key"}, both("key")},
+    {"unlockValue", &Eq::unlockValue, kSetting, nullptr, {"unlockValue", "unlockValue"}, both("unlockValue")},
+    // New items are locked.
+    {"lock", &Eq::lock, kSetting, nullptr, {"lock", "lock"}, both("lock"), XmlConv::AsType, 2},
+    {"damage", &Eq::damage, kSetting, nullptr, {"damage", nullptr}, both("damage"), kI2F},
+    {"attrackRange", &Eq::attrackRange, kSetting, nullptr, {"attrackRange", nullptr}, both("attrackRange")},
+    {"leaderShip", &Eq::leaderShip, kSetting, nullptr, {"leaderShip", "leaderShip"}, both("leaderShip")},
+    {"addAttrackSpeed", &Eq::addAttrackSpeed, kSetting, nullptr, {"addAttrackSpeed", nullptr}, both("addAttrackSpeed")},
+    {"lives", &Eq::lives, kSetting, nullptr, {"lives", "lives"}, both("lives")},
     {"skillCoolTimePercent", &Eq::skillCoolTimePercent, kSetting, nullptr, {nullptr, "skillCoolTimePercent"}},
     {"switchGold", &Eq::switchGold},
-    {"addExperience", &Eq::addExperience},
-    {"range", &Eq::range, kSetting, nullptr, {"range", nullptr}, kF2I},
-    {"addCrystalGet", &Eq::addCrystalGet, kSetting, nullptr, {"addCrystalGet", nullptr}, kF2I},
+    {"addExperience", &Eq::addExperience, kSetting, nullptr, {}, both("addExperience")},
+    {"range", &Eq::range, kSetting, nullptr, {"range", nullptr}, both("range"), kF2I},
+    {"addCrystalGet", &Eq::addCrystalGet, kSetting, nullptr, {"addCrystalGet", nullptr}, both("addCrystalGet"), kF2I},
 };
 // clang-format on
 
-// Fields read from XML under their own names.
+// Fields read from XML under their own names, with their dump key (null:
+// not dumped).
 template <class R, class T>
-Field<R> named(const char* name, T R::*member, unsigned flags = kSetting) {
-    return {name, member, flags, nullptr, {name}};
+Field<R> named(const char* name, T R::*member, const char* dump, unsigned flags = kSetting,
+               double initial = 0) {
+    return {name, member, flags, nullptr, {name}, {dump}, XmlConv::AsType, initial};
 }
 
 template <class R>
@@ -210,19 +223,21 @@ template <>
 const Fields<MySkillAttribute>& fieldsOf<MySkillAttribute>() {
     using K = MySkillAttribute;
     static const Fields<K> all = {
-        named("id", &K::id),
-        named("key", &K::key),
-        named("name", &K::name),
-        named("description", &K::description),
-        named("enName", &K::enName),
-        named("enDes", &K::enDes),
-        named("value", &K::value),
-        named("attrackRange", &K::attrackRange),
-        named("attrackType", &K::attrackType),
-        named("shapeType", &K::shapeType),
-        named("continueTime", &K::continueTime),
-        named("coolingTime", &K::coolingTime),
-        named("animationName", &K::animationName),
+        named("id", &K::id, "id"),
+        named("key", &K::key, "key"),
+        named("name", &K::name, "name", kSetting | kBase64Text),
+        named("description", &K::description, nullptr, kSetting | kBase64Text),
+        named("enName", &K::enName, nullptr),
+        named("enDes", &K::enDes, nullptr),
+        named("value", &K::value, "base.value"),
+        named("attrackRange", &K::attrackRange, "base.attrackRange"),
+        // A new skill is of the first type and shape and cools down for
+        // 100 s.
+        named("attrackType", &K::attrackType, "attrackType", kSetting, 1),
+        named("shapeType", &K::shapeType, "shapeType", kSetting, 1),
+        named("continueTime", &K::continueTime, "base.continueTime"),
+        named("coolingTime", &K::coolingTime, "base.coolingTime", kSetting, 100),
+        named("animationName", &K::animationName, nullptr),
     };
     return all;
 }
@@ -231,8 +246,11 @@ template <>
 const Fields<EquipsAddition>& fieldsOf<EquipsAddition>() {
     using A = EquipsAddition;
     static const Fields<A> all = {
-        {"equiptypeid", &A::equiptypeid},    {"equiptid", &A::equiptid}, named("soliderId", &A::soliderId),
-        named("attributId", &A::attributId), named("value", &A::value),
+        {"equiptypeid", &A::equiptypeid},
+        {"equiptid", &A::equiptid},
+        named("soliderId", &A::soliderId, "soliderId"),
+        named("attributId", &A::attributId, "attributId"),
+        named("value", &A::value, "value"),
     };
     return all;
 }
@@ -252,9 +270,9 @@ template <>
 const Fields<GeneralsEquip>& fieldsOf<GeneralsEquip>() {
     using W = GeneralsEquip;
     static const Fields<W> all = {
-        {"generalid", &W::generalid},
-        {"equiptypeid", &W::equiptypeid},
-        {"equipid", &W::equipid},
+        {"generalid", &W::generalid, kSetting, nullptr, {}, {"generalid"}},
+        {"equiptypeid", &W::equiptypeid, kSetting, nullptr, {}, {"equiptypeid"}},
+        {"equipid", &W::equipid, kSetting, nullptr, {}, {"equipid"}},
     };
     return all;
 }
@@ -263,7 +281,11 @@ template <>
 const Fields<LevelResultData>& fieldsOf<LevelResultData>() {
     using L = LevelResultData;
     static const Fields<L> all = {
-        {"id", &L::id}, {"level", &L::level}, {"star", &L::star}, {"crown", &L::crown}, {"time", &L::time},
+        {"id", &L::id, kSetting, nullptr, {}, {"id"}},
+        {"level", &L::level},
+        {"star", &L::star, kSetting, nullptr, {}, {"star"}},
+        {"crown", &L::crown, kSetting, nullptr, {}, {"crown"}},
+        {"time", &L::time, kSetting, nullptr, {}, {"time"}},
     };
     return all;
 }
@@ -289,15 +311,43 @@ const Fields<OtherData>& fieldsOf<OtherData>() {
     return all;
 }
 
+// The global row; the balance is protected.
+template <>
+const Fields<GlobleData>& fieldsOf<GlobleData>() {
+    using Gl = GlobleData;
+    static const Fields<Gl> all = {
+        {"music", &Gl::music, kSetting, nullptr, {}, {"music"}},
+        {"sound", &Gl::sound, kSetting, nullptr, {}, {"sound"}},
+        {"diamond", &Gl::diamond, kSetting | kProtected, nullptr, {}, {"diamond"}},
+        {"passedHurdle", &Gl::passedHurdle, kSetting, nullptr, {}, {"passedHurdle"}},
+    };
+    return all;
+}
+
+// A row of either diamond ledger (gains, spendings); the database numbers
+// the rows, and the amount is protected.
+template <>
+const Fields<ConsumerRecords>& fieldsOf<ConsumerRecords>() {
+    using C = ConsumerRecords;
+    static const Fields<C> all = {
+        {"id", &C::id, kSetting, nullptr, {}, {"id"}},
+        {"coin", &C::coin, kSetting | kProtected, nullptr, {}, {"coin"}},
+        {"content", &C::content, kSetting, nullptr, {}, {"content"}},
+        {"createTime", &C::createTime, kSetting, nullptr, {}, {"createTime"}},
+        {"timestamp", &C::timestamp, kSetting, nullptr, {}, {"timestamp"}},
+    };
+    return all;
+}
+
 // The unit menu's prices come from XML only.
 template <>
 const Fields<ProtectionAttribute>& fieldsOf<ProtectionAttribute>() {
     using Pr = ProtectionAttribute;
     static const Fields<Pr> all = {
-        named("id", &Pr::id, 0),
-        named("coin", &Pr::coin, 0),
-        named("time", &Pr::time, 0),
-        named("rate", &Pr::rate, 0),
+        named("id", &Pr::id, nullptr, 0),
+        named("coin", &Pr::coin, "coin", 0),
+        named("time", &Pr::time, "time", 0),
+        named("rate", &Pr::rate, "rate", 0),
     };
     return all;
 }
@@ -305,15 +355,15 @@ const Fields<ProtectionAttribute>& fieldsOf<ProtectionAttribute>() {
 template <>
 const Fields<RepairAttribute>& fieldsOf<RepairAttribute>() {
     using Rp = RepairAttribute;
-    static const Fields<Rp> all = {named("id", &Rp::id, 0), named("coin", &Rp::coin, 0),
-                                   named("time", &Rp::time, 0)};
+    static const Fields<Rp> all = {named("id", &Rp::id, nullptr, 0), named("coin", &Rp::coin, "coin", 0),
+                                   named("time", &Rp::time, "time", 0)};
     return all;
 }
 
 template <>
 const Fields<SellAttribute>& fieldsOf<SellAttribute>() {
     using Se = SellAttribute;
-    static const Fields<Se> all = {named("id", &Se::id, 0), named("rate", &Se::rate, 0)};
+    static const Fields<Se> all = {named("id", &Se::id, nullptr, 0), named("rate", &Se::rate, "rate", 0)};
     return all;
 }
 

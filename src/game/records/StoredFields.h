@@ -1,17 +1,20 @@
 // The stored fields of each record, declared once: the member, where it is
-// stored (settings row, snapshot rows), its column there and the XML
-// attribute it is read from. The attribute parser, the game database's row
-// readers and writers, the snapshot rows and the record copies walk these
-// tables, so a field added here reaches all of them; a field left out of
-// one place cannot be stored in another.
+// stored (settings row, snapshot rows), its column there, the XML
+// attribute it is read from, its key in the dumps and its initial value.
+// The attribute parser, the game database's row readers and writers, the
+// snapshot rows, the record copies and the dumps walk these tables, so a
+// field added here reaches all of them; a field left out of one place
+// cannot be stored in another.
 //
-// A field's default is the value its record's initField() gives it.
+// Each field's initial value lives in its row: the records' initField()
+// (game/records/RecordDefaults.cpp) set their fields from these tables.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -28,6 +31,11 @@ inline constexpr unsigned kSetting = 1;    // the record's settings table (tb_se
 inline constexpr unsigned kChosen = 2;     // the snapshot's row of a chosen type (general, soldier types)
 inline constexpr unsigned kState = 4;      // the snapshot's row of a unit, troop or the battle itself
 inline constexpr unsigned kEffective = 8;  // an effective ("Run") value recomputed from the stored ones
+// A diamond amount, stored as its protected text (game/security/DataSecurity)
+// and read back through it, so a changed number reads as 0.
+inline constexpr unsigned kProtected = 16;
+// A base64 text of UTF-8 (names, descriptions): dumps show it decoded.
+inline constexpr unsigned kBase64Text = 32;
 
 // How an attribute's text becomes the field's value.
 enum class XmlConv {
@@ -46,7 +54,11 @@ struct Field {
     unsigned flags = kSetting;
     const char* column = nullptr;            // its column, when not `name`
     std::array<const char*, K> attribute{};  // XML attribute per element; null: not read
+    // Its key in the dumps per element ("base.hp": member hp of object
+    // base); null: not dumped.
+    std::array<const char*, K> dump{};
     XmlConv conv = XmlConv::AsType;
+    double initial = 0;  // a new record's value (texts start empty)
 
     [[nodiscard]] const char* columnName() const { return column ? column : name; }
 };
@@ -89,14 +101,21 @@ Member<R> derivedMember(const Member<B>& m) {
     return std::visit([](auto p) -> Member<R> { return derived<R>(p); }, m);
 }
 
-// The rows with one element's attribute, for the derived record R.
+// The rows with one element's attribute and dump key, for the derived
+// record R.
 template <class R, class B, std::size_t K>
 Fields<R> narrowed(std::span<const Field<B, K>> rows, std::size_t element) {
     Fields<R> out;
     out.reserve(rows.size());
     for (const Field<B, K>& f : rows) {
-        out.push_back(
-            {f.name, derivedMember<R>(f.member), f.flags, f.column, {f.attribute[element]}, f.conv});
+        out.push_back({f.name,
+                       derivedMember<R>(f.member),
+                       f.flags,
+                       f.column,
+                       {f.attribute[element]},
+                       {f.dump[element]},
+                       f.conv,
+                       f.initial});
     }
     return out;
 }
@@ -109,6 +128,23 @@ Fields<R> withFlags(const Fields<R>& fields, unsigned flags) {
         if ((f.flags & flags) == flags) out.push_back(f);
     }
     return out;
+}
+
+// Sets the fields to their initial values.
+template <class R>
+void initFields(R& record, const Fields<R>& fields) {
+    for (const Field<R>& f : fields) {
+        std::visit(
+            [&](auto m) {
+                using T = std::remove_cvref_t<decltype(record.*m)>;
+                if constexpr (std::is_same_v<T, std::string>) {
+                    (record.*m).clear();
+                } else {
+                    record.*m = static_cast<T>(f.initial);
+                }
+            },
+            f.member);
+    }
 }
 
 // Copies the fields that carry every bit of `flags` from one record to

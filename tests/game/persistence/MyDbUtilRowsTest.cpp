@@ -488,6 +488,34 @@ TEST_F(MyDbUtilRowsTest, EveryStoredFieldRoundTrips) {
     const std::optional<OtherData> readOther = db.getOther();
     ASSERT_TRUE(readOther.has_value());
     fieldtest::expectSameFields(other, *readOther, settingFields<OtherData>(), "other");
+
+    // The balance and the ledgers' amounts go through their protection.
+    GlobleData globle;
+    fieldtest::fillDistinct(globle, settingFields<GlobleData>());
+    ASSERT_TRUE(db.insertGloble(globle));
+    std::optional<GlobleData> readGloble = db.getGloble();
+    ASSERT_TRUE(readGloble.has_value());
+    fieldtest::expectSameFields(globle, *readGloble, settingFields<GlobleData>(), "globle");
+    fieldtest::fillDistinct(globle, settingFields<GlobleData>());
+    globle.diamond += 1;
+    ASSERT_TRUE(db.updateGloble(globle));
+    readGloble = db.getGloble();
+    ASSERT_TRUE(readGloble.has_value());
+    fieldtest::expectSameFields(globle, *readGloble, settingFields<GlobleData>(), "globle updated");
+
+    // The ids are the database's; every other ledger column round-trips.
+    stored::Fields<ConsumerRecords> ledger = settingFields<ConsumerRecords>();
+    std::erase_if(ledger,
+                  [](const stored::Field<ConsumerRecords>& f) { return f.name == std::string("id"); });
+    fw::RefPtr<ConsumerRecords> entry = ConsumerRecords::create();
+    fieldtest::fillDistinct(*entry, ledger);
+    ASSERT_TRUE(db.insertAddRecords(entry));
+    ASSERT_TRUE(db.insertConsumerRecords(entry));
+    const auto gains = db.getAddRecords();
+    const auto spendings = db.getConsumerRecords();
+    ASSERT_TRUE(firstOf(gains) && firstOf(spendings));
+    fieldtest::expectSameFields(*entry, *firstOf(gains), ledger, "gains");
+    fieldtest::expectSameFields(*entry, *firstOf(spendings), ledger, "spendings");
 }
 
 // The stored tables' columns (the unused expansion columns aside) are the
@@ -518,6 +546,9 @@ TEST_F(MyDbUtilRowsTest, SettingsTablesHoldExactlyTheRecordsFields) {
     expectTableColumns<LevelResultData>(path, "tb_setting_endlevelinfo");
     expectTableColumns<OtherData>(path, "tb_setting_other");
     expectTableColumns<GameCount>(path, "tb_game_count");
+    expectTableColumns<GlobleData>(path, "tb_setting_globle");
+    expectTableColumns<ConsumerRecords>(path, "tb_add_records");
+    expectTableColumns<ConsumerRecords>(path, "tb_consumer_records");
 }
 
 TEST(MyDbUtilColumns, ReadersByNameAndIsNumber) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <type_traits>
 
+#include "game/persistence/FieldValues.h"
 #include "game/records/Records.h"
+#include "game/records/StoredFields.h"
 
 namespace {
 
@@ -44,6 +47,58 @@ TEST_F(Records, NewEquipmentIsLockedAndEachKindCarriesItsType) {
         EXPECT_FALSE(item->additions.has_value());
     }
     EXPECT_NE(dynamic_cast<EquipmentArmAttribute*>(createEquipmentOfType(3)), nullptr);
+}
+
+template <class R>
+void expectInitialValues(const R& record, const stored::Fields<R>& fields, const char* what) {
+    for (const stored::Field<R>& f : fields) {
+        std::visit(
+            [&](auto m) {
+                using T = std::remove_cvref_t<decltype(record.*m)>;
+                if constexpr (std::is_same_v<T, std::string>) {
+                    EXPECT_EQ(record.*m, "") << what << ": " << f.name;
+                } else {
+                    EXPECT_EQ(record.*m, static_cast<T>(f.initial)) << what << ": " << f.name;
+                }
+            },
+            f.member);
+    }
+}
+
+// Every field of the record's table, changed and then initialised again
+// (for a people kind: the shared part and its own), is back at its row's
+// initial value.
+template <class R>
+void expectInitFieldRestoresTheTable(const char* what) {
+    fw::RefPtr<R> record = fw::RefPtr<R>::adopt(new R());
+    expectInitialValues(*record, stored::fieldsOf<R>(), what);
+    fieldtest::fillDistinct(*record, stored::fieldsOf<R>());
+    if constexpr (std::is_base_of_v<PeopleAttribute, R>) record->PeopleAttribute::initField();
+    record->initField();
+    expectInitialValues(*record, stored::fieldsOf<R>(), what);
+}
+
+TEST_F(Records, InitFieldGivesEveryStoredFieldItsTablesInitialValue) {
+    expectInitFieldRestoresTheTable<MyGeneralAttribute>("general");
+    expectInitFieldRestoresTheTable<MySoliderAttribute>("soldier");
+    expectInitFieldRestoresTheTable<EnemyAttribute>("enemy");
+    expectInitFieldRestoresTheTable<MyResourceAttribute>("money building");
+    expectInitFieldRestoresTheTable<EquipmentBaseAttribute>("equipment");
+    expectInitFieldRestoresTheTable<EquipsAddition>("equipment bonus");
+    expectInitFieldRestoresTheTable<MySkillAttribute>("skill");
+    expectInitFieldRestoresTheTable<MensSkill>("skill link");
+    expectInitFieldRestoresTheTable<GeneralsEquip>("worn link");
+    expectInitFieldRestoresTheTable<LevelResultData>("level result");
+    expectInitFieldRestoresTheTable<GameCount>("start counter");
+    expectInitFieldRestoresTheTable<ProtectionAttribute>("shield price");
+    expectInitFieldRestoresTheTable<RepairAttribute>("repair price");
+    expectInitFieldRestoresTheTable<SellAttribute>("sell price");
+    expectInitFieldRestoresTheTable<TroopNode>("troop");
+    expectInitFieldRestoresTheTable<ConsumerRecords>("ledger row");
+    // The plain rows start from their members' own defaults.
+    expectInitialValues(OtherData{}, stored::fieldsOf<OtherData>(), "prices row");
+    expectInitialValues(RealData{}, stored::fieldsOf<RealData>(), "battle row");
+    expectInitialValues(GlobleData{}, stored::fieldsOf<GlobleData>(), "global row");
 }
 
 TroopNode* troop(int count, int genCount) {
