@@ -21,8 +21,10 @@ constexpr std::array<const char*, kEquipElements> both(const char* key) {
 
 using P = PeopleAttribute;
 // Attributes and dump keys per element: general, soldier, enemy, money
-// building (only the soldiers' dumps show the upgrade prices, which the
-// unit menu shows).
+// building (the soldiers' and the money building's dumps show the upgrade
+// prices, which the unit menu shows, and the money building's its payments
+// at levels 2 and 3).
+
 // clang-format off
 const Field<P, kPeopleElements> kPeople[] = {
     {"id", &P::id, kEverywhere, nullptr, {"id", "id", "id", "id"}, every("id")},
