@@ -13,14 +13,14 @@ namespace fw {
 struct Scheduler::Timer {
     TimerKey key;
     Callback fn;
-    MemberCall call;             // used instead of fn when set
+    MemberCall call;  // used instead of fn when set
     float interval = 0;
     float delay = 0;
     float elapsed = 0;
     unsigned repeat = kRepeatForever;
-    unsigned fired = 0;          // firings so far
-    std::uint64_t born = 0;      // update serial it was scheduled in (0 = outside an update)
-    bool useDelay = false;       // still waiting for the first firing after `delay`
+    unsigned fired = 0;      // firings so far
+    std::uint64_t born = 0;  // update serial it was scheduled in (0 = outside an update)
+    bool useDelay = false;   // still waiting for the first firing after `delay`
     bool removed = false;
 };
 
@@ -50,7 +50,9 @@ Scheduler::~Scheduler() {
 
 // [SECTION] spares
 
-Scheduler::Timer* Scheduler::makeTimer() { return takeSpare(spareTimers_); }
+Scheduler::Timer* Scheduler::makeTimer() {
+    return takeSpare(spareTimers_);
+}
 
 void Scheduler::recycle(Timer* timer) {
     *timer = Timer{};
@@ -98,15 +100,15 @@ void Scheduler::retireIfEmpty(Entry* entry) {
 
 // [SECTION] scheduling
 
-void Scheduler::schedule(Ref* target, const TimerKey& key, Callback fn, float interval, unsigned repeat, float delay,
-                         bool paused) {
+void Scheduler::schedule(Ref* target, const TimerKey& key, Callback fn, float interval, unsigned repeat,
+                         float delay, bool paused) {
     assert(target && "Scheduler::schedule needs a target");
     if (!target || !fn) return;
     if (Timer* t = addTimer(target, key, interval, repeat, delay, paused)) t->fn = std::move(fn);
 }
 
-void Scheduler::schedule(Ref* target, const TimerKey& key, const MemberCall& call, float interval, unsigned repeat,
-                         float delay, bool paused) {
+void Scheduler::schedule(Ref* target, const TimerKey& key, const MemberCall& call, float interval,
+                         unsigned repeat, float delay, bool paused) {
     assert(target && "Scheduler::schedule needs a target");
     if (!target || !call) return;
     if (Timer* t = addTimer(target, key, interval, repeat, delay, paused)) t->call = call;
@@ -114,8 +116,8 @@ void Scheduler::schedule(Ref* target, const TimerKey& key, const MemberCall& cal
 
 // A new timer (its callback still to be set), or null when `key` exists: then
 // only its interval changes.
-Scheduler::Timer* Scheduler::addTimer(Ref* target, const TimerKey& key, float interval, unsigned repeat, float delay,
-                                      bool paused) {
+Scheduler::Timer* Scheduler::addTimer(Ref* target, const TimerKey& key, float interval, unsigned repeat,
+                                      float delay, bool paused) {
     Entry* e = findOrCreate(target, paused);
     if (Timer* existing = findTimer(e, key)) {
         existing->interval = std::max(0.0f, interval);
@@ -282,6 +284,22 @@ void Scheduler::update(float dt) {
     if (garbage_) collectGarbage();
 }
 
+// One firing's share of the elapsed time. The overshoot past `due` counts
+// towards the next interval, so a timer keeps its rate whatever the frame
+// length; it is capped at one interval, so a long frame (or a timer shorter
+// than a frame) owes at most the next frame's firing. An interval-0 timer
+// stands for its frame and keeps nothing.
+float Scheduler::consumeFiring(Timer* t, float due) {
+    t->useDelay = false;
+    if (due <= 0) {
+        const float frame = t->elapsed;
+        t->elapsed = 0;
+        return frame;
+    }
+    t->elapsed = std::min(t->elapsed - due, t->interval);
+    return due;
+}
+
 void Scheduler::stepTimers(Entry* e, float dt) {
     // Index loop: a callback may append timers to this very entry.
     for (std::size_t k = 0, n = e->timers.size(); k < n; ++k) {
@@ -289,11 +307,9 @@ void Scheduler::stepTimers(Entry* e, float dt) {
         Timer* t = e->timers[k];
         if (t->removed || t->born == frame_) continue;
         t->elapsed += dt;
-        float due = t->useDelay ? t->delay : t->interval;
+        const float due = t->useDelay ? t->delay : t->interval;
         if (t->elapsed < due) continue;
-        float elapsed = t->elapsed;
-        t->elapsed = 0;
-        t->useDelay = false;
+        const float elapsed = consumeFiring(t, due);
         bool last = t->repeat != kRepeatForever && t->fired >= t->repeat;
         ++t->fired;
         if (last) {

@@ -8,12 +8,15 @@
 //
 // Timer rule. On every update(dt) a timer adds the scaled dt to its elapsed
 // time; when the elapsed time reaches its interval (or, before the first
-// firing, its delay) it fires ONCE with the whole elapsed time and starts
-// counting from zero again. So a timer fires at most once per frame, never
-// catches up several firings, and its argument is the time since it last
-// fired (since it was scheduled, for the first firing). An interval of 0
-// fires every frame with that frame's dt. A timer with `repeat` r fires r + 1
-// times and is then removed; kRepeatForever never ends.
+// firing, its delay) it fires ONCE with that interval (or delay) as its
+// argument, and the overshoot counts towards the next interval. So over
+// many frames a timer keeps its interval's rate, each firing within a frame
+// of when it is due. The overshoot kept is capped at one interval, and a
+// timer fires at most once per frame: after a long frame it owes at most
+// one firing (the next frame's), and a timer shorter than a frame fires once
+// every frame. An interval of 0 fires every frame with that frame's dt. A
+// timer with `repeat` r fires r + 1 times and is then removed;
+// kRepeatForever never ends.
 //
 // Time scale. update(dt) multiplies dt by the global time scale before
 // anything sees it; the director passes the same scaled dt to the action
@@ -57,7 +60,8 @@ public:
 
     template <class T, class R, class... Args>
     static TimerKey of(R (T::*fn)(Args...)) {
-        static_assert(sizeof(fn) <= 2 * sizeof(std::uint64_t), "member function pointer larger than a TimerKey");
+        static_assert(sizeof(fn) <= 2 * sizeof(std::uint64_t),
+                      "member function pointer larger than a TimerKey");
         TimerKey key;
         std::memcpy(key.words_, &fn, sizeof(fn));
         return key;
@@ -129,10 +133,12 @@ public:
     // The (target, member function) form: calls target->fn(dt). `fn` may be
     // a member of a base class of T.
     template <class T, class U>
-    void schedule(T* target, void (U::*fn)(float), float interval, unsigned repeat, float delay, bool paused) {
+    void schedule(T* target, void (U::*fn)(float), float interval, unsigned repeat, float delay,
+                  bool paused) {
         static_assert(std::is_base_of_v<Ref, T> && std::is_base_of_v<U, T>,
                       "schedule(target, &Class::fn): target must be a Ref of Class");
-        schedule(target, TimerKey::of(fn), MemberCall(static_cast<U*>(target), fn), interval, repeat, delay, paused);
+        schedule(target, TimerKey::of(fn), MemberCall(static_cast<U*>(target), fn), interval, repeat, delay,
+                 paused);
     }
     // Removes one timer; unknown timers are ignored.
     void unschedule(Ref* target, const TimerKey& key);
@@ -183,28 +189,30 @@ private:
     // Back to the spares (its callback let go).
     void recycle(Timer* timer);
     void recycle(Entry* entry);
-    Timer* addTimer(Ref* target, const TimerKey& key, float interval, unsigned repeat, float delay, bool paused);
+    Timer* addTimer(Ref* target, const TimerKey& key, float interval, unsigned repeat, float delay,
+                    bool paused);
     Entry* find(Ref* target) const;
     Entry* findOrCreate(Ref* target, bool paused);
     Timer* findTimer(const Entry* entry, const TimerKey& key) const;
     void retireIfEmpty(Entry* entry);
     void insertIntoUpdateList(Entry* entry);
+    static float consumeFiring(Timer* timer, float due);
     void stepTimers(Entry* entry, float dt);
     void collectGarbage();
 
-    TargetMap targets_;                         // live entries only
-    std::vector<Entry*> updateList_;            // entries with an update callback, by priority
-    std::vector<Entry*> timerList_;             // entries that ever had a timer, first-schedule order
-    std::vector<Entry*> pendingUpdates_;        // update callbacks scheduled during an update
-    std::vector<Timer*> graveyard_;             // replaced or removed update callbacks
-    std::vector<Entry*> retired_;               // dead entries, freed by the garbage pass
-    std::vector<Timer*> spareTimers_;           // freed timers kept for reuse; owned
-    std::vector<Entry*> spareEntries_;          // freed entries kept for reuse; owned
+    TargetMap targets_;                             // live entries only
+    std::vector<Entry*> updateList_;                // entries with an update callback, by priority
+    std::vector<Entry*> timerList_;                 // entries that ever had a timer, first-schedule order
+    std::vector<Entry*> pendingUpdates_;            // update callbacks scheduled during an update
+    std::vector<Timer*> graveyard_;                 // replaced or removed update callbacks
+    std::vector<Entry*> retired_;                   // dead entries, freed by the garbage pass
+    std::vector<Timer*> spareTimers_;               // freed timers kept for reuse; owned
+    std::vector<Entry*> spareEntries_;              // freed entries kept for reuse; owned
     std::vector<TargetMap::node_type> spareNodes_;  // map nodes of retired entries
     float timeScale_ = 1.0f;
-    std::uint64_t frame_ = 0;                   // serial of the update in progress / last one
+    std::uint64_t frame_ = 0;  // serial of the update in progress / last one
     bool updating_ = false;
-    bool garbage_ = false;                      // something was marked removed
+    bool garbage_ = false;  // something was marked removed
 };
 
 }  // namespace fw

@@ -1,13 +1,12 @@
-#include "platform/sched/Scheduler.h"
-
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
-
 #include <string>
 #include <vector>
 
 #include "platform/base/RefPtr.h"
+#include "platform/sched/Scheduler.h"
 
 namespace {
 
@@ -55,32 +54,95 @@ struct IntervalCase {
     std::vector<Target::Fire> expected;
 };
 
-TEST_F(SchedulerTest, IntervalTimerFiresAtMostOncePerFrameWithTheElapsedTime) {
+TEST_F(SchedulerTest, IntervalTimerFiresAtMostOncePerFrameCarryingTheOvershoot) {
+    // Name, interval, repeat, delay; the frames' dt; the (frame, argument) firings.
+    // clang-format off
     const IntervalCase cases[] = {
-        {"accumulates then resets", 0.5f, kRepeatForever, 0, {0.25f, 0.125f, 0.25f, 0.25f, 0.25f},
-         {{3, 0.625f}, {5, 0.5f}}},
-        {"one long frame fires once", 0.125f, kRepeatForever, 0, {1.0f, 0.125f}, {{1, 1.0f}, {2, 0.125f}}},
+        {"accumulates, fires with its interval", 0.5f, kRepeatForever, 0,
+         {0.25f, 0.125f, 0.25f, 0.25f, 0.25f},
+         {{3, 0.5f}, {5, 0.5f}}},
+        {"the overshoot counts towards the next interval", 0.5f, kRepeatForever, 0,
+         {0.375f, 0.25f, 0.375f, 0.125f},
+         {{2, 0.5f}, {3, 0.5f}}},
+        {"one long frame fires once", 0.125f, kRepeatForever, 0, {1.0f, 0.125f},
+         {{1, 0.125f}, {2, 0.125f}}},
+        {"a long frame leaves at most one firing owed", 0.125f, kRepeatForever, 0,
+         {1.0f, 0.0625f, 0.0625f, 0.0625f},
+         {{1, 0.125f}, {2, 0.125f}, {3, 0.125f}}},
+        {"shorter than a frame fires once a frame", 0.0625f, kRepeatForever, 0,
+         {0.125f, 0.125f, 1.0f, 0.125f},
+         {{1, 0.0625f}, {2, 0.0625f}, {3, 0.0625f}, {4, 0.0625f}}},
         {"interval 0 fires every frame", 0, kRepeatForever, 0, {0.25f, 0.5f, 0.125f},
          {{1, 0.25f}, {2, 0.5f}, {3, 0.125f}}},
         {"repeat 2 fires three times", 0.25f, 2, 0, {0.25f, 0.25f, 0.25f, 0.25f, 0.25f},
          {{1, 0.25f}, {2, 0.25f}, {3, 0.25f}}},
+        {"repeat counts firings with the overshoot carried", 0.5f, 1, 0, {0.75f, 0.25f, 0.5f},
+         {{1, 0.5f}, {2, 0.5f}}},
         {"delay before the first firing", 0.25f, kRepeatForever, 1.0f, {0.5f, 0.5f, 0.25f, 0.125f},
          {{2, 1.0f}, {3, 0.25f}}},
-        {"once after a delay", 0, 0, 0.375f, {0.25f, 0.25f, 0.25f}, {{2, 0.5f}}},
+        {"the delay's overshoot counts towards the first interval", 0.25f, kRepeatForever, 0.5f,
+         {0.375f, 0.375f, 0.125f, 0.25f},
+         {{2, 0.5f}, {3, 0.25f}, {4, 0.25f}}},
+        {"once after a delay", 0, 0, 0.375f, {0.25f, 0.25f, 0.25f},
+         {{2, 0.375f}}},
     };
+    // clang-format on
     for (const IntervalCase& c : cases) {
         SCOPED_TRACE(c.name);
         frame = 0;
         Target* t = makeTarget();
         scheduler.schedule(t, &Target::tick, c.interval, c.repeat, c.delay, false);
         run(c.dts);
-        ASSERT_EQ(t->fires.size(), c.expected.size());
-        for (std::size_t i = 0; i < c.expected.size(); ++i) {
+        EXPECT_EQ(t->fires.size(), c.expected.size());
+        for (std::size_t i = 0; i < std::min(t->fires.size(), c.expected.size()); ++i) {
             EXPECT_EQ(t->fires[i].frame, c.expected[i].frame) << "firing " << i;
             EXPECT_FLOAT_EQ(t->fires[i].dt, c.expected[i].dt) << "firing " << i;
         }
         scheduler.unscheduleAllForTarget(t);
     }
+}
+
+// Over many frames of 1/60 s a timer keeps its interval's rate: every firing
+// comes within a frame of when it is due, so the count is within one of the
+// exact one, whatever the time scale (the battle runs at speeds 1 to 3).
+TEST_F(SchedulerTest, IntervalTimerKeepsItsRateOverManyFrames) {
+    struct RateCase {
+        const char* name;
+        float interval;
+        float timeScale;
+        int frames;
+    };
+    const RateCase cases[] = {
+        {"a 1.2 s attack at speed 1", 1.2f, 1.0f, 6000},
+        {"a 1.2 s attack at speed 3", 1.2f, 3.0f, 6000},
+        {"a 45 s skill in 100 steps of 0.45 s at speed 1", 0.45f, 1.0f, 2760},
+        {"a 45 s skill in 100 steps of 0.45 s at speed 2", 0.45f, 2.0f, 1380},
+    };
+    for (const RateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame = 0;
+        Target* t = makeTarget();
+        scheduler.setTimeScale(c.timeScale);
+        scheduler.schedule(t, &Target::tick, c.interval, kRepeatForever, 0, false);
+        run(std::vector<float>(c.frames, 1.0f / 60));
+        const double step = c.timeScale / 60.0;
+        const double exact = c.frames * step / c.interval;
+        EXPECT_NEAR(static_cast<double>(t->fires.size()), exact, 1.0);
+        double earliest = 0;
+        double latest = 0;
+        std::size_t otherArguments = 0;
+        for (std::size_t k = 0; k < t->fires.size(); ++k) {
+            const double late = t->fires[k].frame * step - static_cast<double>(k + 1) * c.interval;
+            earliest = std::min(earliest, late);
+            latest = std::max(latest, late);
+            if (t->fires[k].dt != c.interval) ++otherArguments;
+        }
+        EXPECT_GT(earliest, -1e-3) << "a firing came early";
+        EXPECT_LT(latest, step) << "a firing came a frame or more late";
+        EXPECT_EQ(otherArguments, 0u) << "each firing stands for one interval";
+        scheduler.unscheduleAllForTarget(t);
+    }
+    scheduler.setTimeScale(1.0f);
 }
 
 TEST_F(SchedulerTest, FinishedTimersAreRemoved) {
@@ -107,7 +169,8 @@ TEST_F(SchedulerTest, TimeScaleMultipliesEveryDt) {
     Target* perFrame = makeTarget();
     Target* interval = makeTarget();
     std::vector<float> updates;
-    scheduler.scheduleUpdate(perFrame, 0, [&](float dt) { updates.push_back(dt); }, false);
+    scheduler.scheduleUpdate(
+        perFrame, 0, [&](float dt) { updates.push_back(dt); }, false);
     scheduler.schedule(interval, &Target::tick, 1.0f, kRepeatForever, 0, false);
     scheduler.setTimeScale(2.0f);
     run({0.25f, 0.25f});
@@ -134,7 +197,8 @@ TEST_F(SchedulerTest, PausedTargetsNeitherFireNorAdvance) {
     Target* b = makeTarget();
     int updatesA = 0;
     scheduler.schedule(a, &Target::tick, 0.5f, kRepeatForever, 0, false);
-    scheduler.scheduleUpdate(a, 0, [&](float) { ++updatesA; }, false);
+    scheduler.scheduleUpdate(
+        a, 0, [&](float) { ++updatesA; }, false);
     scheduler.schedule(b, &Target::tick, 0.5f, kRepeatForever, 0, false);
     run({0.25f});
     scheduler.pauseTarget(a);
@@ -154,10 +218,14 @@ TEST_F(SchedulerTest, PausedTargetsNeitherFireNorAdvance) {
 TEST_F(SchedulerTest, UpdateCallbacksRunByPriorityThenScheduleOrder) {
     std::string order;
     Target* t[4] = {makeTarget(), makeTarget(), makeTarget(), makeTarget()};
-    scheduler.scheduleUpdate(t[0], 5, [&](float) { order += 'a'; }, false);
-    scheduler.scheduleUpdate(t[1], 0, [&](float) { order += 'b'; }, false);
-    scheduler.scheduleUpdate(t[2], -1, [&](float) { order += 'c'; }, false);
-    scheduler.scheduleUpdate(t[3], 0, [&](float) { order += 'd'; }, false);
+    scheduler.scheduleUpdate(
+        t[0], 5, [&](float) { order += 'a'; }, false);
+    scheduler.scheduleUpdate(
+        t[1], 0, [&](float) { order += 'b'; }, false);
+    scheduler.scheduleUpdate(
+        t[2], -1, [&](float) { order += 'c'; }, false);
+    scheduler.scheduleUpdate(
+        t[3], 0, [&](float) { order += 'd'; }, false);
     run({0.1f});
     EXPECT_EQ(order, "cbda");
 }
@@ -167,10 +235,13 @@ TEST_F(SchedulerTest, UpdateCallbacksRunByPriorityThenScheduleOrder) {
 TEST_F(SchedulerTest, TimerUnschedulingItselfStopsAtOnce) {
     Target* t = makeTarget();
     int calls = 0;
-    scheduler.schedule(t, TimerKey::fromId(1), [&](float) {
-        ++calls;
-        scheduler.unschedule(t, TimerKey::fromId(1));
-    }, 0, false);
+    scheduler.schedule(
+        t, TimerKey::fromId(1),
+        [&](float) {
+            ++calls;
+            scheduler.unschedule(t, TimerKey::fromId(1));
+        },
+        0, false);
     run({0.1f, 0.1f, 0.1f});
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(scheduler.scheduledCount(), 0u);
@@ -179,7 +250,8 @@ TEST_F(SchedulerTest, TimerUnschedulingItselfStopsAtOnce) {
 TEST_F(SchedulerTest, CallbackUnschedulingALaterTimerPreventsItThisFrame) {
     Target* a = makeTarget();
     Target* b = makeTarget();
-    scheduler.schedule(a, TimerKey::fromId(1), [&](float) { scheduler.unscheduleAllForTarget(b); }, 0, false);
+    scheduler.schedule(
+        a, TimerKey::fromId(1), [&](float) { scheduler.unscheduleAllForTarget(b); }, 0, false);
     scheduler.schedule(b, &Target::tick, 0, kRepeatForever, 0, false);
     run({0.1f, 0.1f});
     EXPECT_TRUE(b->fires.empty());
@@ -189,11 +261,14 @@ TEST_F(SchedulerTest, CallbackMayDestroyItsOwnTarget) {
     auto* t = new Target();
     t->frame = &frame;
     int calls = 0;
-    scheduler.schedule(t, TimerKey::fromId(7), [&, t](float) {
-        ++calls;
-        scheduler.unscheduleAllForTarget(t);
-        t->release();  // the last reference: the target is gone while its callback runs
-    }, 0, false);
+    scheduler.schedule(
+        t, TimerKey::fromId(7),
+        [&, t](float) {
+            ++calls;
+            scheduler.unscheduleAllForTarget(t);
+            t->release();  // the last reference: the target is gone while its callback runs
+        },
+        0, false);
     scheduler.schedule(t, &Target::tick, 0, kRepeatForever, 0, false);  // a later timer of the dead target
     run({0.1f, 0.1f});
     EXPECT_EQ(calls, 1);
@@ -203,10 +278,13 @@ TEST_F(SchedulerTest, CallbackMayDestroyItsOwnTarget) {
 TEST_F(SchedulerTest, TimerScheduledInsideACallbackStartsNextFrame) {
     Target* a = makeTarget();
     Target* late = makeTarget();
-    scheduler.schedule(a, TimerKey::fromId(1), [&](float) {
-        scheduler.schedule(late, &Target::tick, 0, kRepeatForever, 0, false);
-        scheduler.schedule(a, &Target::other, 0, kRepeatForever, 0, false);
-    }, 0, 0, 0, false);
+    scheduler.schedule(
+        a, TimerKey::fromId(1),
+        [&](float) {
+            scheduler.schedule(late, &Target::tick, 0, kRepeatForever, 0, false);
+            scheduler.schedule(a, &Target::other, 0, kRepeatForever, 0, false);
+        },
+        0, 0, 0, false);
     run({0.25f});
     EXPECT_TRUE(late->fires.empty());
     EXPECT_TRUE(a->fires.empty());
@@ -234,10 +312,14 @@ TEST_F(SchedulerTest, OneShotTimerCanReArmItself) {
 TEST_F(SchedulerTest, UpdateCallbackReplacingItselfRunsTheNewOneNextFrame) {
     Target* t = makeTarget();
     std::string calls;
-    scheduler.scheduleUpdate(t, 0, [&](float) {
-        calls += 'a';
-        scheduler.scheduleUpdate(t, 0, [&](float) { calls += 'b'; }, false);
-    }, false);
+    scheduler.scheduleUpdate(
+        t, 0,
+        [&](float) {
+            calls += 'a';
+            scheduler.scheduleUpdate(
+                t, 0, [&](float) { calls += 'b'; }, false);
+        },
+        false);
     run({0.1f, 0.1f, 0.1f});
     EXPECT_EQ(calls, "abb");
     scheduler.unscheduleUpdate(t);
@@ -249,7 +331,8 @@ TEST_F(SchedulerTest, UpdateCallbackReplacingItselfRunsTheNewOneNextFrame) {
 TEST_F(SchedulerTest, UnscheduleAllFromInsideACallback) {
     Target* a = makeTarget();
     Target* b = makeTarget();
-    scheduler.schedule(a, TimerKey::fromId(1), [&](float) { scheduler.unscheduleAll(); }, 0, false);
+    scheduler.schedule(
+        a, TimerKey::fromId(1), [&](float) { scheduler.unscheduleAll(); }, 0, false);
     scheduler.schedule(b, &Target::tick, 0, kRepeatForever, 0, false);
     run({0.1f, 0.1f});
     EXPECT_TRUE(b->fires.empty());
@@ -286,7 +369,8 @@ TEST_F(SchedulerTest, FreedTimersAndEntriesAreReusedClean) {
             Target* unit = makeTarget();
             scheduler.schedule(unit, &Target::tick, 0, kRepeatForever, 0, false);
             run({0.1f, 0.1f, 0.1f});
-            EXPECT_EQ(unit->fires.size(), 3u) << "round " << round << ": a reused timer repeats, a reused entry runs";
+            EXPECT_EQ(unit->fires.size(), 3u)
+                << "round " << round << ": a reused timer repeats, a reused entry runs";
             scheduler.unscheduleAllForTarget(unit);
         }
         run({0.1f});

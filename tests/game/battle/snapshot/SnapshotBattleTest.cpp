@@ -150,7 +150,9 @@ TEST_F(SnapshotBattle, ALeftBattleContinuesAsItWasLeft) {
     archer->doUpdate(nullptr);
     ASSERT_EQ(archer->level, 2);
     ASSERT_TRUE(runUntilEnemies(3));
-    frames(30);
+    // Left mid-fight: the first enemy is under fire, and the soldiers kill it
+    // about 24 frames after the third one comes.
+    frames(12);
     const std::size_t enemies = model->enemies.size();
     ASSERT_GE(enemies, 3u);
     // Under repair and under a shield at the moment of leaving.
