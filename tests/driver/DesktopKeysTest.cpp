@@ -14,6 +14,7 @@
 
 #include "driver/DesktopActions.h"
 #include "driver/WindowMemory.h"
+#include "game/records/PathNodes.h"
 #include "platform/backend/sdl/SdlWindow.h"
 #include "platform/input/InputEvent.h"
 #include "support/BattleFixture.h"
@@ -135,6 +136,37 @@ TEST_F(DesktopKeys, SpaceAndFPressThePauseToggleAndTheSpeedButton) {
     key(SDLK_SPACE);
     EXPECT_EQ(model->gameSpeed, speedBefore);
     EXPECT_FALSE(util->buttonPaused);
+}
+
+// An open unit menu keeps the battle frozen whatever key is pressed: F only
+// chooses the speed for after the menu, Space pauses on top of it, and
+// resuming closes the menu and runs at the chosen speed.
+TEST_F(DesktopKeys, TheKeysKeepAnOpenUnitMenusFreeze) {
+    startRunningBattle();
+    const PointNode* free = nullptr;
+    for (fw::Ref* ref : model->pointNodes) {
+        auto* point = static_cast<PointNode*>(ref);
+        if (!free && point->kind == PointNode::kSoldierFree) free = point;
+    }
+    ASSERT_NE(free, nullptr);
+    const fw::Point at = util->PostionFromTile(free->tile);
+    model->setGold(10000);
+    util->addMySolider(at, model->selectSoldiers.at(0)->id, map());
+    map()->tapAt(at);
+    GameHUDLayer* hud = GameHUDLayer::current();
+    ASSERT_NE(hud->unitMenu, nullptr);
+
+    key(SDLK_f);
+    EXPECT_EQ(model->gameSpeed, 2);
+    EXPECT_LT(timeScale(), 1e-6f) << "F ran the battle behind the unit menu";
+    key(SDLK_SPACE);
+    EXPECT_EQ(model->gameState, 2);
+    EXPECT_LT(timeScale(), 1e-6f);
+    EXPECT_NE(hud->unitMenu, nullptr);
+    key(SDLK_SPACE);
+    EXPECT_EQ(model->gameState, 1);
+    EXPECT_EQ(hud->unitMenu, nullptr);
+    EXPECT_FLOAT_EQ(timeScale(), 2.0f);
 }
 
 TEST_F(DesktopKeys, EveryWheelNotchIsOneZoomStepWithinTheLimits) {

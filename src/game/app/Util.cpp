@@ -17,6 +17,7 @@ void Util::initField() {
     copyData = nullptr;
     dialogPaused = false;
     buttonPaused = false;
+    menuPaused = false;
 }
 
 Util* Util::getUtil() {

@@ -86,7 +86,13 @@ public:
     // The scheduler's time scale while the battle is frozen.
     static constexpr float kFrozenTimeScale = 1e-10f;
     void doSlowGame();
+    // Restores the chosen speed unless a dialog, the pause toggle or the
+    // unit menu holds the clock.
     void doBackGame();
+    // The unit menu opened (true: the clock freezes) or closed (false: the
+    // clock runs again unless something else holds it). The speed button
+    // only chooses the speed while the menu is open.
+    void setMenuPaused(bool open);
     void doPauseGame(fw::Ref* node);
     void doResumeGame(fw::Ref* node);
     void doResumePauseGame(fw::Ref* toggle);
@@ -203,6 +209,7 @@ public:
     CopyData* copyData = nullptr;
     bool dialogPaused = false;  // the clock is stopped by an open battle dialog
     bool buttonPaused = false;  // the clock is stopped by the HUD's pause toggle
+    bool menuPaused = false;    // the clock is stopped by the open unit menu
 
 private:
     Util();

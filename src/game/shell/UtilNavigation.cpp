@@ -144,6 +144,7 @@ void Util::doGoGame(fw::Ref* node) {
     }
     dialogPaused = false;
     buttonPaused = false;
+    menuPaused = false;
     playKeyButtonEffect();
     const int screenBefore = model->sceneType;
     fw::Scene* battle = MainGameScene::scene();

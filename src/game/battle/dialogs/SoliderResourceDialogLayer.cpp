@@ -59,7 +59,21 @@ bool SoliderResourceDialogLayer::initWithPostion(const fw::Point& position, Acto
     const float mapScale = map && map->getScale() > 0 ? map->getScale() : 1;
     services.clear();
     for (const ServiceLayout& layout : kServices) addService(layout, mapScale);
+    schedule(&SoliderResourceDialogLayer::watchUnit);
     return true;
+}
+
+// Runs every frame, also while the clock is frozen (a frozen frame still
+// calls it, with a tiny dt).
+void SoliderResourceDialogLayer::watchUnit(float) {
+    if (!unit || unit->isOnField()) return;
+    fw::RefPtr<SoliderResourceDialogLayer> keep(this);  // closing removes this menu
+    GameHUDLayer* hud = GameHUDLayer::current();
+    if (hud && hud->unitMenu == this) {
+        hud->closeUnitMenu();
+    } else {
+        removeFromParent();
+    }
 }
 
 void SoliderResourceDialogLayer::addService(const ServiceLayout& layout, float mapScale) {

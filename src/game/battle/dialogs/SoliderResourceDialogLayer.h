@@ -3,7 +3,9 @@
 // each with its price, inside the unit's range circle. It is a child of the
 // map layer (so it sits on the unit's point at any zoom) while the game is
 // frozen; a tap on the circle, on a locked service or elsewhere on the map
-// closes it.
+// closes it. It also closes itself (and lets the clock run again unless
+// something else holds it) once its unit dies or leaves the field; open
+// hosted dialogs stay.
 //
 // Touches go to the button menu first, then to the circle; a touch neither
 // takes is left to the map below.
@@ -28,8 +30,8 @@ public:
     [[nodiscard]] static SoliderResourceDialogLayer* create();
     // The range circle, a button that closes the menu.
     void initDialog() override;
-    // Places the menu on `position` (map pixels) and builds the unit's
-    // four services. False without a unit.
+    // Places the menu on `position` (map pixels), builds the unit's four
+    // services and starts watching the unit. False without a unit.
     bool initWithPostion(const fw::Point& position, Actor* unit);
 
     bool ccTouchBegan(fw::Touch* touch) override;
@@ -61,4 +63,6 @@ public:
 private:
     void addService(const ServiceLayout& layout, float mapScale);
     void close(fw::Ref* sender);
+    // Closes the menu once its unit is no longer on the field.
+    void watchUnit(float dt);
 };

@@ -44,6 +44,7 @@ bool GameHUDLayer::closeUnitMenu() {
     fw::Layer* menu = unitMenu;
     unitMenu = nullptr;  // first, so that resuming finds no menu left to close
     menu->removeFromParent();
+    util->setMenuPaused(false);
     return true;
 }
 

@@ -94,7 +94,8 @@ public:
     // [SECTION] Dialogs (GameHUDDialogs.cpp)
     // Closes an open unit menu and resumes the game; nothing otherwise.
     void resumeFromDialog() override;
-    // Takes an open unit menu off the map and forgets it; whether one was open.
+    // Takes an open unit menu off the map and forgets it, releasing its
+    // hold on the clock; whether one was open.
     bool closeUnitMenu() override;
     // Removes every open HUD dialog (pause menu, level end, drama, revive).
     void destroyDialog() override;

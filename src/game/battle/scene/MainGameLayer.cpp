@@ -170,7 +170,7 @@ void MainGameLayer::tapAt(const fw::Point& mapPoint) {
     if (!menu) return;
     addChild(menu, kZUnitMenu);
     hud->unitMenu = menu;
-    util->doSlowGame();
+    util->setMenuPaused(true);
 }
 
 // [SECTION] Timers

@@ -16,6 +16,11 @@ fw::Scheduler* scheduler() {
     return fw::Director::getInstance()->getScheduler();
 }
 
+// Whether an open dialog, the pause toggle or the unit menu holds the clock.
+bool clockHeld(const Util& util) {
+    return util.dialogPaused || util.buttonPaused || util.menuPaused;
+}
+
 }  // namespace
 
 // [SECTION] Battle clock
@@ -25,7 +30,16 @@ void Util::doSlowGame() {
 }
 
 void Util::doBackGame() {
-    if (!dialogPaused && !buttonPaused) scheduler()->setTimeScale(static_cast<float>(model->gameSpeed));
+    if (!clockHeld(*this)) scheduler()->setTimeScale(static_cast<float>(model->gameSpeed));
+}
+
+void Util::setMenuPaused(bool open) {
+    menuPaused = open;
+    if (open) {
+        doSlowGame();
+    } else {
+        doBackGame();
+    }
 }
 
 void Util::doPauseGame(fw::Ref*) {
@@ -44,6 +58,9 @@ void Util::doResumeGame(fw::Ref*) {
             hud->closeUnitMenu();
         }
     }
+    // Resuming closes the unit menu, so its hold goes too (also when no HUD
+    // is left to close it).
+    menuPaused = false;
     dialogPaused = false;
     doBackGame();
 }
@@ -66,7 +83,7 @@ void Util::doChangeSpeed(fw::Ref*) {
         model->gameSpeed += 1;
     else if (model->gameSpeed == 3)
         model->gameSpeed = 1;
-    if (!dialogPaused && !buttonPaused) scheduler()->setTimeScale(static_cast<float>(model->gameSpeed));
+    doBackGame();
 }
 
 namespace {

@@ -308,9 +308,12 @@ void Actor::clearFireSprite() {
 
 namespace {
 
-// A hit that brings the unit to 0 kills it; a player unit's death counts
-// once in the battle's losses.
+// While its shield lasts a unit takes the protection record's share of
+// each hit. A hit that brings the unit to 0 kills it; a player unit's death
+// counts once in the battle's losses.
 void applyDamage(Actor* unit, float damage) {
+    const ProtectionAttribute* shield = unit->model->protectionAttr.get();
+    if (unit->proLastTime > 0 && shield) damage *= shield->rate;
     unit->hitPoints -= damage;
     if (unit->hitPoints > 0 || unit->state == Actor::kStateDead) return;
     if (unit->type == Actor::kTypeSoldier || unit->type == Actor::kTypeResource)
@@ -372,6 +375,10 @@ void Actor::updateSelfRemoved() {
     effectAnimation = nullptr;
     fw::RefPtr<Actor> keep(this);  // the parent may hold the last reference
     removeFromParentAndCleanup(true);
+}
+
+bool Actor::isOnField() const {
+    return state != kStateDead && getParent() != nullptr;
 }
 
 void Actor::cleanup() {

@@ -124,6 +124,9 @@ public:
     // sprites gone, off its parent with cleanup. Subclasses add their own
     // steps first.
     virtual void updateSelfRemoved();
+    // Alive (not state 100) and still on the map layer. The unit menu's
+    // services act only on such a unit.
+    [[nodiscard]] bool isOnField() const;
 
     // [SECTION] Floating pictures (on the map layer, z-order 35000, from
     // the battle's pool; none without a battle layer)
@@ -170,9 +173,9 @@ public:
     float genTimer = 0;   // money building: seconds since the last payment
     float hpIncrease = 0;
     float hpLastTime = 0;
-    float proLastTime = 0;
-    int bigWayId = 0;    // enemy: route
-    int smallWayId = 0;  // enemy: lane
+    float proLastTime = 0;  // seconds of shield left; hits are cut meanwhile
+    int bigWayId = 0;       // enemy: route
+    int smallWayId = 0;     // enemy: lane
     fw::RefPtr<fw::ProgressTimer> healthBar;
     fw::RefPtr<fw::Sprite> healthBarBack;
     fw::RefPtr<fw::Sprite> fireSprite;

@@ -2,6 +2,8 @@
 // their prices, the repair and shield pictures and the per-frame status
 // update that runs repairs and shields out.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "game/app/Util.h"
@@ -19,6 +21,9 @@ constexpr float kRepairSeconds = 10.0f;  // a unit at zero is full after this lo
 constexpr float kEffectScale = 1.5f;
 constexpr float kEffectDelay = 0.25f;
 constexpr int kZShieldBottom = 5000;
+// The repair record's cost rate counts in thousandths, so that the price is
+// exact integer arithmetic (a float product lands just under a whole price).
+constexpr std::int64_t kRateUnits = 1000;
 
 void closeMenu(DataModel* model) {
     if (model->hudLayer) model->hudLayer->resumeFromDialog();
@@ -45,11 +50,15 @@ int Actor::canUpdate() const {
     return 0;
 }
 
+// missing / maximum x invested x rate, rounded down, and at least 1 for
+// any whole hit point missing: a repair is never free.
 int Actor::needRepair() const {
     if (hitPoints >= static_cast<float>(maxHitPoints) || maxHitPoints <= 0 || !model->repairAttr) return 0;
     const int missing = static_cast<int>(static_cast<float>(maxHitPoints) - hitPoints);
-    return static_cast<int>(static_cast<float>(missing) / static_cast<float>(maxHitPoints) *
-                            static_cast<float>(investedMoney()) * model->repairAttr->coin);
+    if (missing < 1) return 0;
+    const std::int64_t rate = std::llround(static_cast<double>(model->repairAttr->coin) * kRateUnits);
+    const std::int64_t price = std::int64_t{missing} * investedMoney() * rate / (kRateUnits * maxHitPoints);
+    return static_cast<int>(std::max<std::int64_t>(price, 1));
 }
 
 int Actor::canShield() const {
@@ -65,6 +74,10 @@ int Actor::canSell() const {
 // [SECTION] Actions
 
 void Actor::doUpdate(fw::Ref*) {
+    if (!isOnField()) {
+        closeMenu(model);
+        return;
+    }
     if (!attribute || level < 1 || level >= kMaxLevel) return;
     if (canUpdate() < 1) return;
     const int cost = level == 1 ? attribute->coinLv2 : attribute->coinLv3;
@@ -118,7 +131,7 @@ void Actor::initForUpdateResource() {
 }
 
 void Actor::doRepair(fw::Ref*) {
-    if (hitPoints < static_cast<float>(maxHitPoints)) {
+    if (isOnField() && hitPoints < static_cast<float>(maxHitPoints)) {
         const int cost = needRepair();
         if (model->gold >= cost) {
             Gold(*model).change(-cost);
@@ -130,13 +143,14 @@ void Actor::doRepair(fw::Ref*) {
     closeMenu(model);
 }
 
+// The shield cuts the damage the unit takes while it lasts (applyDamage);
+// the level's values stay as they are.
 void Actor::doShield(fw::Ref*) {
     const bool allowed = model->currentLevelAttr && model->currentLevelAttr->useShield != 0;
-    if (allowed && model->protectionAttr) {
+    if (isOnField() && allowed && model->protectionAttr) {
         const int cost = model->protectionAttr->coin;
         if (model->gold >= cost) {
             Gold(*model).change(-cost);
-            levelRate *= model->protectionAttr->rate;
             proLastTime = model->protectionAttr->time;
         }
     }
@@ -144,6 +158,12 @@ void Actor::doShield(fw::Ref*) {
 }
 
 void Actor::doSell(fw::Ref* sender) {
+    // A unit already gone (dead, or sold) is not sold again: its point may
+    // already hold another unit.
+    if (!isOnField()) {
+        closeMenu(model);
+        return;
+    }
     const int value = canSell();
     fw::Point at = getPosition();
     // The floating gold rises where the menu holding the button sits (on

@@ -46,6 +46,30 @@ protected:
         EXPECT_NE(menu, nullptr);
         return menu;
     }
+    // The unit menu a tap on `unit` opens on the map, or null.
+    [[nodiscard]] fw::RefPtr<SoliderResourceDialogLayer> openByTap(Actor* unit) const {
+        MainGameLayer::current()->tapAt(unit->getPosition());
+        return dynamic_cast<SoliderResourceDialogLayer*>(hud->unitMenu);
+    }
+    // A soldier of the first chosen type on the first free point, with
+    // plenty of money left.
+    [[nodiscard]] Actor* placeSoldier() const {
+        model->setGold(10000);
+        util->addMySolider(freePoint(PointNode::kSoldierFree), model->selectSoldiers.at(0)->id,
+                           MainGameLayer::current());
+        return lastUnit();
+    }
+    // A hit of the general that kills `unit` at once: state 100, still on
+    // the map until its next frame.
+    void killByAHit(Actor* unit) const {
+        Actor* lord = general();
+        ASSERT_NE(lord, nullptr);
+        lord->attackDamage = 1000000;
+        lord->crit = 0;
+        unit->addAttrack(lord);
+        ASSERT_EQ(unit->state, Actor::kStateDead);
+        ASSERT_NE(unit->getParent(), nullptr);
+    }
     GameHUDLayer* hud = nullptr;
 };
 
@@ -274,14 +298,9 @@ TEST_F(InBattleDialogs, UnitMenuUpgradesByTouchAndItsCircleCloses) {
     ASSERT_NE(soldier, nullptr);
     const int price = soldier->canUpdate();
     model->setGold(10000);
-    auto open = [&] {
-        fw::RefPtr<SoliderResourceDialogLayer> menu = unitMenu(soldier);
-        MainGameLayer::current()->addChild(menu.get(), MainGameLayer::kZUnitMenu);
-        hud->unitMenu = menu.get();
-        util->doSlowGame();
-        return menu;
-    };
+    auto open = [&] { return openByTap(soldier); };
     fw::RefPtr<SoliderResourceDialogLayer> menu = open();
+    ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(tapButton(menu.get(), "game-up.png"));
     EXPECT_EQ(soldier->level, 2);
     EXPECT_EQ(model->gold, 10000 - price);
@@ -297,6 +316,80 @@ TEST_F(InBattleDialogs, UnitMenuUpgradesByTouchAndItsCircleCloses) {
     EXPECT_EQ(menu->getParent(), nullptr);
     EXPECT_EQ(soldier->level, 2);
     EXPECT_EQ(model->gameState, 1);  // the unit menu never paused the battle
+}
+
+// The speed button only chooses the speed while a unit menu is open: the
+// battle stays frozen until the menu closes, then runs at the chosen speed.
+TEST_F(InBattleDialogs, TheUnitMenuKeepsTheClockFrozenWhateverSpeedIsChosen) {
+    Actor* soldier = placeSoldier();
+    ASSERT_NE(soldier, nullptr);
+    fw::RefPtr<SoliderResourceDialogLayer> menu = openByTap(soldier);
+    ASSERT_NE(menu, nullptr);
+    const float waveTimer = MainGameLayer::current()->waveTimer;
+    for (int speed : {2, 3}) {
+        hud->speedToggle->activate();
+        EXPECT_EQ(model->gameSpeed, speed);
+        EXPECT_LT(timeScale(), 1e-6f) << "speed " << speed;
+    }
+    frames(120);
+    EXPECT_NEAR(MainGameLayer::current()->waveTimer, waveTimer, 1e-3) << "two seconds at speed 3 passed";
+    EXPECT_EQ(hud->unitMenu, menu.get());
+    ASSERT_TRUE(tapButton(menu.get(), "game-circle.png"));
+    EXPECT_EQ(hud->unitMenu, nullptr);
+    EXPECT_FLOAT_EQ(timeScale(), 3.0f);
+}
+
+// A unit that dies while its menu is open is served no more: a press
+// before the menu notices sells nothing, the menu closes by itself at the
+// next frame, and none of the four services acts on or charges for the
+// gone unit -- also once its point holds a new soldier.
+TEST_F(InBattleDialogs, AUnitThatDiesClosesItsMenuAndIsNeitherSoldNorServed) {
+    Actor* soldier = placeSoldier();
+    ASSERT_NE(soldier, nullptr);
+    fw::RefPtr<Actor> dead(soldier);
+    fw::RefPtr<SoliderResourceDialogLayer> menu = openByTap(soldier);
+    ASSERT_NE(menu, nullptr);
+    killByAHit(soldier);
+    const int gold = model->gold;
+    ASSERT_TRUE(tapButton(menu.get(), "game-sell.png"));
+    EXPECT_EQ(model->gold, gold) << "a dead unit was sold";
+    EXPECT_EQ(hud->unitMenu, nullptr);
+
+    menu = openByTap(soldier);
+    ASSERT_NE(menu, nullptr);
+    soldier->hitPoints = 0;
+    frames(2);
+    EXPECT_EQ(hud->unitMenu, nullptr) << "the menu outlived its unit";
+    EXPECT_EQ(menu->getParent(), nullptr);
+    EXPECT_FLOAT_EQ(timeScale(), static_cast<float>(model->gameSpeed));
+    ASSERT_FALSE(dead->isOnField());
+
+    Actor* successor = placeSoldier();
+    ASSERT_NE(successor, dead.get());
+    ASSERT_EQ(successor->getPosition(), dead->getPosition()) << "the freed point is taken again";
+    dead->level = 1;
+    dead->hitPoints = 1;
+    const struct {
+        const char* name;
+        void (Actor::*service)(fw::Ref*);
+    } services[] = {{"sale", &Actor::doSell},
+                    {"upgrade", &Actor::doUpdate},
+                    {"repair", &Actor::doRepair},
+                    {"shield", &Actor::doShield}};
+    for (const auto& s : services) {
+        SCOPED_TRACE(s.name);
+        model->setGold(10000);
+        (dead.get()->*s.service)(nullptr);
+        EXPECT_EQ(model->gold, 10000);
+        EXPECT_EQ(dead->level, 1);
+        EXPECT_FLOAT_EQ(dead->proLastTime, 0.0f);
+        EXPECT_FLOAT_EQ(dead->hpLastTime, 0.0f);
+    }
+    frames(2);
+    EXPECT_TRUE(successor->isOnField());
+    const PointNode* point = util->getPointNode(successor->getPosition(), PointNode::kSoldierFree);
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(point->kind, PointNode::kSoldierTaken) << "selling the dead unit freed its successor's point";
 }
 
 }  // namespace

@@ -306,6 +306,64 @@ TEST_F(BattleCore, UnitServicesFollowTheWorkedPrices) {
     EXPECT_EQ(static_cast<PointNode*>(model->pointNodes.at(0))->kind, PointNode::kSoldierFree);
 }
 
+// A float product lands just under a whole price and truncates to one gold
+// short; the price is exact, and a damaged unit's repair is never free.
+TEST_F(BattleCore, RepairPricesAreExactAndNeverFree) {
+    MySolider* soldier = placeSoldier(10, 9);
+    soldier->attribute->coinMax = 55;
+    model->repairAttr->coin = 0.5f;
+    soldier->maxHitPoints = 220;
+    const struct {
+        float missing;
+        int price;
+    } cases[] = {{8, 1}, {16, 2}, {32, 4}, {64, 8}, {128, 16}, {1, 1}, {220, 27}, {0, 0}};
+    for (const auto& c : cases) {
+        soldier->hitPoints = 220 - c.missing;
+        EXPECT_EQ(soldier->needRepair(), c.price) << c.missing << " hit points missing";
+    }
+    soldier->hitPoints = 220 - 8;
+    model->setGold(1);
+    soldier->doRepair(nullptr);
+    EXPECT_EQ(model->gold, 0);
+    EXPECT_NEAR(soldier->hpLastTime, 8.0f / 220 * 10, 1e-4);
+}
+
+// The shield cuts every hit to the protection record's share while it
+// lasts, then hits land whole again; the level's values are left alone, so
+// a later upgrade gets its full rate.
+TEST_F(BattleCore, AShieldCutsTheDamageWhileItLastsAndLeavesTheLevelAlone) {
+    MySolider* soldier = placeSoldier(10, 9);
+    Actor* lord = general();
+    ASSERT_NE(lord, nullptr);
+    lord->attackDamage = 10;
+    lord->crit = 0;  // no critical hits
+    ProtectionAttribute* shield = model->protectionAttr.get();
+    shield->coin = 30;
+    shield->time = 10;
+    shield->rate = 0.3f;
+    soldier->maxHitPoints = 1000;
+    soldier->hitPoints = 1000;
+    model->setGold(30);
+    soldier->doShield(nullptr);
+    EXPECT_EQ(model->gold, 0);
+    EXPECT_FLOAT_EQ(soldier->levelRate, 1.0f);
+    soldier->addAttrack(lord);
+    EXPECT_NEAR(soldier->hitPoints, 997.0f, 1e-3);
+    soldier->updateStatus(10.0f);  // the shield runs out
+    soldier->addAttrack(lord);
+    EXPECT_NEAR(soldier->hitPoints, 987.0f, 1e-3);
+
+    model->setGold(30);
+    soldier->doShield(nullptr);
+    model->setGold(soldier->canUpdate());
+    soldier->doUpdate(nullptr);
+    ASSERT_EQ(soldier->level, 2);
+    EXPECT_FLOAT_EQ(soldier->levelRate, soldier->attribute->rateLv2);
+    EXPECT_EQ(soldier->attackDamage,
+              static_cast<int>(static_cast<float>(soldier->attribute->attackDamageRun) *
+                               soldier->attribute->rateLv2));
+}
+
 TEST_F(BattleCore, AMoneyBuildingPaysEveryGenTimeAndUpgradesOnlyUpToTheLevelLimit) {
     MyResource* mine = placeMine();
     ASSERT_EQ(mine->type, Actor::kTypeResource);
