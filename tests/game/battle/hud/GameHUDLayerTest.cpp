@@ -421,6 +421,7 @@ TEST_F(GameHUD, TheCountdownBetweenWavesRunsOnTheBattleClock) {
         const int index = level->currentWaveIndex;
         Wave* wave = model->currentWave.get();
         wave->spacetime = kSpacetime;
+        ASSERT_TRUE(wave->troops.has_value());
         for (TroopNode* troop : *wave->troops) troop->genCount = troop->count;
         model->gameSpeed = c.speed;
         util->doBackGame();
