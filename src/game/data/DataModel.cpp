@@ -611,6 +611,7 @@ void DataModel::initCurrentLevel() {
     zoomStep = 0;
     gameSpeed = 1;
     battleTime = 0;
+    battleTimeCounted = 0;
     gameState = 0;
     if (runningData) currentLevel = runningData->hurdle;
     (void)parseCurrentLevel();

@@ -294,6 +294,7 @@ public:
     fw::RefPtr<LevelRunningData> runningData;  // snapshot header while resuming
     std::optional<fw::Vector<LevelResultData>> levelResults;
     float battleTime = 0;                // seconds of battle so far
+    float battleTimeCounted = 0;         // of battleTime, seconds already added to the level's time
     fw::RefPtr<AttrXmlParse> attrParse;  // the attributes file, parsed on first need
 
     static int musicSwitch;  // 1 = background music on

@@ -51,7 +51,7 @@ public:
     float spacetime{};                              // countdown seconds before the next wave may start
     std::optional<fw::Vector<TroopNode>> troops;    // none until "troops"
     std::optional<fw::Vector<WaveDialog>> dialogs;  // none until "dialogs"
-    double startTime{};                             // wall-clock seconds at which the wave began
+    double startTime{};                             // battle seconds at which the wave began
     bool countdownStarted{};
     bool dramaShown{};  // its dialogs were shown
 };

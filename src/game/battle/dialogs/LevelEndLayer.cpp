@@ -139,10 +139,12 @@ void LevelEndLayer::recordResults() {
         model->updateGlob();
     }
     LevelResultData* record = model->getLevelResuleData(model->currentLevel);
-    if (model->difficulty == kHardDifficulty) {
-        record->crown = 1;
-    } else {
+    // The hard difficulty scores a level with the crown, the others with
+    // stars; either is earned by a victory only (a defeat scores 0 stars).
+    if (model->difficulty != kHardDifficulty) {
         record->star = std::max(record->star, results.stars);
+    } else if (won) {
+        record->crown = 1;
     }
     if (model->gameState != kStateResultsApplied) applyOnce();
     model->gameState = kStateResultsApplied;
@@ -150,7 +152,10 @@ void LevelEndLayer::recordResults() {
 
 void LevelEndLayer::applyOnce() {
     LevelResultData* record = model->getLevelResuleData(model->currentLevel);
-    record->time += model->battleTime;
+    // A revived battle keeps its clock running: each end adds only the time
+    // played since the end before it, so the level's time counts it once.
+    record->time += model->battleTime - model->battleTimeCounted;
+    model->battleTimeCounted = model->battleTime;
     if (model->dbUtil) model->dbUtil->updateEndLevelInfo(record);
     results.diamonds = static_cast<int>(results.diamonds * (1 + model->addDiamond));
     results.experience = static_cast<int>(results.experience * (1 + model->addExperience));

@@ -27,7 +27,6 @@
 #include "game/records/PathNodes.h"
 #include "platform/actions/Actions.h"
 #include "platform/app/Director.h"
-#include "platform/base/Clock.h"
 #include "platform/base/Log.h"
 #include "platform/input/Touch.h"
 #include "platform/scene/SpriteFrameCache.h"
@@ -323,12 +322,13 @@ void GameHUDLayer::updateRemainTroop(float dt) {
 }
 
 // Everything of the current wave has spawned: count down its spacetime in
-// wall-clock seconds from the first call, then let the next wave come even
-// with enemies still on the field.
+// battle seconds from the first call, then let the next wave come even with
+// enemies still on the field. The battle's clock stops while paused and runs
+// at the chosen speed, so the countdown does too.
 void GameHUDLayer::runWaveCountdown() {
     Wave* wave = model->currentWave.get();
     if (!wave) return;
-    const double now = static_cast<double>(fw::Clock::nowMillis()) / 1000.0;
+    const double now = model->battleTime;
     if (!wave->countdownStarted) {
         wave->countdownStarted = true;
         wave->startTime = now;

@@ -7,7 +7,6 @@
 #include "game/data/DataModel.h"
 #include "game/records/CopyData.h"
 #include "game/records/PathNodes.h"
-#include "platform/base/Clock.h"
 #include "platform/base/Log.h"
 
 namespace {
@@ -51,7 +50,7 @@ Wave* UnitFactory::getNextWave() {
     if (level->currentWaveIndex >= count - 1) return nullptr;
     level->currentWaveIndex = std::max(level->currentWaveIndex + 1, 0);
     Wave* wave = level->waveArray->at(static_cast<std::size_t>(level->currentWaveIndex));
-    wave->startTime = static_cast<double>(fw::Clock::nowMillis()) / 1000.0;
+    wave->startTime = model_->battleTime;
     wave->dramaShown = false;
     model_->currentWave = wave;
     model_->initRemainTroopDict(wave);

@@ -26,6 +26,15 @@ protected:
     [[nodiscard]] LevelEndLayer* shownResult() const {
         return dynamic_cast<LevelEndLayer*>(GameHUDLayer::current()->levelEndDialog);
     }
+    // Level 1's row as stored, or null.
+    [[nodiscard]] fw::RefPtr<LevelResultData> storedResult() const {
+        auto rows = model->dbUtil->getEndLevelInfo();
+        if (!rows) return nullptr;
+        for (LevelResultData* row : *rows) {
+            if (row->level == 1) return fw::RefPtr<LevelResultData>(row);
+        }
+        return nullptr;
+    }
     // Ends the battle in victory; the HUD raises the result on the next frame.
     void winBattle() {
         level->levelState = 1;
@@ -150,7 +159,7 @@ TEST_F(LevelEnd, NextLevelButtonEntersTheLevelJustOpened) {
     EXPECT_EQ(model->currentLevelAttr->levelState, 0);
 }
 
-TEST_F(LevelEnd, StoredStarsOnlyRiseAndTheHardDifficultyGivesTheCrownInstead) {
+TEST_F(LevelEnd, StoredStarsOnlyRiseAndOnlyAVictoryOnTheHardDifficultyWinsTheCrown) {
     struct Case {
         int difficulty;
         bool won;
@@ -159,9 +168,11 @@ TEST_F(LevelEnd, StoredStarsOnlyRiseAndTheHardDifficultyGivesTheCrownInstead) {
     };
     const Case cases[] = {
         {1, true, 2, 3, 0},   // three stars replace two
-        {2, false, 2, 2, 0},  // a defeat keeps them
+        {1, false, 2, 2, 0},  // a defeat keeps them
+        {2, true, 3, 3, 0},   // never fewer
+        {2, false, 2, 2, 0},  //
         {3, true, 2, 2, 1},   // the crown, the stars untouched
-        {3, false, 1, 1, 1},  // the crown after a defeat too
+        {3, false, 1, 1, 0},  // a defeat wins nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty << " won " << c.won);
@@ -175,6 +186,11 @@ TEST_F(LevelEnd, StoredStarsOnlyRiseAndTheHardDifficultyGivesTheCrownInstead) {
         EXPECT_EQ(record->star, c.starsAfter);
         EXPECT_EQ(record->crown, c.crown);
         EXPECT_NE(result->panel, nullptr);
+        // The stored row, which the leaderboard scores are summed from.
+        const fw::RefPtr<LevelResultData> stored = storedResult();
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(stored->star, c.starsAfter);
+        EXPECT_EQ(stored->crown, c.crown);
     }
 }
 
@@ -226,6 +242,30 @@ TEST_F(LevelEnd, ResultsAreAppliedOncePerEndOfBattle) {
     EXPECT_TRUE(shownResult()->appliedHere);
     EXPECT_EQ(chosen->experience, experienceBefore + 60 + 40);
     EXPECT_EQ(model->diamond, diamondsBefore + 7 - 100 + 5);
+}
+
+TEST_F(LevelEnd, ARevivedBattleAddsItsTimeToTheLevelOnce) {
+    const float timeBefore = model->getLevelResuleData(1)->time;
+    model->currentWave->dramaShown = true;  // its story would stop the clock
+    ASSERT_TRUE(runUntil([this] { return model->battleTime >= 20; }, 30));
+    loseBattle();
+    ASSERT_NE(shownResult(), nullptr);
+    const float lostAt = model->battleTime;
+    EXPECT_FLOAT_EQ(model->getLevelResuleData(1)->time, timeBefore + lostAt);
+
+    // Revived, the clock runs on from where it stood; the victory adds only
+    // the time played since the defeat.
+    GameHUDLayer::current()->genBackLifeDialog(nullptr);
+    GameHUDLayer::current()->backLife(nullptr);
+    ASSERT_TRUE(runUntil([this, lostAt] { return model->battleTime >= lostAt + 10; }, 30));
+    winBattle();
+    ASSERT_NE(shownResult(), nullptr);
+    EXPECT_TRUE(shownResult()->appliedHere);
+    EXPECT_GT(model->battleTime, lostAt + 10);
+    EXPECT_FLOAT_EQ(model->getLevelResuleData(1)->time, timeBefore + model->battleTime);
+    const fw::RefPtr<LevelResultData> stored = storedResult();
+    ASSERT_NE(stored, nullptr);
+    EXPECT_FLOAT_EQ(stored->time, timeBefore + model->battleTime);
 }
 
 TEST_F(LevelEnd, OneLevelUpAtMostWithItsReward) {

@@ -375,7 +375,7 @@ TEST_F(GameHUD, TheTroopStripCountsWhatIsStillToComeThenTheCountdownCallsTheNext
     EXPECT_NEAR(hud->troopBar->getContentSize().width * hud->troopBar->getScaleX(),
                 types * model->troopIconWidth + 84, 0.01f);
 
-    // Everything spawned: the icons go and the countdown runs on the wall
+    // Everything spawned: the icons go and the countdown runs on the battle's
     // clock from the first tick.
     for (auto& entry : model->remainTroops) {
         for (TroopNode* troop : entry.second) troop->genCount = troop->count;
@@ -388,17 +388,63 @@ TEST_F(GameHUD, TheTroopStripCountsWhatIsStillToComeThenTheCountdownCallsTheNext
     EXPECT_NEAR(hud->troopBar->getContentSize().width * hud->troopBar->getScaleX(), 84, 0.01f);
     EXPECT_TRUE(wave->countdownStarted);
     const struct {
-        double after;  // wall-clock seconds since the countdown began
+        float after;  // battle seconds since the countdown began
         std::string shown;
         bool skip;
     } steps[] = {{10.5, "13 s", false}, {22.9, "1 s", false}, {23.1, "", true}};
-    double elapsed = 0;
+    const float began = model->battleTime;
     for (const auto& s : steps) {
-        fw::Clock::advance(s.after - elapsed);
-        elapsed = s.after;
+        model->battleTime = began + s.after;
         hud->updateRemainTroop(1);
         EXPECT_EQ(hud->countdownLabel->getString(), s.shown) << s.after;
         EXPECT_EQ(model->currentLevelAttr->skipCountdown, s.skip) << s.after;
+    }
+}
+
+// A pause stops the countdown between waves and the speed shortens it: the
+// next wave comes `spacetime` battle seconds after the countdown began,
+// whatever the player did meanwhile. One case per wave of the level, with an
+// enemy kept on the field so that only the countdown can call the next wave.
+TEST_F(GameHUD, TheCountdownBetweenWavesRunsOnTheBattleClock) {
+    start(1);
+    LevelAttribute* level = model->currentLevelAttr.get();
+    for (Wave* wave : *level->waveArray) wave->dialogs.reset();  // no story stops the clock
+    addBareUnit(Actor::kTypeEnemy, {1, 1}, 1e9f);
+    const struct {
+        int speed;
+        float pause;  // wall seconds paused, 2 s after the countdown began
+    } cases[] = {{1, 0}, {3, 0}, {1, 40}, {2, 40}};
+    constexpr float kSpacetime = 10;
+    const int framesPerSecond = static_cast<int>(1 / kFrame + 0.5f);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "speed " << c.speed << " pause " << c.pause);
+        const int index = level->currentWaveIndex;
+        Wave* wave = model->currentWave.get();
+        wave->spacetime = kSpacetime;
+        ASSERT_TRUE(wave->troops.has_value());
+        for (TroopNode* troop : *wave->troops) troop->genCount = troop->count;
+        model->gameSpeed = c.speed;
+        util->doBackGame();
+        ASSERT_TRUE(runUntil([wave] { return wave->countdownStarted; }, 2));
+        int played = 2 * framesPerSecond;
+        frames(played);
+        if (c.pause > 0) {
+            const std::string shown = hud->countdownLabel->getString();
+            util->doPauseGame(nullptr);
+            frames(static_cast<int>(c.pause) * framesPerSecond);
+            EXPECT_EQ(hud->countdownLabel->getString(), shown);
+            EXPECT_FALSE(level->skipCountdown);
+            EXPECT_EQ(level->currentWaveIndex, index);
+            util->doResumeGame(nullptr);
+        }
+        while (level->currentWaveIndex == index && played < 60 * framesPerSecond) {
+            frames(1);
+            ++played;
+        }
+        ASSERT_EQ(level->currentWaveIndex, index + 1);
+        // The HUD looks once a battle second and the battle clock moves in
+        // steps of 0.2 s: within one look of the count.
+        EXPECT_NEAR(static_cast<float>(played) * kFrame * static_cast<float>(c.speed), kSpacetime, 1.2f);
     }
 }
 
