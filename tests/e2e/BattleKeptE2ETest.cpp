@@ -174,6 +174,15 @@ std::multiset<std::string> keptBattle(const std::vector<json>& dump, bool withEn
     return rows;
 }
 
+// The next start offers the continue on the main menu, and the continued
+// battle is the one `left` shows.
+void expectOffered(const swtest::TempDir& dir, const std::vector<json>& left, bool withEnemies) {
+    const NextStart next = startAgain(dir);
+    EXPECT_EQ(next.menu["dialog"], "new-or-continue") << next.err;
+    ASSERT_FALSE(next.battle.empty()) << next.err;
+    EXPECT_EQ(keptBattle(next.battle, withEnemies), keptBattle(left, withEnemies));
+}
+
 int countEnemies(const std::vector<json>& dump) {
     int n = 0;
     for (const json& line : dump) n += line["line"] == "unit" && line["list"] == "enemies";
@@ -194,10 +203,7 @@ TEST(BattleKeptE2E, TheBackgroundKeepsTheBattleForAStartAfterTheSystemEndedTheAp
     const int status = game.awaitEnd(10);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
-    const NextStart next = startAgain(dir);
-    EXPECT_EQ(next.menu["dialog"], "new-or-continue") << next.err;
-    ASSERT_FALSE(next.battle.empty()) << next.err;
-    EXPECT_EQ(keptBattle(next.battle, true), keptBattle(left, true));
+    expectOffered(dir, left, true);
 }
 
 TEST(BattleKeptE2E, ComingBackFromTheBackgroundDropsTheKeptBattleSoAnEndedOneIsNotOffered) {
@@ -231,13 +237,9 @@ TEST(BattleKeptE2E, AnEndRequestKeepsTheBattle) {
     ASSERT_FALSE(left.empty());
     ASSERT_EQ(kill(game.pid(), SIGTERM), 0);
     const int status = game.awaitEnd(20);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "ended the ordinary way: " << status;
 
-    const NextStart next = startAgain(dir);
-    EXPECT_EQ(next.menu["dialog"], "new-or-continue") << next.err;
-    ASSERT_FALSE(next.battle.empty()) << next.err;
-    EXPECT_EQ(keptBattle(next.battle, true), keptBattle(left, true));
+    expectOffered(dir, left, true);
 }
 
 #ifdef SW_TEST_X11
@@ -295,13 +297,9 @@ TEST(BattleKeptE2E, ClosingTheWindowKeepsTheBattle) {
     askToClose(display, window);
     const int status = game.awaitEnd(20);
     XCloseDisplay(display);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "ended the ordinary way: " << status;
 
-    const NextStart next = startAgain(dir);
-    EXPECT_EQ(next.menu["dialog"], "new-or-continue") << next.err;
-    ASSERT_FALSE(next.battle.empty()) << next.err;
-    EXPECT_EQ(keptBattle(next.battle, false), keptBattle(left, false));
+    expectOffered(dir, left, false);
 }
 #endif
 
