@@ -10,6 +10,7 @@
 #include "driver/GameHooks.h"
 #include "driver/QuickStart.h"
 #include "driver/SceneQuery.h"
+#include "driver/Termination.h"
 #include "platform/app/Director.h"
 #include "platform/backend/headless/Backend.h"
 #include "platform/base/Clock.h"
@@ -32,7 +33,8 @@ Driver::Driver(fw::Backend& backend, std::ostream& out, std::ostream& err)
     : backend_(backend), out_(out), err_(err), lastFrameTime_(fw::Clock::monotonicSeconds()) {}
 
 bool Driver::finished() const {
-    return quit_ || backend_.quitRequested() || fw::Director::getInstance()->isEnded();
+    return quit_ || backend_.quitRequested() || fw::Director::getInstance()->isEnded() ||
+           terminationRequested();
 }
 
 void Driver::frame() {
@@ -82,7 +84,9 @@ int Driver::fail(int code, const Command& command, const std::string& scriptName
 
 void Driver::touch(CommandKind kind, const fw::Point& world) {
     using K = fw::InputEvent::Kind;
-    const K event = kind == CommandKind::Down ? K::TouchDown : kind == CommandKind::Move ? K::TouchMove : K::TouchUp;
+    const K event = kind == CommandKind::Down   ? K::TouchDown
+                    : kind == CommandKind::Move ? K::TouchMove
+                                                : K::TouchUp;
     fw::applyInputEvent({event, kScriptTouchId, world});
     if (kind != CommandKind::Move) touchDown_ = kind == CommandKind::Down;
 }

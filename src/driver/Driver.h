@@ -50,8 +50,8 @@ public:
     void frame();
     void runFrames(int count);
 
-    // Whether the run is over: `quit` was executed, the window was closed or
-    // the director ended.
+    // Whether the run is over: `quit` was executed, the window was closed,
+    // the director ended or the process was asked to end (Termination.h).
     [[nodiscard]] bool finished() const;
 
     // Executes one command; returns kExitOk to go on (or after quit: see

@@ -19,6 +19,7 @@
 #include "driver/QuickStart.h"
 #include "driver/ReplaySession.h"
 #include "driver/StartChecks.h"
+#include "driver/Termination.h"
 #include "driver/WindowMemory.h"
 #include "platform/app/Application.h"
 #include "platform/app/Director.h"
@@ -238,7 +239,8 @@ constexpr const char* kNowhere = "http://127.0.0.1:0";
 constexpr const char* kMonkeyClockStart = "1700000000000";
 
 void prepareMonkeySettings(Options& options) {
-    for (const char* key : {"net.main_host", "net.ad_host", "net.log_host"}) options.settings.emplace_back(key, kNowhere);
+    for (const char* key : {"net.main_host", "net.ad_host", "net.log_host"})
+        options.settings.emplace_back(key, kNowhere);
     fw::Settings::instance().setDefault("clock_start", kMonkeyClockStart);
 }
 
@@ -303,7 +305,8 @@ int runReplay(Driver& driver, const Recording& recording) {
     if (recording.checks) {
         driver.setAfterFrame([&](long long frame) {
             if (!broken.empty()) return;
-            if (std::string b = checks.afterFrame(); !b.empty()) broken = "frame " + std::to_string(frame) + ": " + b;
+            if (std::string b = checks.afterFrame(); !b.empty())
+                broken = "frame " + std::to_string(frame) + ": " + b;
         });
     }
     ReplayRunner runner(recording);
@@ -331,8 +334,8 @@ int runMonkey(Driver& driver, long long events, const RunRecorder& recorder) {
     monkey.setHangReport(kMonkeyHangSeconds, replay);
     const std::string failure = monkey.run(events);
     if (!failure.empty()) {
-        std::cerr << "monkey: seed " << seed << ": FAILED at event " << monkey.failedEvent() << " of " << events
-                  << ": " << failure << "\nmonkey: replay it with: " << replay << "\n";
+        std::cerr << "monkey: seed " << seed << ": FAILED at event " << monkey.failedEvent() << " of "
+                  << events << ": " << failure << "\nmonkey: replay it with: " << replay << "\n";
         return kExitFailure;
     }
     std::cout << "monkey: seed " << seed << ": " << monkey.eventsSent() << " events, " << driver.frames()
@@ -345,6 +348,8 @@ int runMonkey(Driver& driver, long long events, const RunRecorder& recorder) {
 
 void shutdown(std::unique_ptr<fw::Application>& app, std::unique_ptr<fw::Backend>& backend) {
     fw::Director* director = fw::Director::getInstance();
+    // Asked to end from outside: the game hears it while its scene runs.
+    if (app && terminationRequested()) app->notifyWillTerminate();
     if (!director->isEnded()) {
         director->end();
         director->step(0);
@@ -407,7 +412,8 @@ bool startRecording(RunRecorder& recorder, Driver& driver, const Options& option
                std::to_string(fw::Random::currentSeed()) + ".replay";
     if (path.empty()) return true;
     std::string why;
-    if (recorder.start(path, recordingHeader(clockStart, freshData, options.monkey > 0), driver, why)) return true;
+    if (recorder.start(path, recordingHeader(clockStart, freshData, options.monkey > 0), driver, why))
+        return true;
     std::cerr << "stonewarden: --record: " << why << "\n";
     return false;
 }
@@ -466,6 +472,7 @@ int runMain(int argc, char** argv, const AppFactory& makeApp) {
     registerBuiltinDumps();
     registerGameDumps();
 
+    installTerminationHandlers();
     const std::string noDisplay = options.headless ? std::string() : whyNoDisplay();
     std::unique_ptr<fw::Backend> backend =
         noDisplay.empty() ? makeBackend(options.headless, !options.script.empty() || replay) : nullptr;

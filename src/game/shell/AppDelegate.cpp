@@ -43,6 +43,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
+    // The system may end an app in the background without a word: a battle
+    // under way is kept for the main menu's continue.
+    battleKept_ = SaveOrReadRunUtil::getUtil()->keepRunningBattle();
     fw::Director* director = fw::Director::getInstance();
     director->stopAnimation();
     director->pause();
@@ -51,8 +54,16 @@ void AppDelegate::applicationDidEnterBackground() {
 }
 
 void AppDelegate::applicationWillEnterForeground() {
+    // The kept battle goes on live; its snapshot would be offered after the
+    // battle has ended.
+    if (battleKept_) MyDbUtil::getMyDbUtil()->clearAllRunning();
+    battleKept_ = false;
     fw::Director* director = fw::Director::getInstance();
     director->startAnimation();
     director->resume();
     if (DataModel::musicSwitch == 1) fw::AudioEngine::getInstance()->resumeBackgroundMusic();
+}
+
+void AppDelegate::applicationWillTerminate() {
+    SaveOrReadRunUtil::getUtil()->keepRunningBattle();
 }

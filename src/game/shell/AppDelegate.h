@@ -1,7 +1,7 @@
 // AppDelegate: the game's application. The platform calls it at start (the
 // welcome screen becomes the first scene), when the app goes to the
-// background and comes back, and deletes it at shutdown, which deletes the
-// game's singletons.
+// background and comes back, when the process is about to end, and deletes
+// it at shutdown, which deletes the game's singletons.
 #pragma once
 
 #include "platform/app/Application.h"
@@ -17,9 +17,16 @@ public:
     // Image descrambling on, 60 frames a second, the welcome screen as the
     // first scene. False when the welcome screen cannot be built.
     bool applicationDidFinishLaunching() override;
-    // Stops drawing and the director, pauses the music.
+    // Keeps a battle under way (SaveOrReadRunUtil::keepRunningBattle), then
+    // stops drawing and the director and pauses the music.
     void applicationDidEnterBackground() override;
-    // Restarts drawing and the director; the music resumes only while the
+    // Drops the battle kept for the background (the battle goes on), then
+    // restarts drawing and the director; the music resumes only while the
     // player's music switch is on.
     void applicationWillEnterForeground() override;
+    // Keeps a battle under way: the window closed or the process is ending.
+    void applicationWillTerminate() override;
+
+private:
+    bool battleKept_ = false;  // the background kept the battle in game.db
 };

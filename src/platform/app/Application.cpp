@@ -42,9 +42,13 @@ Application::~Application() {
     if (g_instance == this) g_instance = nullptr;
 }
 
-Application* Application::getInstance() { return g_instance; }
+Application* Application::getInstance() {
+    return g_instance;
+}
 
-bool Application::launch() { return applicationDidFinishLaunching(); }
+bool Application::launch() {
+    return applicationDidFinishLaunching();
+}
 
 void Application::notifyDidEnterBackground() {
     if (inBackground_) return;
@@ -56,6 +60,12 @@ void Application::notifyWillEnterForeground() {
     if (!inBackground_) return;
     inBackground_ = false;
     applicationWillEnterForeground();
+}
+
+void Application::notifyWillTerminate() {
+    if (terminating_) return;
+    terminating_ = true;
+    applicationWillTerminate();
 }
 
 LanguageType Application::getCurrentLanguage() {
@@ -79,10 +89,16 @@ void Application::messageBox(const char* text, const char* title) {
     }
 }
 
-void Application::setMessageBoxHandler(MessageBoxHandler handler) { boxes().handler = std::move(handler); }
+void Application::setMessageBoxHandler(MessageBoxHandler handler) {
+    boxes().handler = std::move(handler);
+}
 
-const std::vector<Application::MessageBox>& Application::messageBoxLog() { return boxes().log; }
+const std::vector<Application::MessageBox>& Application::messageBoxLog() {
+    return boxes().log;
+}
 
-void Application::clearMessageBoxLog() { boxes().log.clear(); }
+void Application::clearMessageBoxLog() {
+    boxes().log.clear();
+}
 
 }  // namespace fw

@@ -3,8 +3,10 @@
 //
 // The backend creates nothing itself: the game constructs its delegate (one
 // per process; the constructor registers it as getInstance()), then the
-// backend calls launch() once, and notifyDidEnterBackground() /
-// notifyWillEnterForeground() when the window is minimised and restored.
+// backend calls launch() once, notifyDidEnterBackground() /
+// notifyWillEnterForeground() when the window is minimised and restored,
+// and notifyWillTerminate() when the window is closed or the process is
+// asked to end.
 #pragma once
 
 #include <cstddef>
@@ -32,6 +34,10 @@ public:
     // The app went to the background / comes back to the foreground.
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
+    // The process is about to end while the game still runs (the window
+    // was closed, a termination signal came): the last moment to keep what
+    // the player would lose. The scene is still running.
+    virtual void applicationWillTerminate() {}
 
     // [SECTION] the backend's part
     // Calls applicationDidFinishLaunching(); returns its result.
@@ -41,6 +47,9 @@ public:
     void notifyDidEnterBackground();
     void notifyWillEnterForeground();
     [[nodiscard]] bool isInBackground() const { return inBackground_; }
+    // Tell the delegate the process is ending; only the first notice of a
+    // run reaches it.
+    void notifyWillTerminate();
 
     // [SECTION] platform services
     // The setting "lang": "cn" (or "zh") is Chinese, anything else English.
@@ -63,6 +72,7 @@ public:
 
 private:
     bool inBackground_ = false;
+    bool terminating_ = false;
 };
 
 }  // namespace fw

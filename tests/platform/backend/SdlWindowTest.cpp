@@ -62,7 +62,12 @@ public:
     bool applicationDidFinishLaunching() override { return true; }
     void applicationDidEnterBackground() override { ++backgrounds; }
     void applicationWillEnterForeground() override { ++foregrounds; }
-    int backgrounds = 0, foregrounds = 0;
+    void applicationWillTerminate() override {
+        ++terminations;
+        sceneAtTermination = Director::getInstance()->getRunningScene() != nullptr;
+    }
+    int backgrounds = 0, foregrounds = 0, terminations = 0;
+    bool sceneAtTermination = false;
 };
 
 class SdlWindowTest : public ::testing::Test {
@@ -193,14 +198,33 @@ TEST_F(SdlWindowTest, MinimiseAndRestoreAreBackgroundAndForeground) {
     EXPECT_EQ(app.foregrounds, 1);
 }
 
-TEST_F(SdlWindowTest, ClosingTheWindowEndsTheDirector) {
-    EXPECT_FALSE(window_->quitRequested());
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    push(quit);
-    EXPECT_TRUE(window_->quitRequested());
-    Director::getInstance()->step(0);
-    EXPECT_TRUE(Director::getInstance()->isEnded());
+// The close button (a window event) and SDL_QUIT (the last window gone):
+// the app hears of the end once, while its scene still runs, then the
+// director ends.
+TEST_F(SdlWindowTest, ClosingTheWindowTellsTheAppThenEndsTheDirector) {
+    for (const bool closeButton : {true, false}) {
+        SCOPED_TRACE(closeButton ? "close button" : "SDL_QUIT");
+        if (!closeButton) {
+            // A new window and scene: the first case ended the director.
+            TearDown();
+            SetUp();
+        }
+        App app;
+        EXPECT_FALSE(window_->quitRequested());
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        for (int i = 0; i < 2; ++i) {
+            if (closeButton)
+                windowEvent(SDL_WINDOWEVENT_CLOSE);
+            else
+                push(quit);
+        }
+        EXPECT_TRUE(window_->quitRequested());
+        EXPECT_EQ(app.terminations, 1);
+        EXPECT_TRUE(app.sceneAtTermination);
+        Director::getInstance()->step(0);
+        EXPECT_TRUE(Director::getInstance()->isEnded());
+    }
 }
 
 }  // namespace

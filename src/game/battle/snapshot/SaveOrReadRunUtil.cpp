@@ -32,6 +32,18 @@ bool onField(const fw::Node* node) {
     return unit && unit->attribute && unit->state != Actor::kStateDead;
 }
 
+constexpr int kBattleScreen = 5;
+
+// The battle screen runs a battle nobody has ended yet: neither won nor
+// lost, no result due, and not finished with the field clear (what the
+// pause menu's menu button would not save).
+bool battleUnderWay(const DataModel& model) {
+    LevelAttribute* level = model.currentLevelAttr.get();
+    if (model.sceneType != kBattleScreen || !model.gameLayer || !level) return false;
+    if (model.isLevelOver || level->levelState != 0) return false;
+    return !level->isFinish() || std::any_of(model.enemies.begin(), model.enemies.end(), onField);
+}
+
 // Index of `wave` in the level's waves, or -1.
 int indexOf(const LevelAttribute* level, const Wave* wave) {
     if (!level || !level->waveArray || !wave) return -1;
@@ -92,6 +104,11 @@ bool SaveOrReadRunUtil::saveRunning() {
                 dbUtil->getLastError().c_str());
     }
     return written && committed;
+}
+
+bool SaveOrReadRunUtil::keepRunningBattle() {
+    if (!DataModel::hasModel() || !battleUnderWay(*DataModel::getModel())) return false;
+    return saveRunning();
 }
 
 void SaveOrReadRunUtil::saveUnits() {

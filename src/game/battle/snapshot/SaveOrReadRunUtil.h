@@ -36,6 +36,15 @@ public:
     // without a level, and a save that cannot be written (with a warn line,
     // tag "SNAPSHOT"). True when a snapshot was written.
     bool saveRunning();
+    // The app leaves a battle without the pause menu (it goes to the
+    // background, where the system may end it; the window is closed; the
+    // process is asked to end): saves it as the pause menu's menu button
+    // does, while the battle screen runs a battle that has not ended. Won,
+    // lost (also with the revive offer open) and finished with the field
+    // clear are ended. Off the battle screen nothing is touched, so a
+    // snapshot left there through the pause menu stays. True when a
+    // snapshot was written.
+    bool keepRunningBattle();
     // Reads the snapshot: the header into runningData, the saved general
     // and soldier types become selectGeneral and selectSoldiers, one record
     // per saved unit goes into the restore lists and the troops into

@@ -140,8 +140,7 @@ void SdlWindow::handleEvent(const SDL_Event& event) {
             handleWheel(event.wheel.y, event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED);
             break;
         case SDL_QUIT:
-            quit_ = true;
-            Director::getInstance()->end();
+            close();
             break;
         case SDL_WINDOWEVENT:
             handleWindowEvent(event.window.event);
@@ -184,12 +183,19 @@ void SdlWindow::handleWindowEvent(int windowEvent) {
             if (app) applyInputEvent({InputEvent::Kind::Foreground});
             break;
         case SDL_WINDOWEVENT_CLOSE:
-            quit_ = true;
-            Director::getInstance()->end();
+            close();
             break;
         default:
             break;
     }
+}
+
+void SdlWindow::close() {
+    // The app hears of it while its scene still runs: ending the director
+    // takes the scene down at the next step.
+    if (Application* app = Application::getInstance()) app->notifyWillTerminate();
+    quit_ = true;
+    Director::getInstance()->end();
 }
 
 void SdlWindow::handleKey(int keycode, bool repeat) {

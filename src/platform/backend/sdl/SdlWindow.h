@@ -21,7 +21,9 @@
 //               goes to IMEDispatcher::dispatchInsertText; the keyboard
 //               notifications carry the lower 45 % of the window
 //   minimise    the app goes to the background; restore brings it back
-//   close       ends the director; quitRequested() turns true
+//   close       (the window's close button, or SDL_QUIT) the app hears it
+//               will terminate, then the director ends; quitRequested()
+//               turns true
 #pragma once
 
 #include <map>
@@ -86,6 +88,7 @@ private:
     void handleKey(int keycode, bool repeat);
     void handleWheel(int notches, bool flipped);
     void handleWindowEvent(int windowEvent);
+    void close();
     void handleMouse(const SDL_Event& event);
     void handleFinger(const SDL_Event& event);
     // SDL logical coordinates (top-left origin) -> design points (y up).

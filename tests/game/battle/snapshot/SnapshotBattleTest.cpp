@@ -1,6 +1,7 @@
 // Leaving a battle for the menu and continuing it, on the real first level:
 // the battle comes back as it was left, unit for unit; a battle that is
-// over is not saved; the battle scene consumes the snapshot.
+// over is not saved, nor kept when the app leaves it; the battle scene
+// consumes the snapshot.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -247,6 +248,45 @@ TEST_F(SnapshotBattle, ALostBattleIsNotSaved) {
     model->currentLevelAttr->levelState = -1;
     EXPECT_FALSE(snapshot()->saveRunning());
     EXPECT_EQ(snapshotRows(), 0);
+}
+
+// What the app keeps when it leaves without the pause menu (the
+// background, the window closed): a battle under way, nothing of one that
+// has ended; off the battle screen a snapshot the pause menu left stays.
+TEST_F(SnapshotBattle, TheAppKeepsOnlyABattleUnderWay) {
+    ASSERT_TRUE(startBattle(1, 1));
+    ASSERT_TRUE(runUntilEnemies(1));
+    LevelAttribute* level = model->currentLevelAttr.get();
+    struct Case {
+        const char* what;
+        int levelState;
+        bool levelOver;
+        int sceneType;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"under way", 0, false, 5, true}, {"the result due", 0, true, 5, false},
+        {"won", 1, true, 5, false},       {"lost, the revive offered", -1, true, 5, false},
+        {"lost", -1, false, 5, false},    {"off the battle screen", 0, false, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        model->dbUtil->clearAllRunning();
+        level->levelState = c.levelState;
+        model->isLevelOver = c.levelOver;
+        model->sceneType = c.sceneType;
+        EXPECT_EQ(snapshot()->keepRunningBattle(), c.kept);
+        EXPECT_EQ(snapshotRows() > 0, c.kept);
+        level->levelState = 0;
+        model->isLevelOver = false;
+        model->sceneType = 5;
+    }
+
+    ASSERT_TRUE(snapshot()->saveRunning());
+    const int left = snapshotRows();
+    model->sceneType = 1;
+    EXPECT_FALSE(snapshot()->keepRunningBattle());
+    EXPECT_EQ(snapshotRows(), left) << "the snapshot of the pause menu stays";
 }
 
 TEST_F(SnapshotBattle, RowsOfTypesThatNoLongerExistAreSkipped) {
