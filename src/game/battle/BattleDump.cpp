@@ -132,7 +132,10 @@ void headerLine(const Battle& b, JsonLine& j) {
         .set("timeScale", sig3(fw::Director::getInstance()->getScheduler()->getTimeScale()))
         .set("gameSpeed", m.gameSpeed)
         .set("zoomStep", m.zoomStep)
-        .set("killSoldierNum", m.killSoldierNum);
+        .set("killSoldierNum", m.killSoldierNum)
+        .set("waveTimer", r2(b.map->waveTimer));
+    const float countdown = GameHUDLayer::countdownLeft(m.currentWave.get());
+    setOrNull(j, "countdown", countdown >= 0, r2(countdown));
     setOrNull(j, "dialog", dialog != nullptr, dialog);
 }
 
@@ -156,7 +159,11 @@ void unitLine(const Battle& b, const Actor& unit, int index, bool enemy, JsonLin
     j.set("state", unit.state)
         .set("hp", r2(unit.hitPoints))
         .set("maxHp", unit.maxHitPoints)
-        .set("level", unit.level);
+        .set("level", unit.level)
+        .set("attackDamage", unit.attackDamage)
+        .set("attackInterval", r2(unit.attackSpeed));
+    const bool pays = unit.type == Actor::kTypeResource;
+    setOrNull(j, "payTimer", pays, pays ? r2(unit.genTimer) : 0.0);
     setPair(j, "pos", unit.getPosition());
     setPair(j, "tile", Util::getUtil()->tileCoordForPosition(unit.getPosition()));
     setPair(j, "screen", toDesign(layer->convertToWorldSpace(unit.getPosition())));
@@ -234,11 +241,18 @@ const MySkillAttribute* generalSkill(const DataModel& m, int id) {
     return nullptr;
 }
 
-void iconLine(const fw::Sprite& icon, const char* kind, std::optional<double> cooldown, JsonLine& j,
+// A skill box's bar: its percentage and the seconds of charge it stands for.
+struct SkillCharge {
+    double percent = 0;
+    double seconds = 0;
+};
+
+void iconLine(const fw::Sprite& icon, const char* kind, std::optional<SkillCharge> charge, JsonLine& j,
               std::string& out) {
     j.set("line", "icon").set("kind", kind).set("id", icon.getTag()).set("opacity", icon.getOpacity());
     setPair(j, "screen", designCentre(&icon));
-    setOrNull(j, "cooldown", cooldown.has_value(), cooldown.value_or(0));
+    setOrNull(j, "cooldown", charge.has_value(), charge ? charge->percent : 0);
+    setOrNull(j, "charge", charge.has_value(), charge ? charge->seconds : 0);
     j.appendTo(out);
 }
 
@@ -249,7 +263,12 @@ void iconLines(const Battle& b, JsonLine& j, std::string& out) {
     for (const fw::Sprite* box : b.hud->skillBoxes) {
         const MySkillAttribute* skill = generalSkill(*b.model, box->getTag());
         const fw::ProgressTimer* bar = skill ? b.hud->skillTimer(skill->attrackType) : nullptr;
-        iconLine(*box, "skill", bar ? std::optional<double>(r2(bar->getPercentage())) : std::nullopt, j, out);
+        std::optional<SkillCharge> charge;
+        if (bar) {
+            const double percent = bar->getPercentage();
+            charge = SkillCharge{r2(percent), r2(percent / 100.0 * skill->coolingTimeRun)};
+        }
+        iconLine(*box, "skill", charge, j, out);
     }
 }
 

@@ -170,7 +170,7 @@ public:
     void addEquipsAddition(EquipsAddition* row, bool other);
     // Battle preparation: effective values and textures of every record the
     // battle uses; the general's soldier and skill bonuses for a new battle
-    // (`fresh`), none for a resumed one.
+    // (`fresh`) and a resumed one alike.
     void calcuAttriData(bool fresh);
     // `load` false: build the record's image names; true: load its
     // textures and first frames through the texture cache.

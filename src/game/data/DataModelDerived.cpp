@@ -231,12 +231,12 @@ void DataModel::calcuAttriData(bool fresh) {
             initSkillAttrInner(k, true);
         }
     }
-    if (fresh) {
-        // Soldier and skill bonuses now; money, experience and diamonds when
-        // the battle scene is built (addOtherEquipAtt).
-        addEquipAttAddition(selectGeneral, false);
-        return;
-    }
+    // Soldier and skill bonuses now, for a continued battle as for a new
+    // one (its soldiers are rebuilt from these types); money, experience
+    // and diamonds when a new battle's scene is built (addOtherEquipAtt),
+    // as a continued one has them in its saved gold and counters.
+    addEquipAttAddition(selectGeneral, false);
+    if (fresh) return;
     for (MySoliderAttribute* s : runSoldiers) copySoliderAtt(s);
     for (MyResourceAttribute* r : runResources) copyResourseAtt(r);
     for (EnemyAttribute* e : runEnemies) copyEnemyAtt(e);

@@ -41,4 +41,26 @@ void MyDbUtil::upgradeRunningTables() {
             FW_LOGW(kTag, "snapshot table %s keeps its older layout (%s)", u.table, lastError_.c_str());
         }
     }
+    addSnapshotColumns();
+}
+
+void MyDbUtil::addSnapshotColumns() {
+    for (const game_db_schema::SnapshotColumn& c : game_db_schema::kSnapshotClockColumns) {
+        int present = -1;  // the probe could not run: nothing to decide on
+        {
+            DbStatement probe = prepare(std::string("select count(*) from pragma_table_info('") + c.table +
+                                            "') where name = '" + c.column + "'",
+                                        "snapshot statement");
+            if (probe.row()) present = probe.integer(0);
+        }
+        if (present != 0) continue;
+        const std::string sql =
+            std::string("alter table ") + c.table + " add column " + c.column + " " + c.declaration;
+        if (exeSql(sql) == SQLITE_OK) {
+            FW_LOGI(kTag, "snapshot table %s: column %s added", c.table, c.column);
+        } else {
+            FW_LOGW(kTag, "snapshot table %s: column %s cannot be added (%s)", c.table, c.column,
+                    lastError_.c_str());
+        }
+    }
 }

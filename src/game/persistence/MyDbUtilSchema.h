@@ -93,4 +93,26 @@ inline constexpr std::array<SnapshotUpgrade, 4> kSnapshotUpgrades = {{
 }};
 // clang-format on
 
+// Columns added to a snapshot table after its create statement was fixed:
+// added when missing, on a new file as on an old one, after the layout
+// upgrades above. Each default continues an older snapshot as it was
+// continued before the column existed.
+struct SnapshotColumn {
+    const char* table;
+    const char* column;
+    const char* declaration;  // type and default, as in "alter table ... add column"
+};
+
+// The continued battle's clocks: the wave timer (an older snapshot started
+// it as a battle does, at -7 s), the countdown between waves (-1: not
+// started), the skills' charge and the money buildings' payment timers
+// (both started empty).
+inline constexpr std::array<SnapshotColumn, 5> kSnapshotClockColumns = {{
+    {"tb_running_realdata", "waveTimer", "float default -7"},
+    {"tb_running_realdata", "countdownLeft", "float default -1"},
+    {"tb_running_realdata", "skill1Charge", "float default 0"},
+    {"tb_running_realdata", "skill2Charge", "float default 0"},
+    {"tb_running_resource", "genTimer", "float default 0"},
+}};
+
 }  // namespace game_db_schema

@@ -88,7 +88,11 @@ void CopyData::copyRunBackSoldier(const MySoliderAttribute* saved, MySoliderAttr
 }
 
 void CopyData::copyRunBackResource(const MyResourceAttribute* saved, MyResourceAttribute* type) const {
-    if (saved && type) copyOwn(*saved, *type, kUnitState);
+    if (!saved || !type) return;
+    copyOwn(*saved, *type, kUnitState);
+    // Kept in the unit row only (no settings column), read at once by the
+    // rebuilt building.
+    type->genTimer = saved->genTimer;
 }
 
 void CopyData::copyRunBackEnemey(const EnemyAttribute* saved, EnemyAttribute* type) const {

@@ -33,7 +33,7 @@ public:
 
     // A saved unit's state into the type record it is rebuilt from:
     // currentHp, x, y, level, hpIncrease, hpLastTime, proLastTime (soldier
-    // and money building); uniquely, currentHp, x, y, node, bigWayId,
+    // and money building; the money building its genTimer too); uniquely, currentHp, x, y, node, bigWayId,
     // smallWayId (enemy; its maximum stays the saved record's hpRun, since
     // the type record is shared by every enemy of the type). Nothing when
     // either is null.

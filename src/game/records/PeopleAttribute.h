@@ -113,6 +113,7 @@ public:
     float hpIncrease{};
     float hpLastTime{};
     float proLastTime{};
+    float genTimer{};  // snapshot rows: seconds since the building's last payment
 };
 
 class EnemyAttribute : public PeopleAttribute {

@@ -72,6 +72,14 @@ struct RealData {
     int killSoldierNum = 0;   // player units lost
     int playingWave = 0;      // index of the wave being played (one past `wave` after a revive)
     bool dramaShown = false;  // that wave's dialogs were shown
+    // The battle's clocks at saving: seconds since the wave started (negative
+    // before its first troop may come), the between-waves countdown's
+    // seconds left (-1 when it has not started) and the two skill buttons'
+    // charge in percent (100 ready).
+    float waveTimer = 0;
+    float countdownLeft = -1;
+    float skill1Charge = 0;
+    float skill2Charge = 0;
 };
 
 // The snapshot header kept while a saved battle is resumed.
@@ -88,6 +96,11 @@ public:
     int diffculty{};
     int playingWave{};  // index of the wave being played (one past `wave` after a revive)
     bool dramaShown{};  // that wave's dialogs were shown
+    // The battle's clocks at saving, as in RealData.
+    float waveTimer{};
+    float countdownLeft{};
+    float skill1Charge{};
+    float skill2Charge{};
     float addDiamond{};
     float addExperience{};
     int killSoldierNum{};

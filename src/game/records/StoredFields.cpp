@@ -109,6 +109,7 @@ const Field<Rs> kResourceOwn[] = {
     {"hpIncrease", &Rs::hpIncrease, kUnit},
     {"hpLastTime", &Rs::hpLastTime, kUnit},
     {"proLastTime", &Rs::proLastTime, kUnit},
+    {"genTimer", &Rs::genTimer, kState},
 };
 
 using Eq = EquipmentBaseAttribute;
@@ -397,6 +398,11 @@ const Fields<RealData>& fieldsOf<RealData>() {
         {"killSoldierNum", &D::killSoldierNum, kState},
         {"playingWave", &D::playingWave, kState},
         {"dramaShown", &D::dramaShown, kState},
+        {"waveTimer", &D::waveTimer, kState},
+        // Not started.
+        {"countdownLeft", &D::countdownLeft, kState, nullptr, {}, {}, XmlConv::AsType, -1},
+        {"skill1Charge", &D::skill1Charge, kState},
+        {"skill2Charge", &D::skill2Charge, kState},
     };
     return all;
 }

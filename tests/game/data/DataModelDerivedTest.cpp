@@ -52,7 +52,11 @@ TEST_F(DerivedTest, NewBattleAppliesSoldierAndSkillBonusesToTheChosenTypesOnly) 
     EXPECT_EQ(archer->attackDamageRun, 15) << "the other rows do not touch the soldiers";
 }
 
-TEST_F(DerivedTest, ResumedBattleGetsNoEquipmentBonus) {
+// A resumed battle's soldiers are rebuilt from the chosen types, so the
+// types carry the soldier and skill bonuses as in a new battle; the units'
+// own saved records and the money rows are left alone (the saved gold has
+// the money bonus already).
+TEST_F(DerivedTest, ResumedBattleGetsTheSoldierAndSkillBonusesOnly) {
     DataModel* m = prepare();
     MySoliderAttribute* placed = MySoliderAttribute::create();
     placed->attackDamage = 33;
@@ -63,13 +67,15 @@ TEST_F(DerivedTest, ResumedBattleGetsNoEquipmentBonus) {
     m->runEnemies.pushBack(walking);
     m->calcuAttriData(false);
 
-    EXPECT_EQ(m->getMySoliderAttribute(1)->attackDamageRun, 10);
-    EXPECT_EQ(m->getMySoliderAttribute(2)->hpRun, 200);
-    EXPECT_FLOAT_EQ(m->getSkillAttributeData(1)->coolingTimeRun, 100);
+    EXPECT_EQ(m->getMySoliderAttribute(1)->attackDamageRun, 15);
+    EXPECT_EQ(m->getMySoliderAttribute(2)->hpRun, 240);
+    EXPECT_FLOAT_EQ(m->getSkillAttributeData(1)->coolingTimeRun, 80);
     EXPECT_EQ(placed->attackDamageRun, 33);
     EXPECT_EQ(placed->hpRun, 44);
     EXPECT_EQ(walking->hpRun, 55);
     EXPECT_EQ(m->gold, 100);
+    EXPECT_FLOAT_EQ(m->addExperience, 0);
+    EXPECT_FLOAT_EQ(m->addDiamond, 0);
 }
 
 TEST_F(DerivedTest, CalcuGeneralAddsWornItemsToTheBaseValues) {

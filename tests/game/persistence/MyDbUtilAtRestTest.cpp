@@ -75,8 +75,14 @@ TEST_F(MyDbUtilAtRestTest, EveryTableIsCreatedWithItsStatementVerbatim) {
         const std::string afterPrefix = text.substr(std::string("create table if not exists ").size());
         const std::string name = afterPrefix.substr(0, afterPrefix.find_first_of(" ("));
         ASSERT_TRUE(stored.count(name)) << name;
+        // Columns added later follow it, as "alter table" writes them.
+        std::string expected = afterPrefix;
+        for (const game_db_schema::SnapshotColumn& c : game_db_schema::kSnapshotClockColumns) {
+            if (name == c.table)
+                expected.insert(expected.size() - 1, std::string(", ") + c.column + " " + c.declaration);
+        }
         const std::string& sql = stored[name];
-        EXPECT_EQ(sql.substr(sql.find(name)), afterPrefix) << name;
+        EXPECT_EQ(sql.substr(sql.find(name)), expected) << name;
     }
 }
 

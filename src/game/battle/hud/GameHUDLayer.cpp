@@ -325,10 +325,15 @@ void GameHUDLayer::updateRemainTroop(float dt) {
 // battle seconds from the first call, then let the next wave come even with
 // enemies still on the field. The battle's clock stops while paused and runs
 // at the chosen speed, so the countdown does too.
+namespace {
+// The clock the between-waves countdown counts on: the battle's, in seconds.
+double countdownNow(const DataModel* model) { return model->battleTime; }
+}  // namespace
+
 void GameHUDLayer::runWaveCountdown() {
     Wave* wave = model->currentWave.get();
     if (!wave) return;
-    const double now = model->battleTime;
+    const double now = countdownNow(model);
     if (!wave->countdownStarted) {
         wave->countdownStarted = true;
         wave->startTime = now;
@@ -341,6 +346,17 @@ void GameHUDLayer::runWaveCountdown() {
     }
     if (countdownLabel) countdownLabel->setString("");
     if (model->currentLevelAttr) model->currentLevelAttr->skipCountdown = true;
+}
+
+float GameHUDLayer::countdownLeft(const Wave* wave) {
+    if (!wave || !wave->countdownStarted) return -1;
+    return static_cast<float>(std::max(0.0, wave->spacetime - (countdownNow(model) - wave->startTime)));
+}
+
+void GameHUDLayer::resumeCountdown(Wave* wave, float left) {
+    if (!wave || left < 0) return;
+    wave->countdownStarted = true;
+    wave->startTime = countdownNow(model) - (wave->spacetime - left);
 }
 
 // [SECTION] Control panel
@@ -588,6 +604,18 @@ fw::ProgressTimer* GameHUDLayer::skillTimer(int attrackType) const {
 
 fw::Sprite* GameHUDLayer::skillReady(int attrackType) const {
     return attrackType == 1 ? skill1Ready : attrackType == 2 ? skill2Ready : nullptr;
+}
+
+float GameHUDLayer::skillCharge(int attrackType) const {
+    const fw::ProgressTimer* bar = skillTimer(attrackType);
+    return bar ? bar->getPercentage() : 0;
+}
+
+void GameHUDLayer::setSkillCharge(int attrackType, float percent) {
+    fw::ProgressTimer* bar = skillTimer(attrackType);
+    if (!bar) return;
+    bar->setPercentage(std::clamp(percent, 0.0f, kFullPercent));
+    if (fw::Sprite* ready = skillReady(attrackType)) ready->setVisible(bar->getPercentage() >= kFullPercent);
 }
 
 // The palette's icons are lit or dimmed at the HUD's frame update after the

@@ -30,6 +30,7 @@
 
 class Actor;
 class MySkillAttribute;
+class Wave;
 
 class GameHUDLayer : public MyBaseLayer, public BattleHudLayer {
 public:
@@ -69,6 +70,17 @@ public:
     // The cool-down bar of skill button 1 or 2 (attrackType), or null.
     [[nodiscard]] fw::ProgressTimer* skillTimer(int attrackType) const;
     [[nodiscard]] fw::Sprite* skillReady(int attrackType) const;
+    // Skill button 1 or 2's charge in percent (100 ready; 0 without the
+    // button), and a continued battle's charge put back (ready mark too).
+    [[nodiscard]] float skillCharge(int attrackType) const;
+    void setSkillCharge(int attrackType, float percent);
+
+    // The between-waves countdown of `wave` as a snapshot keeps it: its
+    // seconds left, -1 when it has not started (or no wave).
+    [[nodiscard]] static float countdownLeft(const Wave* wave);
+    // Runs a saved countdown on with `left` seconds; a negative `left`
+    // leaves it unstarted.
+    static void resumeCountdown(Wave* wave, float left);
 
     // [SECTION] Dragging
     bool ccTouchBegan(fw::Touch* touch) override;

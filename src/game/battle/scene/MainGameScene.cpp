@@ -12,6 +12,16 @@ namespace {
 constexpr int kZMapLayer = 1;
 constexpr int kZHud = 1000;
 
+// A continued battle's clocks as they stood when it was left: the wave
+// timer, the countdown between waves and the skills' charge.
+void restoreClocks(const LevelRunningData& saved, DataModel& model, MainGameLayer& map, GameHUDLayer* hud) {
+    map.waveTimer = saved.waveTimer;
+    GameHUDLayer::resumeCountdown(model.currentWave.get(), saved.countdownLeft);
+    if (!hud) return;
+    hud->setSkillCharge(1, saved.skill1Charge);
+    hud->setSkillCharge(2, saved.skill2Charge);
+}
+
 }  // namespace
 
 fw::Scene* MainGameScene::scene() {
@@ -30,6 +40,7 @@ fw::Scene* MainGameScene::scene() {
     util->doZoomOut(nullptr);
 
     if (model->runningData) {
+        restoreClocks(*model->runningData, *model, *map, hud);
         for (EnemyAttribute* record : model->runEnemies) util->addOldEnemy(map, record);
         model->runEnemies.clear();
         for (MyResourceAttribute* record : model->runResources) util->addOldMyResource(record, map);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "game/battle/hud/GameHUDLayer.h"
+#include "game/battle/scene/MainGameLayer.h"
 #include "game/battle/snapshot/RunningTables.h"
 #include "game/battle/units/Enemy.h"
 #include "game/battle/units/MyUnits.h"
@@ -130,6 +132,7 @@ void SaveOrReadRunUtil::saveUnits() {
             row->hpIncrease = unit->hpIncrease;
             row->hpLastTime = unit->hpLastTime;
             row->proLastTime = unit->proLastTime;
+            row->genTimer = unit->genTimer;
             RunningTables(*dbUtil).insertRunningResource(row);
         } else if (auto* soldier = dynamic_cast<MySolider*>(unit); soldier && soldier->point) {
             MySoliderAttribute* row = copy->copyOneSoldier(static_cast<MySoliderAttribute*>(unit->attribute));
@@ -169,7 +172,19 @@ bool SaveOrReadRunUtil::saveRealData() {
     row.killSoldierNum = model->killSoldierNum;
     row.playingWave = std::max(indexOf(level, model->currentWave.get()), 0);
     row.dramaShown = model->currentWave && model->currentWave->dramaShown;
+    saveClocks(row);
     return RunningTables(*dbUtil).insertRunningRealData(row);
+}
+
+// The clocks a continued battle runs on from where they stood: the wave
+// timer, the countdown between waves and the skills' charge.
+void SaveOrReadRunUtil::saveClocks(RealData& row) const {
+    const auto* map = dynamic_cast<const MainGameLayer*>(model->gameLayer);
+    row.waveTimer = map ? map->waveTimer : MainGameLayer::kFirstWaveDelay;
+    row.countdownLeft = GameHUDLayer::countdownLeft(model->currentWave.get());
+    const GameHUDLayer* hud = GameHUDLayer::current();
+    row.skill1Charge = hud ? hud->skillCharge(1) : 0;
+    row.skill2Charge = hud ? hud->skillCharge(2) : 0;
 }
 
 void SaveOrReadRunUtil::saveEnemies() {
@@ -311,6 +326,10 @@ void SaveOrReadRunUtil::readRealData() {
     header->time = row->time;
     header->playingWave = row->playingWave;
     header->dramaShown = row->dramaShown;
+    header->waveTimer = row->waveTimer;
+    header->countdownLeft = row->countdownLeft;
+    header->skill1Charge = row->skill1Charge;
+    header->skill2Charge = row->skill2Charge;
     header->addDiamond = row->addDiamond;
     header->addExperience = row->addExperience;
     header->killSoldierNum = row->killSoldierNum;

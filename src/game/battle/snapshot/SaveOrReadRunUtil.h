@@ -19,6 +19,7 @@ class EquipmentBaseAttribute;
 class MyDbUtil;
 class MyGeneralAttribute;
 class MySoliderAttribute;
+struct RealData;
 
 class SaveOrReadRunUtil {
 public:
@@ -70,6 +71,7 @@ private:
     void saveUnits();
     void saveTroops();
     bool saveRealData();
+    void saveClocks(RealData& row) const;
     void saveEnemies();
     void readGeneral();
     void readSoldierTypes();

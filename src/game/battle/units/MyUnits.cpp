@@ -136,6 +136,7 @@ void MyResource::backRunData() {
     hpLastTime = record->hpLastTime;
     hpIncrease = record->hpIncrease;
     proLastTime = record->proLastTime;
+    genTimer = record->genTimer;
 }
 
 void MyResource::checkGenMoney(float dt) {

@@ -317,6 +317,13 @@ TEST_F(RunningTablesTest, AnOlderSnapshotIsCarriedIntoTheCurrentLayout) {
     EXPECT_EQ(real->wave, -1);
     EXPECT_EQ(real->playingWave, 0);
     EXPECT_EQ(real->gold, 150);
+    // Without saved clocks it continues as it did before they were kept:
+    // the wave timer from the battle's start, no countdown, no charge.
+    EXPECT_FLOAT_EQ(real->waveTimer, -7);
+    EXPECT_FLOAT_EQ(real->countdownLeft, -1);
+    EXPECT_FLOAT_EQ(real->skill1Charge, 0);
+    EXPECT_FLOAT_EQ(real->skill2Charge, 0);
+    EXPECT_FLOAT_EQ(RunningTables(db).getRunningResource().at(0)->genTimer, 0);
 
     // The new layout takes what the old refused: a second building of the type.
     EXPECT_TRUE(RunningTables(db).insertRunningResource(building(60, 8, 1, 0, 0)));

@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "game/battle/BattleDump.h"
 #include "game/battle/snapshot/SaveOrReadRunUtil.h"
 #include "game/battle/units/Enemy.h"
 #include "game/battle/units/MyUnits.h"
@@ -93,6 +96,45 @@ protected:
         util->doGoGame(nullptr);
         step(0);
         return model->gameLayer != nullptr && model->sceneType == 5;
+    }
+
+    // The `dump battle` lines, less the unit keys that differ after a
+    // continue (docs/driver.md): the list index and the target's index (the
+    // lists are rebuilt in another order and targets are chosen afresh) and
+    // the fighting state (a rebuilt unit fights again once it has a target).
+    // Sorted, for the same reason.
+    [[nodiscard]] static std::vector<std::string> comparableDump() {
+        std::string text;
+        dumpBattle(text);
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        std::string line;
+        while (std::getline(in, line)) {
+            nlohmann::json j = nlohmann::json::parse(line);
+            if (j["line"] == "unit") {
+                for (const char* key : {"index", "target", "state"}) j.erase(key);
+            }
+            lines.push_back(j.dump());
+        }
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+
+    // A soldier and a money building on the field, then `reach` brings the
+    // battle to the moment it is left; leaving and continuing gives the same
+    // dump back.
+    template <class Reach>
+    void expectContinuedAsLeft(Reach reach) {
+        ASSERT_TRUE(startBattle(1, 1));
+        ASSERT_TRUE(place(PointNode::kResourceFree, 0));
+        ASSERT_TRUE(place(PointNode::kSoldierFree, model->selectSoldiers.at(0)->id));
+        reach();
+        const std::vector<std::string> before = comparableDump();
+        ASSERT_TRUE(snapshot()->saveRunning());
+        restartGame();
+        ASSERT_TRUE(snapshot()->readRunning());
+        ASSERT_TRUE(continueBattle());
+        EXPECT_EQ(comparableDump(), before);
     }
 
     [[nodiscard]] int snapshotRows() const {
@@ -197,6 +239,57 @@ TEST_F(SnapshotBattle, ALeftBattleContinuesAsItWasLeft) {
             return troop->genCount > spawned;
         },
         60));
+}
+
+// Left at several moments, the battle continues with its clocks where they
+// stood: the wave timer and each troop's rhythm, the payment timers, the
+// countdown between waves, the skills' charge; and the soldiers keep the
+// bonuses of the general's equipment.
+TEST_F(SnapshotBattle, MidWaveTheTroopsAndPaymentsRunOnFromWhereTheyStood) {
+    expectContinuedAsLeft([&] {
+        ASSERT_TRUE(runUntilEnemies(2));
+        frames(20);
+    });
+}
+
+TEST_F(SnapshotBattle, DuringTheCountdownItRunsOnFromWhereItStood) {
+    expectContinuedAsLeft([&] {
+        ASSERT_TRUE(runUntil(
+            [&] {
+                if (model->gameState == 2) util->doResumeGame(nullptr);
+                return model->currentWave->countdownStarted;
+            },
+            90));
+        frames(150);
+        ASSERT_GT(GameHUDLayer::countdownLeft(model->currentWave.get()), 0.0f);
+    });
+}
+
+TEST_F(SnapshotBattle, AReadySkillStaysReadyAndAChargingOneKeepsItsCharge) {
+    expectContinuedAsLeft([&] {
+        GameHUDLayer* hud = GameHUDLayer::current();
+        ASSERT_TRUE(hud && hud->skillTimer(1) && hud->skillTimer(2));
+        hud->skillTimer(1)->setPercentage(100);
+        hud->skillTimer(2)->setPercentage(37);
+        ASSERT_TRUE(runUntilEnemies(1));
+    });
+}
+
+TEST_F(SnapshotBattle, SoldiersKeepTheBonusesOfTheWornEquipment) {
+    // The first open general, the one the battle takes, wears the sword: a
+    // half more damage for every soldier type.
+    chooseUnits();
+    MyGeneralAttribute* general = model->selectGeneral.get();
+    ASSERT_TRUE(general);
+    EquipmentBaseAttribute* sword = model->getEquipmentData(1, 3);
+    ASSERT_TRUE(sword && model->dbUtil->insertGeneralsEquip(general, sword));
+    general->arm = sword;
+    expectContinuedAsLeft([&] {
+        const auto* soldier = static_cast<const Actor*>(model->myActors.back());
+        ASSERT_EQ(soldier->type, Actor::kTypeSoldier);
+        ASSERT_GT(soldier->attackDamage, model->selectSoldiers.at(0)->attackDamage);
+        ASSERT_TRUE(runUntilEnemies(1));
+    });
 }
 
 TEST_F(SnapshotBattle, ABattleRevivedInItsFirstWaveContinuesInIt) {
