@@ -642,6 +642,7 @@ void DataModel::initCurrentLevel() {
         level->currentWaveIndex = wave;
         difficulty = runningData->diffculty;
         battleTime = runningData->time;
+        battleTimeCounted = std::clamp(runningData->timeCounted, 0.0f, battleTime);
         addDiamond = runningData->addDiamond;
         addExperience = runningData->addExperience;
         killSoldierNum = runningData->killSoldierNum;

@@ -80,6 +80,7 @@ struct RealData {
     float countdownLeft = -1;
     float skill1Charge = 0;
     float skill2Charge = 0;
+    float timeCounted = 0;  // of `time`, seconds already added to the level's time
 };
 
 // The snapshot header kept while a saved battle is resumed.
@@ -101,6 +102,7 @@ public:
     float countdownLeft{};
     float skill1Charge{};
     float skill2Charge{};
+    float timeCounted{};  // as in RealData
     float addDiamond{};
     float addExperience{};
     int killSoldierNum{};

@@ -403,6 +403,7 @@ const Fields<RealData>& fieldsOf<RealData>() {
         {"countdownLeft", &D::countdownLeft, kState, nullptr, {}, {}, XmlConv::AsType, -1},
         {"skill1Charge", &D::skill1Charge, kState},
         {"skill2Charge", &D::skill2Charge, kState},
+        {"timeCounted", &D::timeCounted, kState},
     };
     return all;
 }

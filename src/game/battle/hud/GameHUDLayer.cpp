@@ -327,13 +327,13 @@ void GameHUDLayer::updateRemainTroop(float dt) {
 // at the chosen speed, so the countdown does too.
 namespace {
 // The clock the between-waves countdown counts on: the battle's, in seconds.
-double countdownNow(const DataModel* model) { return model->battleTime; }
+double countdownNow() { return DataModel::getModel()->battleTime; }
 }  // namespace
 
 void GameHUDLayer::runWaveCountdown() {
     Wave* wave = model->currentWave.get();
     if (!wave) return;
-    const double now = countdownNow(model);
+    const double now = countdownNow();
     if (!wave->countdownStarted) {
         wave->countdownStarted = true;
         wave->startTime = now;
@@ -350,13 +350,13 @@ void GameHUDLayer::runWaveCountdown() {
 
 float GameHUDLayer::countdownLeft(const Wave* wave) {
     if (!wave || !wave->countdownStarted) return -1;
-    return static_cast<float>(std::max(0.0, wave->spacetime - (countdownNow(model) - wave->startTime)));
+    return static_cast<float>(std::max(0.0, wave->spacetime - (countdownNow() - wave->startTime)));
 }
 
 void GameHUDLayer::resumeCountdown(Wave* wave, float left) {
     if (!wave || left < 0) return;
     wave->countdownStarted = true;
-    wave->startTime = countdownNow(model) - (wave->spacetime - left);
+    wave->startTime = countdownNow() - (wave->spacetime - left);
 }
 
 // [SECTION] Control panel

@@ -166,6 +166,7 @@ bool SaveOrReadRunUtil::saveRealData() {
     row.gold = model->gold;
     row.diffculty = model->difficulty;
     row.time = model->battleTime;
+    row.timeCounted = model->battleTimeCounted;
     row.lastEnemy = 1;
     row.addDiamond = model->addDiamond;
     row.addExperience = model->addExperience;
@@ -330,6 +331,7 @@ void SaveOrReadRunUtil::readRealData() {
     header->countdownLeft = row->countdownLeft;
     header->skill1Charge = row->skill1Charge;
     header->skill2Charge = row->skill2Charge;
+    header->timeCounted = row->timeCounted;
     header->addDiamond = row->addDiamond;
     header->addExperience = row->addExperience;
     header->killSoldierNum = row->killSoldierNum;

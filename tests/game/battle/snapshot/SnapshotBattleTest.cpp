@@ -315,6 +315,21 @@ TEST_F(SnapshotBattle, ABattleRevivedInItsFirstWaveContinuesInIt) {
     ASSERT_TRUE(runUntilEnemies(1)) << "the replayed wave sends its enemies again";
 }
 
+// A defeat added the time played so far to the level; revived, saved and
+// continued, the battle must not add that time again at its next end.
+TEST_F(SnapshotBattle, TheTimeAnEarlierEndCountedIsKept) {
+    ASSERT_TRUE(startBattle(1, 1));
+    ASSERT_TRUE(runUntilEnemies(1));
+    model->battleTimeCounted = model->battleTime * 0.5f;
+    const float counted = model->battleTimeCounted;
+    ASSERT_GT(counted, 0.0f);
+    ASSERT_TRUE(snapshot()->saveRunning());
+    restartGame();
+    ASSERT_TRUE(snapshot()->readRunning());
+    ASSERT_TRUE(continueBattle());
+    EXPECT_FLOAT_EQ(model->battleTimeCounted, counted);
+}
+
 TEST_F(SnapshotBattle, ABattleThatIsOverIsNotSaved) {
     ASSERT_TRUE(startBattle(1, 1));
     ASSERT_TRUE(runUntilEnemies(1));
