@@ -1,11 +1,18 @@
 #include "game/battle/dialogs/SoliderResourceDialogLayer.h"
 
+#include <algorithm>
+
 #include "game/app/Util.h"
 #include "game/battle/hud/GameHUDLayer.h"
 #include "game/battle/units/Actor.h"
 #include "game/data/DataModel.h"
 #include "game/kit/LayoutKit.h"
 #include "platform/base/Log.h"
+
+namespace {
+// The colour of a price the player can pay, and of a sale's proceeds.
+constexpr fw::Color3B kAffordableColor = fw::colors::white;
+}  // namespace
 
 // One service of the menu: where it sits (unit directions), its pictures
 // when usable and when not, and its price and action.
@@ -59,6 +66,7 @@ bool SoliderResourceDialogLayer::initWithPostion(const fw::Point& position, Acto
     const float mapScale = map && map->getScale() > 0 ? map->getScale() : 1;
     services.clear();
     for (const ServiceLayout& layout : kServices) addService(layout, mapScale);
+    if (map) keepOnScreen(map->convertToWorldSpace(position), mapScale);
     schedule(&SoliderResourceDialogLayer::watchUnit);
     return true;
 }
@@ -104,12 +112,57 @@ void SoliderResourceDialogLayer::addService(const ServiceLayout& layout, float m
     if (layout.alwaysPriced || price > 0) {
         service.price = kit::valueLabel(price, 20);
         if (service.price) {
+            // Red tells the player the money is short; a sale pays, never costs.
+            if (layout.locked == nullptr || price <= model->gold) service.price->setColor(kAffordableColor);
             service.price->setScale(buttonScale);
             service.price->setPosition(at.x, at.y - button->getContentSize().height * buttonScale / 2);
             addChild(service.price, kZButtons);
         }
     }
     services.push_back(service);
+}
+
+// The buttons and prices move as one, inward from the window's sides and
+// out from under the HUD's bands, so that every service stays in reach;
+// near the palette the cross rises above the unit.
+void SoliderResourceDialogLayer::keepOnScreen(const fw::Point& unitOnScreen, float mapScale) {
+    if (!menu) return;
+    fw::Rect box;
+    bool any = false;
+    auto grow = [&](const fw::Rect& r) {
+        box = any ? box.unionWith(r) : r;
+        any = true;
+    };
+    for (fw::Node* button : menu->getChildren()) {
+        const fw::Rect r = button->boundingBox();
+        grow(fw::Rect(r.origin + menu->getPosition(), r.size));
+    }
+    for (const Service& service : services) {
+        if (service.price) grow(service.price->boundingBox());
+    }
+    if (!any) return;
+    const fw::Size& win = model->winSize;
+    const fw::Size& k = model->scale;
+    // The free part of the window in this layer's coordinates.
+    const float left = -unitOnScreen.x / mapScale;
+    const float right = (win.width - unitOnScreen.x) / mapScale;
+    const float bottom = (GameHUDLayer::kPaletteTop * k.height - unitOnScreen.y) / mapScale;
+    const float top = (win.height - GameHUDLayer::kTopBarHeight * k.height - unitOnScreen.y) / mapScale;
+    const fw::Point shift{inward(box.getMinX(), box.getMaxX(), left, right),
+                          inward(box.getMinY(), box.getMaxY(), bottom, top)};
+    if (shift == fw::Point()) return;
+    menu->setPosition(menu->getPosition() + shift);
+    for (const Service& service : services) {
+        if (service.price) service.price->setPosition(service.price->getPosition() + shift);
+    }
+}
+
+// The shift that brings the span [low, high] inside [from, to], the low
+// side first when it cannot fit.
+float SoliderResourceDialogLayer::inward(float low, float high, float from, float to) {
+    if (low < from) return from - low;
+    if (high > to) return std::max(to - high, from - low);
+    return 0;
 }
 
 void SoliderResourceDialogLayer::close(fw::Ref*) {

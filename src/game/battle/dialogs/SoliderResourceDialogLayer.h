@@ -1,6 +1,8 @@
 // SoliderResourceDialogLayer: the unit menu around a placed soldier or
 // money building -- upgrade above, sale below, repair left and shield right,
-// each with its price, inside the unit's range circle. It is a child of the
+// each with its price (red only when the money is short), inside the unit's
+// range circle; near a window edge or the HUD the four move inward together
+// so that all stay on the screen. It is a child of the
 // map layer (so it sits on the unit's point at any zoom) while the game is
 // frozen; a tap on the circle, on a locked service or elsewhere on the map
 // closes it. It also closes itself (and lets the clock run again unless
@@ -63,6 +65,9 @@ public:
 private:
     void addService(const ServiceLayout& layout, float mapScale);
     void close(fw::Ref* sender);
+    // Shifts the buttons and prices inside the window, clear of the HUD.
+    void keepOnScreen(const fw::Point& unitOnScreen, float mapScale);
+    [[nodiscard]] static float inward(float low, float high, float from, float to);
     // Closes the menu once its unit is no longer on the field.
     void watchUnit(float dt);
 };

@@ -42,6 +42,12 @@ public:
     static constexpr int kZDrag = 31000;
     // Touch priority of the HUD's single-touch handler.
     static constexpr int kTouchPriority = 11;
+    // The bands of the screen the HUD covers (design points): the palette
+    // from the bottom edge up to kPaletteTop, the troop and money bars the
+    // top kTopBarHeight. Map content meant to be seen or touched stays
+    // between them.
+    static constexpr float kPaletteTop = 100;
+    static constexpr float kTopBarHeight = 44;
 
     [[nodiscard]] static GameHUDLayer* create();
     // The model's HUD as this class, or null while none is up.

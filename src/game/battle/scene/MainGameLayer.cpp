@@ -79,7 +79,7 @@ bool MainGameLayer::init() {
 void MainGameLayer::onEnter() {
     MyBaseLayer::onEnter();
     util->addMyGeneral(this);
-    setViewpointCenter(util->PostionFromTile(model->generalPoint));
+    openCamera();
     setTouchEnabled(true);
     util->doResumeGame(nullptr);
 }
@@ -100,28 +100,152 @@ void MainGameLayer::keyBackClicked() {}
 
 // [SECTION] Camera
 
+namespace {
+
+// How far (design points) the map may be pulled past each of its edges, so
+// that every road tile and pad can be brought out from under the HUD's
+// bands, and a finger has room at the sides.
+constexpr float kFingerMargin = 24;
+constexpr float kPaletteTop = GameHUDLayer::kPaletteTop;
+constexpr float kTopBarHeight = GameHUDLayer::kTopBarHeight;
+struct Insets {
+    float left, right, bottom, top;
+};
+constexpr Insets kOverScroll{kFingerMargin, kFingerMargin, kPaletteTop + kFingerMargin, kTopBarHeight};
+// The opening camera shows no ground beyond the map except under the
+// palette, unless framing the pads needs more.
+constexpr Insets kOpeningScroll{0, 0, kPaletteTop, 0};
+// The screen point (design) the opening camera puts the framed area on: the
+// middle of what the palette and the top bars leave free.
+constexpr fw::Point kOpeningCentre{kDesignWidth / 2, (kPaletteTop + kDesignHeight - kTopBarHeight) / 2};
+// The pads nearest the first wave's entry that the opening camera frames.
+constexpr std::size_t kFramedPads = 3;
+// The opening camera is nudged by up to this many design points, in steps
+// of kFrameStep, until no pad's drop lies in the finger margin.
+constexpr float kFrameReach = 80;
+constexpr float kFrameStep = 2;
+
+fw::Point clampTo(const fw::Point& p, const fw::Point& low, const fw::Point& high) {
+    return {std::max(std::min(p.x, high.x), low.x), std::max(std::min(p.y, high.y), low.y)};
+}
+
+// Whether a pad's drop (where the finger ends, `lift` below the pad on the
+// screen) is on the window but closer than the finger margin to an edge.
+bool dropInMargin(const fw::Point& screen, const fw::Point& lift, const fw::Size& win, const fw::Size& scale) {
+    const fw::Point drop = screen - lift;
+    const bool onScreen = drop.x >= 0 && drop.x <= win.width && drop.y >= 0 && drop.y <= win.height;
+    const float mx = kFingerMargin * scale.width;
+    const float my = kFingerMargin * scale.height;
+    const bool inside = drop.x >= mx && drop.x <= win.width - mx && drop.y >= my && drop.y <= win.height - my;
+    return onScreen && !inside;
+}
+
+// Nudges of the opening camera, nearest first (design points).
+std::vector<fw::Point> frameNudges() {
+    std::vector<fw::Point> nudges;
+    for (float dx = -kFrameReach; dx <= kFrameReach; dx += kFrameStep) {
+        for (float dy = -kFrameReach; dy <= kFrameReach; dy += kFrameStep) nudges.push_back({dx, dy});
+    }
+    std::stable_sort(nudges.begin(), nudges.end(), [](const fw::Point& a, const fw::Point& b) {
+        return a.x * a.x + a.y * a.y < b.x * b.x + b.y * b.y;
+    });
+    return nudges;
+}
+
+}  // namespace
+
+fw::Point MainGameLayer::boundLayerPos(const fw::Point& p) const {
+    return boundWithin(p, kOverScroll.left, kOverScroll.right, kOverScroll.bottom, kOverScroll.top);
+}
+
+fw::Point MainGameLayer::boundWithin(const fw::Point& p, float left, float right, float bottom,
+                                     float top) const {
+    if (!tileMap) return p;
+    const float s = getScale();
+    const fw::Size win = model->winSize;
+    const fw::Size k = model->scale;
+    const fw::Size content = tileMap->getContentSize();
+    const fw::Point low{win.width - content.width * s - right * k.width,
+                        win.height - content.height * s - top * k.height};
+    return clampTo(p, low, fw::Point{left * k.width, bottom * k.height});
+}
+
 void MainGameLayer::setViewpointCenter(const fw::Point& p) {
     if (!tileMap) return;
     const float s = getScale();
     const fw::Size win = model->winSize;
-    const float mapWidth = model->mapSize.width * model->tileSize.width;
-    const float mapHeight = model->mapSize.height * model->tileSize.height;
-    float x = std::trunc(std::max(win.width / 2, p.x * s));
-    float y = std::trunc(std::max(win.height / 2, p.y * s));
-    x = std::trunc(std::min(x, mapWidth * s - win.width / 2));
-    y = std::trunc(std::min(y, mapHeight * s - win.height / 2));
-    setPosition(fw::Point{win.width / 2 - x, win.height / 2 - y});
+    setPosition(boundLayerPos(fw::Point{std::trunc(win.width / 2 - p.x * s), std::trunc(win.height / 2 - p.y * s)}));
 }
 
-fw::Point MainGameLayer::boundLayerPos(const fw::Point& p) const {
-    if (!tileMap) return p;
+fw::Point MainGameLayer::firstEntry() const {
+    Wave* wave = util->getCurrentWave();
+    const TroopNode* first = nullptr;
+    if (wave && wave->troops) {
+        for (const TroopNode* troop : *wave->troops) {
+            if (!first || troop->waitTime < first->waitTime) first = troop;
+        }
+    }
+    const auto* route = first ? static_cast<BigPathNode*>(model->bigPaths.get(first->path)) : nullptr;
+    fw::Point sum;
+    float lanes = 0;
+    if (route) {
+        for (auto& [id, lane] : route->lanes) {
+            if (!lane || lane->wayPoints.empty()) continue;
+            sum = sum + util->PostionFromTile(lane->wayPoints.front()->getPosition());
+            lanes += 1;
+        }
+    }
+    return lanes > 0 ? sum / lanes : util->PostionFromTile(model->generalPoint);
+}
+
+fw::Point MainGameLayer::openingFocus() const {
+    const fw::Point entry = firstEntry();
+    std::vector<fw::Point> pads;
+    for (fw::Ref* ref : model->pointNodes) pads.push_back(util->PostionFromTile(static_cast<PointNode*>(ref)->tile));
+    const std::size_t framed = std::min(kFramedPads, pads.size());
+    std::partial_sort(pads.begin(), pads.begin() + static_cast<std::ptrdiff_t>(framed), pads.end(),
+                      [&](const fw::Point& a, const fw::Point& b) { return a.distance(entry) < b.distance(entry); });
+    fw::Point low = entry;
+    fw::Point high = entry;
+    for (std::size_t i = 0; i < framed; ++i) {
+        low = fw::Point{std::min(low.x, pads[i].x), std::min(low.y, pads[i].y)};
+        high = fw::Point{std::max(high.x, pads[i].x), std::max(high.y, pads[i].y)};
+    }
+    return (low + high) / 2;
+}
+
+int MainGameLayer::padsInMargin(const fw::Point& layerPos) const {
     const float s = getScale();
-    const fw::Size win = model->winSize;
-    const fw::Size content = tileMap->getContentSize();
-    fw::Point bounded = p;
-    bounded.x = std::max(std::min(p.x, 0.0f), win.width - content.width * s);
-    bounded.y = std::max(std::min(p.y, 0.0f), win.height - content.height * s);
-    return bounded;
+    int count = 0;
+    for (fw::Ref* ref : model->pointNodes) {
+        const fw::Point screen = layerPos + util->PostionFromTile(static_cast<PointNode*>(ref)->tile) * s;
+        if (dropInMargin(screen, model->hudOffset, model->winSize, model->scale)) ++count;
+    }
+    return count;
+}
+
+void MainGameLayer::openCamera() {
+    if (!tileMap) return;
+    const float s = getScale();
+    const fw::Size k = model->scale;
+    const fw::Point focus = openingFocus();
+    const fw::Point aim{std::trunc(kOpeningCentre.x * k.width - focus.x * s),
+                        std::trunc(kOpeningCentre.y * k.height - focus.y * s)};
+    const fw::Point base =
+        boundWithin(aim, kOpeningScroll.left, kOpeningScroll.right, kOpeningScroll.bottom, kOpeningScroll.top);
+    fw::Point best = base;
+    int fewest = padsInMargin(base);
+    for (const fw::Point& nudge : frameNudges()) {
+        if (fewest == 0) break;
+        const fw::Point at = boundLayerPos(base + fw::Point{nudge.x * k.width, nudge.y * k.height});
+        const int count = padsInMargin(at);
+        if (count < fewest) {
+            best = at;
+            fewest = count;
+        }
+    }
+    if (fewest > 0) FW_LOGW(kTag, "level %d: %d pads stay in the finger margin at the opening", model->currentLevel, fewest);
+    setPosition(best);
 }
 
 // [SECTION] Touches

@@ -41,10 +41,24 @@ public:
     void onExit() override;
     void keyBackClicked() override;
 
-    // Scrolls so that the map point is at the screen centre, clamped to the map.
+    // Scrolls so that the map point is at the screen centre, within the
+    // bounds of boundLayerPos.
     void setViewpointCenter(const fw::Point& point) override;
-    // The layer position clamped so that no area outside the map shows.
+    // The layer position clamped to the camera's bounds: the map may be
+    // pulled past its edges just far enough that every tile can come out
+    // from under the HUD (the palette's height plus a finger's margin at the
+    // bottom, the top bars' height at the top, a finger's margin at the
+    // sides), and no further.
     [[nodiscard]] fw::Point boundLayerPos(const fw::Point& position) const;
+    // The opening camera: the first wave's entry and the pads nearest it in
+    // the middle of what the HUD leaves free, with ground beyond the map
+    // only under the palette; then nudged (within the bounds) until no
+    // pad's drop point lies on the window closer than a finger's margin to
+    // an edge.
+    void openCamera();
+    // Where the current wave's first troop enters (map pixels): the mean of
+    // its route's lane starts; the general's point without a troop.
+    [[nodiscard]] fw::Point firstEntry() const;
 
     void ccTouchesBegan(const std::vector<fw::Touch*>& touches) override;
     void ccTouchesMoved(const std::vector<fw::Touch*>& touches) override;
@@ -72,6 +86,15 @@ public:
     FloatingPictures floatingPictures;  // emptied on exit
 
 private:
+    // The layer position clamped with those over-scroll insets (design
+    // points) past the map's left, right, bottom and top edges.
+    [[nodiscard]] fw::Point boundWithin(const fw::Point& position, float left, float right, float bottom,
+                                        float top) const;
+    // The middle of the box around the first entry and the nearest pads.
+    [[nodiscard]] fw::Point openingFocus() const;
+    // The pads whose drop point would lie in the finger margin with the
+    // layer at that position.
+    [[nodiscard]] int padsInMargin(const fw::Point& layerPos) const;
     // One pass of the two-frame removal and depth sort over one list.
     void sweepList(fw::Vector<fw::Node>& list);
     std::vector<fw::Node*> collected_;  // reused by sweepList (no allocation per frame)
