@@ -30,7 +30,7 @@ struct GameRun {
 
 // Runs `stonewarden --headless --seed 7` with the script text on `data`.
 GameRun runGame(const swtest::TempDir& dir, const std::string& data, const std::string& script,
-            const std::string& extraArgs = "", int seed = 7) {
+                const std::string& extraArgs = "", int seed = 7) {
     swtest::writeFile(dir.file("script.txt"), script);
     const std::string cmd = "STONEWARDEN_CLOCK_START=1700000000000 '" + swtest::binaryDir() +
                             "/src/stonewarden' --headless --lang en --seed " + std::to_string(seed) +
@@ -53,8 +53,8 @@ std::string scriptFile(const std::string& name) {
 
 // A reward of the level's source file (`exprience`, `diamond`).
 int levelReward(int level, const std::string& name) {
-    const std::string xml = swtest::readFile(swtest::sourceDir() + "/assets-src/config/level" +
-                                             std::to_string(level) + ".xml");
+    const std::string xml =
+        swtest::readFile(swtest::sourceDir() + "/assets-src/config/level" + std::to_string(level) + ".xml");
     const size_t at = xml.find(" " + name + "=\"", xml.find("<level "));
     return at == std::string::npos ? -1 : std::atoi(xml.c_str() + at + name.size() + 3);
 }
@@ -199,7 +199,8 @@ TEST(BattleE2E, LevelOneIsWonByTouchesAndItsResultIsStored) {
     std::map<std::string, int> done;
     for (const Drag& d : drags) {
         const std::string effect = dragEffect(d, dumps[d.before], dumps[d.after]);
-        EXPECT_NE(effect, "") << "drag " << d.x1 << " " << d.y1 << " " << d.x2 << " " << d.y2 << " did nothing";
+        EXPECT_NE(effect, "") << "drag " << d.x1 << " " << d.y1 << " " << d.x2 << " " << d.y2
+                              << " did nothing";
         ++done[effect];
     }
     EXPECT_GE(done["soldier"], 10) << "soldiers placed by drags";
@@ -294,7 +295,8 @@ TEST(BattleE2E, LeavingMidWaveAndContinuingRestoresTheSameBattle) {
     ASSERT_EQ(after.size(), 1u);
     const json& h0 = saved.front();
     const json& h1 = after[0].front();
-    for (const char* key : {"level", "difficulty", "wave", "waves", "gold", "diamond", "killSoldierNum", "levelState"}) {
+    for (const char* key :
+         {"level", "difficulty", "wave", "waves", "gold", "diamond", "killSoldierNum", "levelState"}) {
         EXPECT_EQ(h1[key], h0[key]) << key;
     }
     EXPECT_NEAR(h1["battleTime"].get<double>(), h0["battleTime"].get<double>(), 0.05);
@@ -317,7 +319,8 @@ TEST(BattleE2E, LeavingMidWaveAndContinuingRestoresTheSameBattle) {
     // The snapshot was used up: a second continue finds none.
     const GameRun twice = runGame(dir, "data", "battle continue\n");
     EXPECT_EQ(twice.code, 2);
-    EXPECT_NE(twice.err.find("script.txt:1: battle: no saved battle to continue"), std::string::npos) << twice.err;
+    EXPECT_NE(twice.err.find("script.txt:1: battle: no saved battle to continue"), std::string::npos)
+        << twice.err;
 }
 
 TEST(BattleE2E, TheSameSeedAndScriptGiveTheSameBattleByteForByte) {
@@ -365,7 +368,8 @@ TEST(BattleE2E, TheQuickStartRefusesBadChoicesWithTheirReason) {
         swtest::TempDir dir;
         const GameRun run = runGame(dir, "data", c.script, c.args);
         EXPECT_EQ(run.code, c.code) << c.script << c.args;
-        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << " " << c.script << " -> " << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos)
+            << c.args << " " << c.script << " -> " << run.err;
         EXPECT_EQ(run.out.find("\"battle\":true"), std::string::npos);
     }
 }
@@ -387,11 +391,13 @@ TEST(BattleE2E, TheQuickStartSetsTheChoiceAsTheChoiceScreensWould) {
         if (s["lock"] != 2 && open.size() < 4) open.push_back(s["id"]);
     }
     EXPECT_EQ((*model)["selectSoldiers"], open);
-    EXPECT_EQ((*model)["selectGeneral"], (*model)["generals"][0]["lock"] != 2 ? (*model)["generals"][0]["id"]
-                                                                            : (*model)["generals"][1]["id"]);
+    EXPECT_EQ((*model)["selectGeneral"], (*model)["generals"][0]["lock"] != 2
+                                             ? (*model)["generals"][0]["id"]
+                                             : (*model)["generals"][1]["id"]);
 
     // From a script, with ids; a second battle replaces the first.
-    const GameRun ids = runGame(dir, "data", "battle 1 1\nframes 1\nbattle 3 2 2 4 3 2 1\nframes 1\ndump battle\ndump model\n");
+    const GameRun ids = runGame(
+        dir, "data", "battle 1 1\nframes 1\nbattle 3 2 2 4 3 2 1\nframes 1\ndump battle\ndump model\n");
     ASSERT_EQ(ids.code, 0) << ids.err;
     EXPECT_EQ(ids.lines.at(0)["level"], 3);
     EXPECT_EQ(ids.lines.at(0)["difficulty"], 2);
@@ -407,6 +413,32 @@ TEST(BattleE2E, TheQuickStartSetsTheChoiceAsTheChoiceScreensWould) {
     EXPECT_EQ((*general)["typeId"], 2);
 }
 
+// At the opening camera of every map, each pad whose drop point is on the
+// window leaves a finger at least 24 points inside every edge, and the
+// opening shows pads to build on, above the palette.
+TEST(BattleE2E, EveryMapOpensWithEachDropAFingerInsideTheWindow) {
+    swtest::TempDir dir;
+    std::string script;
+    for (int level = 1; level <= 15; ++level)
+        script += "battle " + std::to_string(level) + " 1\nframes 2\ndump battle\n";
+    const GameRun run = runGame(dir, "data", script);
+    ASSERT_EQ(run.code, 0) << run.err;
+    const auto dumps = battleDumps(run);
+    ASSERT_EQ(dumps.size(), 15u);
+    for (const std::vector<json>& dump : dumps) {
+        SCOPED_TRACE(testing::Message() << "level " << dump.front()["level"]);
+        int reachable = 0;
+        for (const json& point : linesOf(dump, "point")) {
+            if (point["drop"].is_null()) continue;
+            const double x = point["drop"][0].get<double>();
+            const double y = point["drop"][1].get<double>();
+            EXPECT_TRUE(x >= 24 && x <= 800 - 24 && y >= 24 && y <= 480 - 24) << point.dump();
+            reachable += point["kind"] == 1 && point["screen"][1].get<double>() > 100;
+        }
+        EXPECT_GE(reachable, 3) << "free soldier points above the palette";
+    }
+}
+
 // Positions in the dump are what a script taps, on any window: on a
 // 1600x960 device a drag from the icon's "screen" to a point's "drop"
 // places the soldier there, and a tap at the soldier's "screen" opens its
@@ -419,7 +451,8 @@ TEST(BattleE2E, DumpedPositionsAreWhereScriptsTouchOnALargerWindow) {
     const GameRun first = runGame(dir, "a", start + "dump battle\n", window);
     ASSERT_EQ(first.code, 0) << first.err;
     const std::vector<json> dump = battleDumps(first).at(0);
-    const json* icon = firstLine(dump, [](const json& l) { return l["line"] == "icon" && l["kind"] == "soldier"; });
+    const json* icon =
+        firstLine(dump, [](const json& l) { return l["line"] == "icon" && l["kind"] == "soldier"; });
     const json* point = firstLine(
         dump, [](const json& l) { return l["line"] == "point" && l["kind"] == 1 && !l["drop"].is_null(); });
     ASSERT_TRUE(icon && point);
@@ -430,12 +463,13 @@ TEST(BattleE2E, DumpedPositionsAreWhereScriptsTouchOnALargerWindow) {
     ASSERT_NE(sameIcon, nullptr);
     EXPECT_EQ((*icon)["screen"], (*sameIcon)["screen"]) << "the palette is laid out on the design screen";
     std::ostringstream moves;
-    moves << "drag " << (*icon)["screen"][0] << " " << (*icon)["screen"][1] << " " << (*point)["drop"][0] << " "
-          << (*point)["drop"][1] << "\ndump battle\n";
+    moves << "drag " << (*icon)["screen"][0] << " " << (*icon)["screen"][1] << " " << (*point)["drop"][0]
+          << " " << (*point)["drop"][1] << "\ndump battle\n";
     const GameRun placed = runGame(dir, "c", start + moves.str(), window);
     ASSERT_EQ(placed.code, 0) << placed.err;
     const std::vector<json> after = battleDumps(placed).at(0);
-    const json* soldier = firstLine(after, [](const json& l) { return l["line"] == "unit" && l["type"] == 1; });
+    const json* soldier =
+        firstLine(after, [](const json& l) { return l["line"] == "unit" && l["type"] == 1; });
     ASSERT_NE(soldier, nullptr) << "the drag placed nothing";
     EXPECT_EQ((*soldier)["tile"], (*point)["tile"]);
     std::ostringstream tap;

@@ -131,7 +131,8 @@ fw::Point clampTo(const fw::Point& p, const fw::Point& low, const fw::Point& hig
 
 // Whether a pad's drop (where the finger ends, `lift` below the pad on the
 // screen) is on the window but closer than the finger margin to an edge.
-bool dropInMargin(const fw::Point& screen, const fw::Point& lift, const fw::Size& win, const fw::Size& scale) {
+bool dropInMargin(const fw::Point& screen, const fw::Point& lift, const fw::Size& win,
+                  const fw::Size& scale) {
     const fw::Point drop = screen - lift;
     const bool onScreen = drop.x >= 0 && drop.x <= win.width && drop.y >= 0 && drop.y <= win.height;
     const float mx = kFingerMargin * scale.width;
@@ -174,7 +175,8 @@ void MainGameLayer::setViewpointCenter(const fw::Point& p) {
     if (!tileMap) return;
     const float s = getScale();
     const fw::Size win = model->winSize;
-    setPosition(boundLayerPos(fw::Point{std::trunc(win.width / 2 - p.x * s), std::trunc(win.height / 2 - p.y * s)}));
+    setPosition(
+        boundLayerPos(fw::Point{std::trunc(win.width / 2 - p.x * s), std::trunc(win.height / 2 - p.y * s)}));
 }
 
 fw::Point MainGameLayer::firstEntry() const {
@@ -201,10 +203,12 @@ fw::Point MainGameLayer::firstEntry() const {
 fw::Point MainGameLayer::openingFocus() const {
     const fw::Point entry = firstEntry();
     std::vector<fw::Point> pads;
-    for (fw::Ref* ref : model->pointNodes) pads.push_back(util->PostionFromTile(static_cast<PointNode*>(ref)->tile));
+    for (fw::Ref* ref : model->pointNodes)
+        pads.push_back(util->PostionFromTile(static_cast<PointNode*>(ref)->tile));
     const std::size_t framed = std::min(kFramedPads, pads.size());
-    std::partial_sort(pads.begin(), pads.begin() + static_cast<std::ptrdiff_t>(framed), pads.end(),
-                      [&](const fw::Point& a, const fw::Point& b) { return a.distance(entry) < b.distance(entry); });
+    std::partial_sort(
+        pads.begin(), pads.begin() + static_cast<std::ptrdiff_t>(framed), pads.end(),
+        [&](const fw::Point& a, const fw::Point& b) { return a.distance(entry) < b.distance(entry); });
     fw::Point low = entry;
     fw::Point high = entry;
     for (std::size_t i = 0; i < framed; ++i) {
@@ -231,8 +235,8 @@ void MainGameLayer::openCamera() {
     const fw::Point focus = openingFocus();
     const fw::Point aim{std::trunc(kOpeningCentre.x * k.width - focus.x * s),
                         std::trunc(kOpeningCentre.y * k.height - focus.y * s)};
-    const fw::Point base =
-        boundWithin(aim, kOpeningScroll.left, kOpeningScroll.right, kOpeningScroll.bottom, kOpeningScroll.top);
+    const fw::Point base = boundWithin(aim, kOpeningScroll.left, kOpeningScroll.right, kOpeningScroll.bottom,
+                                       kOpeningScroll.top);
     fw::Point best = base;
     int fewest = padsInMargin(base);
     for (const fw::Point& nudge : frameNudges()) {
@@ -244,7 +248,9 @@ void MainGameLayer::openCamera() {
             fewest = count;
         }
     }
-    if (fewest > 0) FW_LOGW(kTag, "level %d: %d pads stay in the finger margin at the opening", model->currentLevel, fewest);
+    if (fewest > 0)
+        FW_LOGW(kTag, "level %d: %d pads stay in the finger margin at the opening", model->currentLevel,
+                fewest);
     setPosition(best);
 }
 

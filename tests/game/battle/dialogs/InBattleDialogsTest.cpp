@@ -290,6 +290,60 @@ TEST_F(InBattleDialogs, UnitMenuShowsEachServiceByItsPriceAndTheMoney) {
     EXPECT_EQ(menu->services[0].price, nullptr);
 }
 
+// With its unit in any corner of the free screen, every button and price of
+// the unit menu lies on the window, clear of the palette and the top bars;
+// a price is red only while the money is short.
+TEST_F(InBattleDialogs, TheUnitMenuStaysOnTheScreenInEveryCornerAndPricesRedOnlyWhenShort) {
+    Actor* soldier = placeSoldier();
+    ASSERT_NE(soldier, nullptr);
+    MainGameLayer* layer = MainGameLayer::current();
+    const fw::Point corners[] = {{20, 105}, {780, 105}, {20, 470}, {780, 470}};
+    for (const fw::Point& corner : corners) {
+        SCOPED_TRACE(testing::Message() << "unit at " << corner.x << ", " << corner.y);
+        layer->setPosition(corner - soldier->getPosition() * layer->getScale());
+        fw::RefPtr<SoliderResourceDialogLayer> menu = openByTap(soldier);
+        ASSERT_NE(menu, nullptr);
+        std::vector<fw::Node*> parts;
+        for (fw::Node* node : menu->getChildren()) {
+            if (node != menu->circleMenu) parts.push_back(node);
+        }
+        int buttons = 0;
+        for (fw::Node* part : parts) {
+            const bool isMenu = dynamic_cast<fw::Menu*>(part) != nullptr;
+            std::vector<fw::Node*> boxes =
+                isMenu ? std::vector<fw::Node*>(part->getChildren().begin(), part->getChildren().end())
+                       : std::vector<fw::Node*>{part};
+            for (fw::Node* node : boxes) {
+                const fw::Rect r = node->boundingBox();
+                const fw::Point low = node->getParent()->convertToWorldSpace(r.origin);
+                const fw::Point high =
+                    node->getParent()->convertToWorldSpace(r.origin + fw::Point(r.size.width, r.size.height));
+                constexpr float kRounding = 0.01f;
+                EXPECT_GE(low.x, -kRounding);
+                EXPECT_LE(high.x, 800 + kRounding);
+                EXPECT_GE(low.y, 100 - kRounding) << "under the palette";
+                EXPECT_LE(high.y, 480 - 44 + kRounding) << "under the top bars";
+                buttons += isMenu;
+            }
+        }
+        EXPECT_EQ(buttons, 4);
+        hud->resumeFromDialog();
+    }
+    struct Case {
+        int gold;
+        bool red;
+    };
+    const int price = soldier->canUpdate();
+    for (const Case& c : {Case{price, false}, Case{price - 1, true}}) {
+        model->setGold(c.gold);
+        fw::RefPtr<SoliderResourceDialogLayer> menu = unitMenu(soldier);
+        ASSERT_NE(menu->services[0].price, nullptr);
+        ASSERT_NE(menu->services[1].price, nullptr);
+        EXPECT_EQ(menu->services[0].price->getColor() != fw::colors::white, c.red) << "gold " << c.gold;
+        EXPECT_EQ(menu->services[1].price->getColor(), fw::colors::white) << "a sale's proceeds";
+    }
+}
+
 TEST_F(InBattleDialogs, UnitMenuUpgradesByTouchAndItsCircleCloses) {
     model->setGold(10000);
     util->addMySolider(freePoint(PointNode::kSoldierFree), model->selectSoldiers.at(0)->id,

@@ -250,18 +250,23 @@ TEST_F(BattleCore, AnEnemyAttacksOneIntervalAfterItStopsAndOnceForALongFrame) {
     EXPECT_EQ(foe->fireSprite.get(), nullptr) << "the projectile in flight is dropped";
 }
 
+// The map may be pulled past its edges just far enough to bring every tile
+// out from under the HUD: the palette (100) plus a finger's margin (24) at
+// the bottom, the top bars (44) at the top, the margin at the sides.
 TEST_F(BattleCore, TheCameraStaysOnTheMapAndCentresClamped) {
     MainGameLayer* layer = map();
     const float s = layer->getScale();
     const float mapWidth = 40 * 32 * s;
     const float mapHeight = 20 * 32 * s;
-    EXPECT_EQ(layer->boundLayerPos(fw::Point(50, 60)), fw::Point(0, 0));
-    EXPECT_EQ(layer->boundLayerPos(fw::Point(-5000, -5000)), fw::Point(800 - mapWidth, 480 - mapHeight));
+    EXPECT_EQ(layer->boundLayerPos(fw::Point(10, 60)), fw::Point(10, 60)) << "inside the bounds";
+    EXPECT_EQ(layer->boundLayerPos(fw::Point(500, 500)), fw::Point(24, 124));
+    EXPECT_EQ(layer->boundLayerPos(fw::Point(-5000, -5000)),
+              fw::Point(800 - mapWidth - 24, 480 - mapHeight - 44));
     layer->setViewpointCenter(fw::Point(0, 0));
-    EXPECT_EQ(layer->getPosition(), fw::Point(0, 0)) << "the corner at the screen's corner";
+    EXPECT_EQ(layer->getPosition(), fw::Point(24, 124)) << "the corner above the palette, a margin in";
     layer->setViewpointCenter(fw::Point(100000, 100000));
-    EXPECT_NEAR(layer->getPositionX(), 800 - mapWidth, 1.0f);
-    EXPECT_NEAR(layer->getPositionY(), 480 - mapHeight, 1.0f);
+    EXPECT_NEAR(layer->getPositionX(), 800 - mapWidth - 24, 1.0f);
+    EXPECT_NEAR(layer->getPositionY(), 480 - mapHeight - 44, 1.0f);
     EXPECT_NEAR(s, model->zoomScale - 0.2f, 1e-5) << "the battle opens two zoom steps out";
 }
 
