@@ -611,6 +611,7 @@ void DataModel::initCurrentLevel() {
     zoomStep = 0;
     gameSpeed = 1;
     battleTime = 0;
+    moneyRegenElapsed = 0;
     gameState = 0;
     if (runningData) currentLevel = runningData->hurdle;
     (void)parseCurrentLevel();
@@ -641,6 +642,7 @@ void DataModel::initCurrentLevel() {
         level->currentWaveIndex = wave;
         difficulty = runningData->diffculty;
         battleTime = runningData->time;
+        moneyRegenElapsed = runningData->moneyRegenElapsed;
         addDiamond = runningData->addDiamond;
         addExperience = runningData->addExperience;
         killSoldierNum = runningData->killSoldierNum;

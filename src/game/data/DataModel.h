@@ -294,6 +294,7 @@ public:
     fw::RefPtr<LevelRunningData> runningData;  // snapshot header while resuming
     std::optional<fw::Vector<LevelResultData>> levelResults;
     float battleTime = 0;                // seconds of battle so far
+    float moneyRegenElapsed = 0;         // battle seconds since the last money regeneration tick
     fw::RefPtr<AttrXmlParse> attrParse;  // the attributes file, parsed on first need
 
     static int musicSwitch;  // 1 = background music on

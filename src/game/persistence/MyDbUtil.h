@@ -182,6 +182,8 @@ private:
     // Brings snapshot tables of an older layout to the current one, their
     // rows carried over (creation, inside its transaction).
     void upgradeRunningTables();
+    // Adds the snapshot columns a stored table lacks (kSnapshotColumns).
+    void addSnapshotColumns();
 
     void createTables();
     [[nodiscard]] bool ensureOpen();

@@ -41,4 +41,25 @@ void MyDbUtil::upgradeRunningTables() {
             FW_LOGW(kTag, "snapshot table %s keeps its older layout (%s)", u.table, lastError_.c_str());
         }
     }
+    addSnapshotColumns();
+}
+
+void MyDbUtil::addSnapshotColumns() {
+    for (const game_db_schema::SnapshotColumn& c : game_db_schema::kSnapshotColumns) {
+        const std::string table = c.table;
+        const std::string column = c.column;
+        int present = -1;  // the probe could not run: nothing to decide on
+        {
+            DbStatement probe = prepare(
+                "select count(*) from pragma_table_info('" + table + "') where name = '" + column + "'",
+                "snapshot statement");
+            if (probe.row()) present = probe.integer(0);
+        }
+        if (present != 0) continue;
+        if (exeSql("alter table " + table + " add column " + column + " " + c.definition) == SQLITE_OK) {
+            FW_LOGI(kTag, "snapshot table %s gained column %s", c.table, c.column);
+        } else {
+            FW_LOGW(kTag, "snapshot table %s lacks column %s (%s)", c.table, c.column, lastError_.c_str());
+        }
+    }
 }

@@ -40,7 +40,7 @@ inline constexpr std::array<const char*, 7> kSnapshotTables = {
     "create table if not exists tb_running_screenenemy ( id integer, uniquely integer primary key, currentHp integer, x float, y float, node integer, bigWayId integer, smallWayId integer, crit float, critRun float, maxHp integer)",
     "create table if not exists tb_running_notoutenemy ( position integer primary key, id integer, initCount integer, spawnRate float, waitTime float, bigPath integer, genCount integer, lastAdd float)",
     "create table if not exists tb_running_resource ( id integer, currentHp integer, x integer, y integer, level integer, hpIncrease float, hpLastTime float, proLastTime float, crit float, critRun float)",
-    "create table if not exists tb_running_realdata ( hurdle integer, wave integer, gold integer, diffculty integer, time float, lastEnemy integer, addDiamond float, addExperience float, killSoldierNum integer, playingWave integer, dramaShown integer)",
+    "create table if not exists tb_running_realdata ( hurdle integer, wave integer, gold integer, diffculty integer, time float, lastEnemy integer, addDiamond float, addExperience float, killSoldierNum integer, playingWave integer, dramaShown integer, moneyRegenElapsed float default 0)",
 };
 // clang-format on
 
@@ -92,5 +92,21 @@ inline constexpr std::array<SnapshotUpgrade, 4> kSnapshotUpgrades = {{
      "insert into tb_running_realdata (hurdle, wave, gold, diffculty, time, lastEnemy, addDiamond, addExperience, killSoldierNum, playingWave, dramaShown) select hurdle, wave, gold, diffculty, time, lastEnemy, addDiamond, addExperience, killSoldierNum, max(wave, 0), 1 from tb_running_realdata_old"},
 }};
 // clang-format on
+
+// Columns a snapshot table gained after the layouts above. A stored table
+// that lacks one gets it when the database is opened (ALTER TABLE ... ADD
+// COLUMN, its default filling the rows kept), so an older snapshot still
+// continues; a new table has it from its create statement, where
+// `definition` is the column's text.
+struct SnapshotColumn {
+    const char* table;
+    const char* column;
+    const char* definition;
+};
+
+inline constexpr std::array<SnapshotColumn, 1> kSnapshotColumns = {{
+    // An older battle continues at the start of a money regeneration tick.
+    {"tb_running_realdata", "moneyRegenElapsed", "float default 0"},
+}};
 
 }  // namespace game_db_schema

@@ -72,6 +72,8 @@ struct RealData {
     int killSoldierNum = 0;   // player units lost
     int playingWave = 0;      // index of the wave being played (one past `wave` after a revive)
     bool dramaShown = false;  // that wave's dialogs were shown
+    // Battle seconds since the last money regeneration tick.
+    float moneyRegenElapsed = 0;
 };
 
 // The snapshot header kept while a saved battle is resumed.
@@ -91,4 +93,5 @@ public:
     float addDiamond{};
     float addExperience{};
     int killSoldierNum{};
+    float moneyRegenElapsed{};  // battle seconds since the last money regeneration tick
 };

@@ -397,6 +397,7 @@ const Fields<RealData>& fieldsOf<RealData>() {
         {"killSoldierNum", &D::killSoldierNum, kState},
         {"playingWave", &D::playingWave, kState},
         {"dramaShown", &D::dramaShown, kState},
+        {"moneyRegenElapsed", &D::moneyRegenElapsed, kState},
     };
     return all;
 }
