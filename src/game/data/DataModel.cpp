@@ -612,6 +612,7 @@ void DataModel::initCurrentLevel() {
     gameSpeed = 1;
     battleTime = 0;
     battleTimeCounted = 0;
+    moneyRegenElapsed = 0;
     gameState = 0;
     if (runningData) currentLevel = runningData->hurdle;
     (void)parseCurrentLevel();
@@ -643,6 +644,7 @@ void DataModel::initCurrentLevel() {
         difficulty = runningData->diffculty;
         battleTime = runningData->time;
         battleTimeCounted = std::clamp(runningData->timeCounted, 0.0f, battleTime);
+        moneyRegenElapsed = runningData->moneyRegenElapsed;
         addDiamond = runningData->addDiamond;
         addExperience = runningData->addExperience;
         killSoldierNum = runningData->killSoldierNum;

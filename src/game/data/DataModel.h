@@ -295,6 +295,7 @@ public:
     std::optional<fw::Vector<LevelResultData>> levelResults;
     float battleTime = 0;                // seconds of battle so far
     float battleTimeCounted = 0;         // of battleTime, seconds already added to the level's time
+    float moneyRegenElapsed = 0;         // battle seconds since the last money regeneration tick
     fw::RefPtr<AttrXmlParse> attrParse;  // the attributes file, parsed on first need
 
     static int musicSwitch;  // 1 = background music on

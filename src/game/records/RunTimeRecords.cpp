@@ -66,7 +66,7 @@ std::string ConsumerRecords::toJsonStr() const {
 
 void LevelRunningData::initField() {
     hurdle = wave = gold = playingWave = killSoldierNum = 0;
-    time = addDiamond = addExperience = 0;
+    time = addDiamond = addExperience = moneyRegenElapsed = 0;
     waveTimer = skill1Charge = skill2Charge = timeCounted = 0;
     countdownLeft = -1;
     dramaShown = false;

@@ -81,6 +81,8 @@ struct RealData {
     float skill1Charge = 0;
     float skill2Charge = 0;
     float timeCounted = 0;  // of `time`, seconds already added to the level's time
+    // Battle seconds since the last money regeneration tick.
+    float moneyRegenElapsed = 0;
 };
 
 // The snapshot header kept while a saved battle is resumed.
@@ -106,4 +108,5 @@ public:
     float addDiamond{};
     float addExperience{};
     int killSoldierNum{};
+    float moneyRegenElapsed{};  // battle seconds since the last money regeneration tick
 };

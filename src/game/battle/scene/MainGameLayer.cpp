@@ -8,6 +8,7 @@
 #include "game/app/Util.h"
 #include "game/battle/hud/GameHUDLayer.h"
 #include "game/battle/units/Actor.h"
+#include "game/battle/units/Gold.h"
 #include "game/data/DataModel.h"
 #include "game/data/GameTerms.h"
 #include "game/records/PathNodes.h"
@@ -338,6 +339,7 @@ void MainGameLayer::updateWave(float dt) {
     if (model->gameState != 1) return;
     LevelAttribute* level = model->currentLevelAttr.get();
     if (!level) return;
+    Gold(*model).regenerate(dt);
     Wave* wave = util->getCurrentWave();
     bool victoryCheck = wave && level->isFinish();
     if (!victoryCheck) {

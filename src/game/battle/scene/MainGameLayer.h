@@ -1,7 +1,8 @@
 // MainGameLayer: the battle's map layer. It holds the level's tile map and
 // every unit, effect and floating label of the fight; owns the three timers
-// that drive it (troop spawning and wave progress every 0.2 s, removal and
-// depth sorting of units every frame), the camera (pan by touch, zoom
+// that drive it (troop spawning and wave progress with the money
+// regeneration every 0.2 s, removal and depth sorting of units every
+// frame), the camera (pan by touch, zoom
 // steps, bounds) and the tap on a placed unit that opens the unit menu.
 // State shared with the HUD and the units lives in DataModel, whose
 // `gameLayer` it is while its scene exists (BattleMapLayer is what the code

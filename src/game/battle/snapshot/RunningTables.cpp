@@ -208,6 +208,7 @@ std::optional<RealData> RunningTables::getRunningRealData() {
         d.time = atLeast(d.time, 0.0f, "battle time");
         d.killSoldierNum = atLeast(d.killSoldierNum, 0, "lost units");
         d.playingWave = clamped(d.playingWave, std::max(d.wave, 0), d.wave + 1, "playing wave");
+        d.moneyRegenElapsed = atLeast(d.moneyRegenElapsed, 0.0f, "money regeneration time");
         last = d;
     }
     return last;

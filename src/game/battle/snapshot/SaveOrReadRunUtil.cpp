@@ -174,6 +174,7 @@ bool SaveOrReadRunUtil::saveRealData() {
     row.playingWave = std::max(indexOf(level, model->currentWave.get()), 0);
     row.dramaShown = model->currentWave && model->currentWave->dramaShown;
     saveClocks(row);
+    row.moneyRegenElapsed = model->moneyRegenElapsed;
     return RunningTables(*dbUtil).insertRunningRealData(row);
 }
 
@@ -335,6 +336,7 @@ void SaveOrReadRunUtil::readRealData() {
     header->addDiamond = row->addDiamond;
     header->addExperience = row->addExperience;
     header->killSoldierNum = row->killSoldierNum;
+    header->moneyRegenElapsed = row->moneyRegenElapsed;
     model->runningData = header;
     model->addDiamond = row->addDiamond;
     model->addExperience = row->addExperience;

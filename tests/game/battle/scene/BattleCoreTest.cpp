@@ -414,6 +414,50 @@ TEST_F(BattleCore, AMinesUpgradesRaiseItsPayAndRepayTheirPriceWithinNinetySecond
     }
 }
 
+// The level's regeneration, 7 gold every 1.5 s of battle time, with the
+// wave held back (no enemy, so nothing else pays). The 0.2 s timer fires a
+// tick up to one interval late, hence the windows.
+TEST_F(BattleCore, TheLevelsMoneyRegeneratesOnTheBattleClock) {
+    map()->waveTimer = -1000;
+    LevelAttribute* level = model->currentLevelAttr.get();
+    level->moneyRegen = 7;
+    level->moneyRegenRate = 1.5f;
+    model->moneyRegenElapsed = 0;
+    model->setGold(100);
+    auto paid = [&] { return model->gold - 100; };
+
+    EXPECT_FALSE(runUntil([&] { return paid() != 0; }, 1.4f)) << "no money before the first 1.5 s";
+    EXPECT_TRUE(runUntil([&] { return paid() != 0; }, 0.4f));
+    EXPECT_EQ(paid(), 7);
+    frames(static_cast<int>(4.5f * 60));
+    EXPECT_EQ(paid(), 28) << "one tick every 1.5 s, none lost or doubled";
+
+    util->doPauseGame(nullptr);
+    frames(10 * 60);
+    EXPECT_EQ(paid(), 28) << "nothing while paused";
+    util->doResumeGame(nullptr);
+
+    struct Speed {
+        int speed;
+        float seconds;  // of frames for four ticks, 6 s of battle time
+    };
+    for (const Speed& c : {Speed{2, 3.0f}, Speed{3, 2.0f}}) {
+        model->gameSpeed = c.speed;
+        util->doBackGame();
+        model->moneyRegenElapsed = 0;
+        model->setGold(100);
+        frames(static_cast<int>((c.seconds - 0.2f) * 60));
+        EXPECT_EQ(paid(), 21) << "x" << c.speed << ": three ticks before the fourth";
+        frames(static_cast<int>(0.4f * 60));
+        EXPECT_EQ(paid(), 28) << "x" << c.speed << ": four ticks of 1.5 battle seconds";
+    }
+
+    level->moneyRegenRate = 0;
+    model->setGold(100);
+    frames(5 * 60);
+    EXPECT_EQ(paid(), 0) << "a rate of 0 turns the regeneration off";
+}
+
 TEST_F(BattleCore, TheBattleIsWonWhenTheLastWaveIsOutAndTheFieldIsClear) {
     ASSERT_TRUE(runUntil([&] { return model->enemies.size() == 2; }, 17));
     for (fw::Node* n : model->enemies) static_cast<Actor*>(n)->state = Actor::kStateDead;

@@ -265,6 +265,9 @@ INSTANTIATE_TEST_SUITE_P(
             "insert into tb_running_realdata (hurdle, wave, gold, diffculty, playingWave) values (1, 0, 10, "
             "9, 0)",
             "difficulty 9"},
+        OutOfRange{"insert into tb_running_realdata (hurdle, wave, gold, diffculty, playingWave, "
+                   "moneyRegenElapsed) values (1, 0, 10, 2, 0, -2.5)",
+                   "money regeneration time -2.5"},
         OutOfRange{"insert into tb_running_general (id, currentHp) values (1, -7)",
                    "general hit points -7"}));
 
@@ -330,6 +333,30 @@ TEST_F(RunningTablesTest, AnOlderSnapshotIsCarriedIntoTheCurrentLayout) {
     EXPECT_EQ(RunningTables(db).getRunningResource().size(), 2u);
     db.closeDb();
     EXPECT_EQ(dbtest::query(path, "select count(*) from sqlite_master where name like '%_old'")[0][0], "0");
+}
+
+// The real-data row as saved before the money regeneration was kept: the
+// column is added, the row continues at the start of a tick.
+TEST_F(RunningTablesTest, ARealDataRowWithoutTheRegenerationGainsItsColumn) {
+    dbtest::rawExec(
+        path,
+        "create table tb_running_realdata ( hurdle integer, wave integer, gold integer, diffculty "
+        "integer, time float, lastEnemy integer, addDiamond float, addExperience float, "
+        "killSoldierNum integer, playingWave integer, dramaShown integer);"
+        "insert into tb_running_realdata values (3, 1, 240, 2, 61.5, 1, 0, 0, 2, 2, 1);");
+    MyDbUtil db(path);
+    const std::optional<RealData> real = RunningTables(db).getRunningRealData();
+    ASSERT_TRUE(real);
+    EXPECT_EQ(real->hurdle, 3);
+    EXPECT_EQ(real->playingWave, 2);
+    EXPECT_EQ(real->gold, 240);
+    EXPECT_FLOAT_EQ(real->time, 61.5f);
+    EXPECT_FLOAT_EQ(real->moneyRegenElapsed, 0.0f);
+    RealData next = *real;
+    next.moneyRegenElapsed = 1.25f;
+    db.clearAllRunning();
+    ASSERT_TRUE(RunningTables(db).insertRunningRealData(next));
+    EXPECT_FLOAT_EQ(RunningTables(db).getRunningRealData()->moneyRegenElapsed, 1.25f);
 }
 
 TEST_F(RunningTablesTest, AnEmptyOlderTableIsMadeAnew) {

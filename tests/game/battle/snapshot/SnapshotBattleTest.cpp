@@ -167,9 +167,11 @@ protected:
         }
         std::sort(units.begin(), units.end());
         const LevelAttribute* level = model->currentLevelAttr.get();
-        std::snprintf(line, sizeof line, "level %d difficulty %d wave %d of %zu gold %d time %.2f lost %d",
+        std::snprintf(line, sizeof line,
+                      "level %d difficulty %d wave %d of %zu gold %d time %.2f lost %d regeneration %.2f",
                       model->currentLevel, model->difficulty, level->currentWaveIndex,
-                      level->waveArray->size(), model->gold, model->battleTime, model->killSoldierNum);
+                      level->waveArray->size(), model->gold, model->battleTime, model->killSoldierNum,
+                      model->moneyRegenElapsed);
         units.emplace_back(line);
         for (const TroopNode* t : *model->currentWave->troops) {
             std::snprintf(line, sizeof line, "troop %d spawned %d/%d since %.3f", t->id, t->genCount,
@@ -290,6 +292,43 @@ TEST_F(SnapshotBattle, SoldiersKeepTheBonusesOfTheWornEquipment) {
         ASSERT_GT(soldier->attackDamage, model->selectSoldiers.at(0)->attackDamage);
         ASSERT_TRUE(runUntilEnemies(1));
     });
+}
+
+// The level's money regeneration goes on where it was left: the first tick
+// after a continue comes when the rest of the tick has run, neither a whole
+// tick later nor at once.
+TEST_F(SnapshotBattle, AContinueKeepsTheProgressOfTheMoneyRegenerationsTick) {
+    ASSERT_TRUE(startBattle(1));
+    const int regen = model->currentLevelAttr->moneyRegen;
+    const float rate = model->currentLevelAttr->moneyRegenRate;
+    ASSERT_GT(regen, 0);
+    ASSERT_GE(rate, 2.0f);
+    auto running = [&] {
+        if (model->gameState == 2) util->doResumeGame(nullptr);
+    };
+    ASSERT_TRUE(runUntil(
+        [&] {
+            running();
+            return model->moneyRegenElapsed >= rate * 2 / 3;
+        },
+        rate));
+    const float elapsed = model->moneyRegenElapsed;
+    const int gold = model->gold;
+
+    ASSERT_TRUE(snapshot()->saveRunning());
+    restartGame();
+    ASSERT_TRUE(snapshot()->readRunning());
+    ASSERT_TRUE(continueBattle());
+    EXPECT_EQ(model->gold, gold);
+    EXPECT_FLOAT_EQ(model->moneyRegenElapsed, elapsed);
+    auto paid = [&] {
+        running();
+        return model->gold != gold;
+    };
+    const float rest = rate - elapsed;
+    EXPECT_FALSE(runUntil(paid, rest - 0.25f)) << "the rest of the tick is " << rest << " s";
+    EXPECT_TRUE(runUntil(paid, 0.5f));
+    EXPECT_EQ(model->gold, gold + regen);
 }
 
 TEST_F(SnapshotBattle, ABattleRevivedInItsFirstWaveContinuesInIt) {
