@@ -62,6 +62,15 @@ protected:
         SDL_PushEvent(&e);
         pump();
     }
+    // Moves the real pointer (the display would otherwise report it where
+    // it is at the next event) and lets its motion arrive.
+    void pointerAt(int x, int y) {
+        SDL_WarpMouseInWindow(window->sdlWindow(), x, y);
+        for (int i = 0; i < 5; ++i) {
+            SDL_Delay(10);
+            pump();
+        }
+    }
     void wheel(int notches) {
         SDL_Event e{};
         e.type = SDL_MOUSEWHEEL;
@@ -185,6 +194,44 @@ TEST_F(DesktopKeys, EveryWheelNotchIsOneZoomStepWithinTheLimits) {
     int zooms = 0;
     for (const fw::InputEvent& e : seen) zooms += fw::isDesktopAction(e.kind) ? 1 : 0;
     EXPECT_EQ(zooms, 1 + 2 + 20 + 20);
+}
+
+// The back key in a battle is the pause menu's: Esc or Backspace opens it,
+// again closes it and plays on (also after Space had paused).
+TEST_F(DesktopKeys, EscAndBackspaceOpenAndCloseThePauseMenuInABattle) {
+    startRunningBattle();
+    GameHUDLayer* hud = GameHUDLayer::current();
+    for (SDL_Keycode back : {SDLK_ESCAPE, SDLK_BACKSPACE}) {
+        SCOPED_TRACE(back);
+        key(SDLK_SPACE);
+        key(back);
+        ASSERT_NE(hud->setupDialog, nullptr);
+        EXPECT_EQ(model->gameState, 2);
+        key(back);
+        EXPECT_EQ(hud->setupDialog, nullptr);
+        EXPECT_EQ(model->gameState, 1);
+        EXPECT_FALSE(util->buttonPaused);
+        EXPECT_FLOAT_EQ(timeScale(), 1.0f);
+    }
+    EXPECT_EQ(model->sceneType, 5) << "the back key left the battle";
+}
+
+// The wheel keeps the map point under the pointer where it is, from the
+// starting zoom in and back (where the map's edges do not hold the view).
+TEST_F(DesktopKeys, TheWheelZoomsAboutThePointer) {
+    startRunningBattle();
+    MainGameLayer* layer = MainGameLayer::current();
+    const int x = 500, y = 180;  // window pixels, top-left origin: design (500, 300)
+    for (int notches : {1, 1, -1, -1}) {
+        SCOPED_TRACE(notches);
+        pointerAt(x, y);
+        const fw::Point screen(500, 300);
+        const fw::Point under = layer->convertToNodeSpace(screen);
+        wheel(notches);
+        const fw::Point after = layer->convertToWorldSpace(under);
+        EXPECT_NEAR(after.x, screen.x, 1.5);
+        EXPECT_NEAR(after.y, screen.y, 1.5);
+    }
 }
 
 TEST_F(DesktopKeys, F11GoesFullScreenLetterboxedAndTouchesFollow) {

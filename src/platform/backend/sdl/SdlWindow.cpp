@@ -41,6 +41,17 @@ void placeTextInput(float windowHeight) {
     SDL_SetTextInputRect(&rect);
 }
 
+// The largest whole multiple (at least 1) of the device window that fits
+// the first display's usable area, so a first start on a large monitor
+// is not a small window with blurred scaling.
+int firstWindowMultiple(const Size& device) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || device.width < 1 || device.height < 1) return 1;
+    const int fits =
+        std::min(static_cast<int>(usable.w / device.width), static_cast<int>(usable.h / device.height));
+    return std::max(1, fits);
+}
+
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config) {
@@ -50,8 +61,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config) {
         return nullptr;
     }
     const bool ownSize = config.pixelWidth >= 64 && config.pixelHeight >= 64;
-    const int w = ownSize ? config.pixelWidth : static_cast<int>(config.windowSize.width);
-    const int h = ownSize ? config.pixelHeight : static_cast<int>(config.windowSize.height);
+    const int multiple = ownSize ? 1 : firstWindowMultiple(config.windowSize);
+    const int w = ownSize ? config.pixelWidth : static_cast<int>(config.windowSize.width) * multiple;
+    const int h = ownSize ? config.pixelHeight : static_cast<int>(config.windowSize.height) * multiple;
     const Uint32 flags = SDL_WINDOW_RESIZABLE | (config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     SDL_Window* window =
         SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
@@ -73,6 +85,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config) {
     self->window_ = window;
     self->sdlRenderer_ = sdlRenderer;
     self->logical_ = config.windowSize;
+    self->pointer_ = Point{config.windowSize.width / 2, config.windowSize.height / 2};
     SDL_GetWindowSize(window, &self->windowedWidth_, &self->windowedHeight_);
     if (config.fullscreen) {
         self->windowedWidth_ = w;
@@ -247,7 +260,7 @@ void SdlWindow::handleWheel(int notches, bool flipped) {
     if (flipped) notches = -notches;
     // One zoom step per notch: up zooms in, down zooms out.
     const InputEvent::Kind kind = notches > 0 ? InputEvent::Kind::ZoomIn : InputEvent::Kind::ZoomOut;
-    for (int i = 0; i < (notches > 0 ? notches : -notches); ++i) applyInputEvent({kind});
+    for (int i = 0; i < (notches > 0 ? notches : -notches); ++i) applyInputEvent({kind, 0, pointer_});
 }
 
 bool SdlWindow::isFullscreen() const {
@@ -282,6 +295,7 @@ void SdlWindow::handleMouse(const SDL_Event& event) {
         return;
     }
     if (event.type == SDL_MOUSEMOTION) {
+        pointer_ = toDesign(float(event.motion.x), float(event.motion.y));
         if (mouseDown_)
             applyInputEvent({InputEvent::Kind::TouchMove, kMouseTouchId,
                              toDesign(float(event.motion.x), float(event.motion.y))});
@@ -289,6 +303,7 @@ void SdlWindow::handleMouse(const SDL_Event& event) {
     }
     if (event.button.button != SDL_BUTTON_LEFT) return;
     const Point p = toDesign(float(event.button.x), float(event.button.y));
+    pointer_ = p;
     if (event.type == SDL_MOUSEBUTTONDOWN && !mouseDown_) {
         mouseDown_ = true;
         applyInputEvent({InputEvent::Kind::TouchDown, kMouseTouchId, p});

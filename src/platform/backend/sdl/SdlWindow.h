@@ -13,7 +13,9 @@
 //   Return      inserts "\n" while a text field holds the keyboard (fields
 //               treat it as "done")
 //   F1          the menu key
-//   wheel       a desktop zoom action per notch (up: in, down: out)
+//   wheel       a desktop zoom action per notch (up: in, down: out) about
+//               the pointer's last place in the window (its centre before
+//               the pointer moved over it)
 //   Space, F    the desktop pause and speed actions (not while typing)
 //   F11         full screen on and off (letterboxed, touches follow)
 //   F12         saves a screenshot into the data dir
@@ -48,7 +50,8 @@ public:
         // closed). Off in scripted runs, which must never wait for a person.
         bool nativeMessageBoxes = true;
         // The window's own size in pixels (both 64 or more), else the
-        // device window's; and whether it opens full screen.
+        // largest whole multiple of the device window's that fits the
+        // display's usable area; and whether it opens full screen.
         int pixelWidth = 0;
         int pixelHeight = 0;
         bool fullscreen = false;
@@ -103,6 +106,7 @@ private:
     bool mouseDown_ = false;
     std::map<long long, int> fingers_;  // SDL finger id -> touch id
     int nextFingerId_ = 1;
+    Point pointer_;  // the mouse's last place (design points), for the wheel
     mutable int windowedWidth_ = 0;
     mutable int windowedHeight_ = 0;
 };
