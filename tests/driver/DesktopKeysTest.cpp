@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "driver/DesktopActions.h"
@@ -17,6 +18,7 @@
 #include "game/records/PathNodes.h"
 #include "platform/backend/sdl/SdlWindow.h"
 #include "platform/input/InputEvent.h"
+#include "X11WindowSize.h"
 #include "support/BattleFixture.h"
 
 namespace {
@@ -108,6 +110,13 @@ protected:
             SDL_Delay(10);
         }
         return false;
+    }
+    // The window's size as the display has it (not SDL's idea of it), or
+    // SDL's when the display cannot be asked.
+    [[nodiscard]] std::pair<int, int> realSize() const {
+        int w = 0, h = 0;
+        if (!swtest::x11WindowSize(window->sdlWindow(), w, h)) SDL_GetWindowSize(window->sdlWindow(), &w, &h);
+        return {w, h};
     }
     [[nodiscard]] static float timeScale() {
         return fw::Director::getInstance()->getScheduler()->getTimeScale();
@@ -240,6 +249,9 @@ TEST_F(DesktopKeys, F11GoesFullScreenLetterboxedAndTouchesFollow) {
     key(SDLK_F11);
     ASSERT_TRUE(window->isFullscreen());
     if (!waitForSize(display.w, display.h)) GTEST_SKIP() << "the display does not resize windows";
+    // The real window covers the display, also without a window manager
+    // (where SDL's own full screen only pretends to).
+    EXPECT_EQ(realSize(), std::make_pair(display.w, display.h));
     // The device window keeps its 800x480 aspect, scaled as far as the
     // display allows and centred with bars; a click maps through that.
     const float scale = std::min(display.w / 800.0f, display.h / 480.0f);
@@ -254,7 +266,7 @@ TEST_F(DesktopKeys, F11GoesFullScreenLetterboxedAndTouchesFollow) {
 
     key(SDLK_F11);
     EXPECT_FALSE(window->isFullscreen());
-    EXPECT_TRUE(waitForSize(800, 480)) << [this] {
+    EXPECT_TRUE(waitForSize(800, 480) && realSize() == std::make_pair(800, 480)) << [this] {
         int w = 0, h = 0;
         SDL_GetWindowSize(window->sdlWindow(), &w, &h);
         return std::to_string(w) + "x" + std::to_string(h);

@@ -52,6 +52,17 @@ int firstWindowMultiple(const Size& device) {
     return std::max(1, fits);
 }
 
+// Whether the window has no frame from a window manager on X11, where SDL's
+// full screen then only changes SDL's idea of the window's size: nobody
+// resizes the real one, and the picture is drawn for the display into it.
+bool unmanagedX11Window(SDL_Window* window) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return false;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return false;
+    return top == 0 && left == 0 && bottom == 0 && right == 0;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config) {
@@ -64,7 +75,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config) {
     const int multiple = ownSize ? 1 : firstWindowMultiple(config.windowSize);
     const int w = ownSize ? config.pixelWidth : static_cast<int>(config.windowSize.width) * multiple;
     const int h = ownSize ? config.pixelHeight : static_cast<int>(config.windowSize.height) * multiple;
-    const Uint32 flags = SDL_WINDOW_RESIZABLE | (config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Full screen comes after opening, so that it goes the way F11's does.
+    const Uint32 flags = SDL_WINDOW_RESIZABLE;
     SDL_Window* window =
         SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window) {
@@ -87,10 +99,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config) {
     self->logical_ = config.windowSize;
     self->pointer_ = Point{config.windowSize.width / 2, config.windowSize.height / 2};
     SDL_GetWindowSize(window, &self->windowedWidth_, &self->windowedHeight_);
-    if (config.fullscreen) {
-        self->windowedWidth_ = w;
-        self->windowedHeight_ = h;
-    }
+    if (config.fullscreen) self->setFullscreen(true);
     self->renderer_ = SdlRenderer::createForWindow(sdlRenderer, config.windowSize);
     // Screens size their text textures by the renderer's real limit.
     SDL_RendererInfo info{};
@@ -264,18 +273,41 @@ void SdlWindow::handleWheel(int notches, bool flipped) {
 }
 
 bool SdlWindow::isFullscreen() const {
-    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    return ownFullscreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 void SdlWindow::setFullscreen(bool on) {
     // The renderer keeps the device window as its logical size, so the
     // picture stays letterboxed and mouse points stay mapped either way.
-    if (on && !isFullscreen()) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+    if (on == isFullscreen()) return;
+    if (on) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+    if (ownFullscreen_ || (on && unmanagedX11Window(window_))) {
+        setOwnFullscreen(on);
+        return;
+    }
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         FW_LOGD("WINDOW", "cannot switch full screen (%s)", SDL_GetError());
     // Without a window manager nothing gives the old size back.
     if (!on && windowedWidth_ >= 64 && windowedHeight_ >= 64)
         SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+}
+
+// Without a window manager the window itself covers the display: no frame,
+// at the display's corner, of its size; and back.
+void SdlWindow::setOwnFullscreen(bool on) {
+    ownFullscreen_ = on;
+    SDL_Rect display{0, 0, windowedWidth_, windowedHeight_};
+    const int index = SDL_GetWindowDisplayIndex(window_);
+    if (on && (index < 0 || SDL_GetDisplayBounds(index, &display) != 0))
+        FW_LOGD("WINDOW", "no display bounds for full screen (%s)", SDL_GetError());
+    SDL_SetWindowBordered(window_, on ? SDL_FALSE : SDL_TRUE);
+    if (on) {
+        SDL_SetWindowPosition(window_, display.x, display.y);
+        SDL_SetWindowSize(window_, display.w, display.h);
+        return;
+    }
+    SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
 void SdlWindow::windowedSize(int& width, int& height) const {

@@ -17,7 +17,9 @@
 //               the pointer's last place in the window (its centre before
 //               the pointer moved over it)
 //   Space, F    the desktop pause and speed actions (not while typing)
-//   F11         full screen on and off (letterboxed, touches follow)
+//   F11         full screen on and off (letterboxed, touches follow); on X11
+//               without a window manager the window itself is made to cover
+//               the display, as nothing would resize it
 //   F12         saves a screenshot into the data dir
 //   text        SDL text input, on only while a text field holds the keyboard,
 //               goes to IMEDispatcher::dispatchInsertText; the keyboard
@@ -91,6 +93,7 @@ private:
     void handleKey(int keycode, bool repeat);
     void handleWheel(int notches, bool flipped);
     void handleWindowEvent(int windowEvent);
+    void setOwnFullscreen(bool on);
     void close();
     void handleMouse(const SDL_Event& event);
     void handleFinger(const SDL_Event& event);
@@ -107,6 +110,7 @@ private:
     std::map<long long, int> fingers_;  // SDL finger id -> touch id
     int nextFingerId_ = 1;
     Point pointer_;  // the mouse's last place (design points), for the wheel
+    bool ownFullscreen_ = false;  // covering the display without SDL's full screen
     mutable int windowedWidth_ = 0;
     mutable int windowedHeight_ = 0;
 };
