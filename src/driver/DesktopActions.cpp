@@ -41,13 +41,13 @@ void press(fw::MenuItem* item) {
 
 }  // namespace
 
-void runDesktopAction(fw::InputEvent::Kind action) {
+void runDesktopAction(const fw::InputEvent& action) {
     GameHUDLayer* hud = freeBattleHud();
     if (!hud) return;
     using K = fw::InputEvent::Kind;
-    switch (action) {
-        case K::ZoomIn: Util::getUtil()->doZoomIn(nullptr); break;
-        case K::ZoomOut: Util::getUtil()->doZoomOut(nullptr); break;
+    switch (action.kind) {
+        case K::ZoomIn: Util::getUtil()->doZoomAt(1, action.point); break;
+        case K::ZoomOut: Util::getUtil()->doZoomAt(-1, action.point); break;
         case K::Pause: press(hud->pauseToggle); break;
         case K::Speed: press(hud->speedToggle); break;
         default: break;

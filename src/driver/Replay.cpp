@@ -32,12 +32,16 @@ std::string hex64(std::uint64_t v) {
     return buf;
 }
 
-// The event words, as data: the kind and whether it carries a point.
+// The event words, as data: the kind and whether it carries a touch id and
+// point. A zoom carries the pointer's point (recordings made before it did
+// zoom about the design screen's centre).
 struct EventWord {
     const char* word;
     K kind;
     bool touch;
 };
+constexpr fw::Point kZoomDefaultPoint{400, 240};
+bool isZoom(K kind) { return kind == K::ZoomIn || kind == K::ZoomOut; }
 constexpr EventWord kEventWords[] = {
     {"down", K::TouchDown, true},
     {"move", K::TouchMove, true},
@@ -159,6 +163,13 @@ std::string parseEvent(std::string_view line, long long lastFrame, ReplayEvent& 
             e.input.id = static_cast<int>(id);
             return {};
         }
+        if (isZoom(ew.kind)) {
+            e.input.point = kZoomDefaultPoint;
+            if (w.size() == 2) return {};
+            if (w.size() != 4 || !toFloat(w[2], e.input.point.x) || !toFloat(w[3], e.input.point.y))
+                return std::string(ew.word) + " takes X Y or nothing";
+            return {};
+        }
         if (ew.kind == K::Text) {
             if (w.size() != 3 || !unescapeText(w[2], e.input.text) || e.input.text.empty())
                 return "text needs one escaped word";
@@ -224,6 +235,7 @@ std::string formatEvent(const ReplayEvent& e) {
         if (ew.touch)
             s += " " + std::to_string(e.input.id) + " " + number(e.input.point.x) + " " + number(e.input.point.y);
         if (ew.kind == K::Text) s += " " + escapeText(e.input.text);
+        if (isZoom(ew.kind)) s += " " + number(e.input.point.x) + " " + number(e.input.point.y);
         return s;
     }
     return s;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "driver/DesktopActions.h"
@@ -17,6 +18,7 @@
 #include "game/records/PathNodes.h"
 #include "platform/backend/sdl/SdlWindow.h"
 #include "platform/input/InputEvent.h"
+#include "X11WindowSize.h"
 #include "support/BattleFixture.h"
 
 namespace {
@@ -62,6 +64,15 @@ protected:
         SDL_PushEvent(&e);
         pump();
     }
+    // Moves the real pointer (the display would otherwise report it where
+    // it is at the next event) and lets its motion arrive.
+    void pointerAt(int x, int y) {
+        SDL_WarpMouseInWindow(window->sdlWindow(), x, y);
+        for (int i = 0; i < 5; ++i) {
+            SDL_Delay(10);
+            pump();
+        }
+    }
     void wheel(int notches) {
         SDL_Event e{};
         e.type = SDL_MOUSEWHEEL;
@@ -99,6 +110,13 @@ protected:
             SDL_Delay(10);
         }
         return false;
+    }
+    // The window's size as the display has it (not SDL's idea of it), or
+    // SDL's when the display cannot be asked.
+    [[nodiscard]] std::pair<int, int> realSize() const {
+        int w = 0, h = 0;
+        if (!swtest::x11WindowSize(window->sdlWindow(), w, h)) SDL_GetWindowSize(window->sdlWindow(), &w, &h);
+        return {w, h};
     }
     [[nodiscard]] static float timeScale() {
         return fw::Director::getInstance()->getScheduler()->getTimeScale();
@@ -187,12 +205,53 @@ TEST_F(DesktopKeys, EveryWheelNotchIsOneZoomStepWithinTheLimits) {
     EXPECT_EQ(zooms, 1 + 2 + 20 + 20);
 }
 
+// The back key in a battle is the pause menu's: Esc or Backspace opens it,
+// again closes it and plays on (also after Space had paused).
+TEST_F(DesktopKeys, EscAndBackspaceOpenAndCloseThePauseMenuInABattle) {
+    startRunningBattle();
+    GameHUDLayer* hud = GameHUDLayer::current();
+    for (SDL_Keycode back : {SDLK_ESCAPE, SDLK_BACKSPACE}) {
+        SCOPED_TRACE(back);
+        key(SDLK_SPACE);
+        key(back);
+        ASSERT_NE(hud->setupDialog, nullptr);
+        EXPECT_EQ(model->gameState, 2);
+        key(back);
+        EXPECT_EQ(hud->setupDialog, nullptr);
+        EXPECT_EQ(model->gameState, 1);
+        EXPECT_FALSE(util->buttonPaused);
+        EXPECT_FLOAT_EQ(timeScale(), 1.0f);
+    }
+    EXPECT_EQ(model->sceneType, 5) << "the back key left the battle";
+}
+
+// The wheel keeps the map point under the pointer where it is, from the
+// starting zoom in and back (where the map's edges do not hold the view).
+TEST_F(DesktopKeys, TheWheelZoomsAboutThePointer) {
+    startRunningBattle();
+    MainGameLayer* layer = MainGameLayer::current();
+    const int x = 500, y = 180;  // window pixels, top-left origin: design (500, 300)
+    for (int notches : {1, 1, -1, -1}) {
+        SCOPED_TRACE(notches);
+        pointerAt(x, y);
+        const fw::Point screen(500, 300);
+        const fw::Point under = layer->convertToNodeSpace(screen);
+        wheel(notches);
+        const fw::Point after = layer->convertToWorldSpace(under);
+        EXPECT_NEAR(after.x, screen.x, 1.5);
+        EXPECT_NEAR(after.y, screen.y, 1.5);
+    }
+}
+
 TEST_F(DesktopKeys, F11GoesFullScreenLetterboxedAndTouchesFollow) {
     SDL_DisplayMode display{};
     ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &display), 0);
     key(SDLK_F11);
     ASSERT_TRUE(window->isFullscreen());
     if (!waitForSize(display.w, display.h)) GTEST_SKIP() << "the display does not resize windows";
+    // The real window covers the display, also without a window manager
+    // (where SDL's own full screen only pretends to).
+    EXPECT_EQ(realSize(), std::make_pair(display.w, display.h));
     // The device window keeps its 800x480 aspect, scaled as far as the
     // display allows and centred with bars; a click maps through that.
     const float scale = std::min(display.w / 800.0f, display.h / 480.0f);
@@ -207,7 +266,7 @@ TEST_F(DesktopKeys, F11GoesFullScreenLetterboxedAndTouchesFollow) {
 
     key(SDLK_F11);
     EXPECT_FALSE(window->isFullscreen());
-    EXPECT_TRUE(waitForSize(800, 480)) << [this] {
+    EXPECT_TRUE(waitForSize(800, 480) && realSize() == std::make_pair(800, 480)) << [this] {
         int w = 0, h = 0;
         SDL_GetWindowSize(window->sdlWindow(), &w, &h);
         return std::to_string(w) + "x" + std::to_string(h);

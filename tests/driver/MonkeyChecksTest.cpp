@@ -122,10 +122,13 @@ TEST_F(MonkeyChecksTest, TheMonkeyStopsAtTheFirstBrokenInvariantAndNamesItsEvent
     std::ostringstream out, err;
     driver::Driver driver(backend, out, err);
     {
-        driver::Monkey monkey(driver, 7);
+        // A seed whose 30 events keep the battle on stage, now that the
+        // back key opens the pause menu whose buttons can leave it.
+        driver::Monkey monkey(driver, 8);
         EXPECT_EQ(monkey.run(30), "");
         EXPECT_EQ(monkey.eventsSent(), 30);
     }
+    ASSERT_NE(map(), nullptr) << "the monkey left the battle";
     // The fault: the battle's sweep stops and a unit is gone.
     map()->unschedule(&MainGameLayer::checkActorDead);
     Actor* unit = general();

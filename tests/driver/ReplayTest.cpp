@@ -38,7 +38,7 @@ Recording sample() {
                 input(2, {K::TouchMove, 1, fw::Point{1e-7f, 123456.78f}}),
                 input(5, {K::Text, 0, {}, "a b%c\n\xe4\xbd\xa0"}),
                 input(9, {K::Back}),
-                input(9, {K::ZoomIn})};
+                input(9, {K::ZoomIn, 0, fw::Point{512.5f, 300}})};
     return r;
 }
 
@@ -103,6 +103,7 @@ TEST(ReplayFormat, AnotherVersionOrADamagedFileIsRefusedWithTheReason) {
         {replace("5 text", "1 text"), "1.2.3", "frames go backwards"},
         {replace("set device.mac \n", "set\n"), "1.2.3", "set needs a key and a value"},
         {replace("move 1 1.00000001e-07", "move 1 1e300"), "1.2.3", "move needs ID X Y"},
+        {replace("zoomin 512.5 300", "zoomin 512.5"), "1.2.3", "zoomin takes X Y or nothing"},
         {good.substr(0, good.rfind("\ncheck ") + 1), "1.2.3", "without its check line"},
         {good + "9 back\n", "1.2.3", "after the check line"},
     };

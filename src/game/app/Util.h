@@ -99,6 +99,10 @@ public:
     void doChangeSpeed(fw::Ref* sender);
     void doZoomIn(fw::Ref* sender);
     void doZoomOut(fw::Ref* sender);
+    // One zoom step (+1 in, -1 out, within the limits) that keeps the map
+    // point under `screen` (window points) where it is, as far as the map's
+    // edges allow.
+    void doZoomAt(int step, const fw::Point& screen);
 
     // [SECTION] Settings toggles (UtilAudio.cpp)
     void doSetMusic(fw::Ref* toggle);

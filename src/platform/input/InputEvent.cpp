@@ -58,7 +58,7 @@ bool deliver(const InputEvent& e) {
         case K::ZoomOut:
         case K::Pause:
         case K::Speed:
-            if (desktopHandler()) desktopHandler()(e.kind);
+            if (desktopHandler()) desktopHandler()(e);
             return true;
     }
     return false;

@@ -28,8 +28,8 @@ struct InputEvent {
         Text,            // text typed into the attached text field
         DeleteBackward,  // backspace in the attached text field
         CloseKeyboard,   // the attached text field lets the keyboard go
-        ZoomIn,          // desktop actions
-        ZoomOut,
+        ZoomIn,          // desktop actions; a zoom's point is the pointer's
+        ZoomOut,         // (window points), the place the zoom keeps
         Pause,
         Speed,
     };
@@ -52,7 +52,7 @@ void applyInputEvent(const InputEvent& event);
 // Sees every event applyInputEvent delivered, after delivery. Empty: none.
 void setInputObserver(std::function<void(const InputEvent&)> observer);
 
-using DesktopActionHandler = std::function<void(InputEvent::Kind)>;
+using DesktopActionHandler = std::function<void(const InputEvent&)>;
 void setDesktopActionHandler(DesktopActionHandler handler);
 
 // Whether the kind is one of the desktop actions.

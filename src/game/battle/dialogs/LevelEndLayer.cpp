@@ -1,6 +1,7 @@
 #include "game/battle/dialogs/LevelEndLayer.h"
 
 #include <algorithm>
+#include <span>
 
 #include "game/app/Util.h"
 #include "game/battle/hud/GameHUDLayer.h"
@@ -47,11 +48,18 @@ struct ButtonLayout {
     void (Util::*action)(fw::Ref*);
 };
 constexpr float kButtonDx = 397;
-constexpr ButtonLayout kButtons[] = {
+constexpr ButtonLayout kVictoryButtons[] = {
     {"common-restart.png", "common-restartpress.png", 254, &Util::doRestartGame},
     {"game-nextlevel.png", "game-nextlevelpress.png", 170, &Util::doGoNextLevel},
     {"common-menu.png", "common-menupress.png", 86, &Util::doGoMenu},
 };
+// A lost level has no next one to go to.
+constexpr ButtonLayout kDefeatButtons[] = {
+    {"common-restart.png", "common-restartpress.png", 254, &Util::doRestartGame},
+    {"common-menu.png", "common-menupress.png", 170, &Util::doGoMenu},
+};
+// The revive button's tint when no revive is offered: it looks out of use.
+constexpr fw::Color3B kReviveRefused{110, 110, 110};
 
 Actor* findGeneral(const fw::Vector<fw::Node>& units) {
     for (fw::Node* node : units) {
@@ -119,13 +127,14 @@ void LevelEndLayer::initDialog() {
     results = computeResults(model);
     recordResults();
     buildPanel();
-    if (model->currentLevelAttr && model->currentLevelAttr->levelState == kLevelWon) {
+    const bool won = model->currentLevelAttr && model->currentLevelAttr->levelState == kLevelWon;
+    if (won) {
         buildVictory();
     } else {
         buildDefeat();
     }
     buildGeneral();
-    buildButtons();
+    buildButtons(won);
 }
 
 void LevelEndLayer::recordResults() {
@@ -214,7 +223,9 @@ void LevelEndLayer::buildDefeat() {
         frameButton("game-tomb.png", "game-tombpress.png",
                     fw::menuCallback(hud, &GameHUDLayer::genBackLifeDialog), Naming::Localised);
     kit::placeAt(tomb, kit::factorsOf(model), 129, 190);
-    if (tomb) menu->addChild(tomb);
+    if (!tomb) return;
+    if (!GameHUDLayer::reviveOffered()) tomb->setColor(kReviveRefused);
+    menu->addChild(tomb);
 }
 
 void LevelEndLayer::buildGeneral() {
@@ -228,8 +239,10 @@ void LevelEndLayer::buildGeneral() {
     addMessage(243, 70, "game-diamond.png", results.diamonds);
 }
 
-void LevelEndLayer::buildButtons() {
-    for (const ButtonLayout& b : kButtons) {
+void LevelEndLayer::buildButtons(bool won) {
+    const auto& buttons =
+        won ? std::span<const ButtonLayout>(kVictoryButtons) : std::span<const ButtonLayout>(kDefeatButtons);
+    for (const ButtonLayout& b : buttons) {
         fw::MenuItemSprite* item =
             frameButton(b.normal, b.pressed, fw::menuCallback(util, b.action), Naming::Localised);
         kit::placeAt(item, kit::factorsOf(model), kButtonDx, b.dy);

@@ -2,7 +2,7 @@
 // works out the level's stars (or crown on the hard difficulty), the
 // experience and diamonds earned and the general's level-up, stores them,
 // submits the leaderboard scores, and offers restart, next level and menu
-// (and, after a defeat, the revive offer).
+// after a victory, restart, menu and the revive offer after a defeat.
 //
 // The results of one end of battle are applied once: by the first result
 // dialog opened since the battle last ran. DataModel's gameState 3 marks a
@@ -72,5 +72,6 @@ private:
     void buildVictory();
     void buildDefeat();
     void buildGeneral();
-    void buildButtons();
+    // Restart, next level (after a victory only) and menu.
+    void buildButtons(bool won);
 };

@@ -44,7 +44,8 @@ void SetupLayer::initDialog() {
     };
     const Button buttons[] = {
         {"common-restart.png", "common-restartpress.png", 263, fw::menuCallback(util, &Util::doRestartGame)},
-        {"common-continue.png", "common-continuepress.png", 193, fw::menuCallback(util, &Util::doResumeGame)},
+        {"common-continue.png", "common-continuepress.png", 193,
+         fw::menuCallback(this, &SetupLayer::doContinue)},
         {"common-menu.png", "common-menupress.png", 123, fw::menuCallback(this, &SetupLayer::doGoMenu)},
     };
     for (const Button& b : buttons) {
@@ -68,6 +69,11 @@ void SetupLayer::initDialog() {
     };
     addSwitch(kMusicSwitch, DataModel::musicSwitch != 0, fw::menuCallback(util, &Util::doSetMusic));
     addSwitch(kSoundSwitch, model->soundSwitch != 0, fw::menuCallback(util, &Util::doSetEffect));
+}
+
+void SetupLayer::doContinue(fw::Ref* sender) {
+    util->buttonPaused = false;
+    util->doResumeGame(sender);
 }
 
 void SetupLayer::doGoMenu(fw::Ref* sender) {

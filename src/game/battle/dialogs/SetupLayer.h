@@ -12,6 +12,10 @@ public:
 
     [[nodiscard]] static SetupLayer* create();
     void initDialog() override;
+    // Closes the menu and runs the battle again, also when the pause
+    // toggle had stopped it before the menu opened: the player asked to
+    // play on.
+    void doContinue(fw::Ref* sender);
     // Saves the battle when it is not over (the level not finished, or
     // enemies still on the field), then goes to the menu. A second press
     // is ignored.

@@ -104,8 +104,12 @@ void GameHUDLayer::genDramaDialog(fw::Ref*) {
     if (hostDialog(DramaLayer::create())) model->isHudTouching = true;
 }
 
+bool GameHUDLayer::reviveOffered() {
+    return DataModel::getModel()->diamond >= BackLifeDialogLayer::kPrice || reviveOfferedByAds();
+}
+
 void GameHUDLayer::genBackLifeDialog(fw::Ref*) {
-    if (model->diamond < BackLifeDialogLayer::kPrice && !reviveOfferedByAds()) return;
+    if (!reviveOffered()) return;
     if (model->isDialogShowing) return;
     if (hostDialog(BackLifeDialogLayer::create())) model->isHudTouching = true;
 }

@@ -149,6 +149,7 @@ bool GameHUDLayer::init() {
     initButton();
     initLabel();
     initActor();
+    initPauseSign();
     // Single touches, behind every menu, passed on to the map layer.
     setTouchMode(fw::TouchMode::OneByOne);
     setTouchPriority(kTouchPriority);
@@ -182,8 +183,6 @@ void GameHUDLayer::onExit() {
     stopListeningToGold();
     MyBaseLayer::onExit();
 }
-
-void GameHUDLayer::keyBackClicked() {}
 
 void GameHUDLayer::keyMenuClicked() {
     toggleShowControl();
@@ -454,13 +453,21 @@ void GameHUDLayer::hideControl(float dt) {
     if (controlPanel->getTag() != kPanelClosed) foldPanel(0, kPanelClosed);
 }
 
-// Scales the panel to `height` in kFoldSeconds of real time, whatever the
-// battle clock runs at, and marks it with `tag`.
+// Marks the panel with `tag` and lets stepFold scale it to `height` in
+// kFoldSeconds of real time, so a fold started just before the clock is
+// frozen or resumed still ends on time.
 void GameHUDLayer::foldPanel(float height, int tag) {
-    const float timeScale = fw::Director::getInstance()->getScheduler()->getTimeScale();
-    controlPanel->stopAllActions();
-    controlPanel->runAction(fw::ScaleTo::create(kFoldSeconds * timeScale, 1, height));
     controlPanel->setTag(tag);
+    foldTarget_ = height;
+}
+
+void GameHUDLayer::stepFold() {
+    if (!controlPanel) return;
+    const float now = controlPanel->getScaleY();
+    if (now == foldTarget_) return;
+    const float step = fw::Director::getInstance()->getDeltaTime() / kFoldSeconds;
+    controlPanel->setScaleY(now < foldTarget_ ? std::min(now + step, foldTarget_)
+                                              : std::max(now - step, foldTarget_));
 }
 
 void GameHUDLayer::onHideControlClick(fw::Ref* sender) {
@@ -630,6 +637,8 @@ void GameHUDLayer::updateActor(float dt) {
         if (resourceIcon)
             resourceIcon->setOpacity(gold >= priceOf(model, resourceIcon) ? kIconReady : kIconDimmed);
     }
+    stepFold();
+    showPaused();
     if (model->isLevelOver && !model->isLevelEndShown) genLevelEndDialog(nullptr);
 }
 

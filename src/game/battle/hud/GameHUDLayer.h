@@ -10,6 +10,8 @@
 //                            panel, skill buttons
 //   GameHUDDialogs.cpp       dialog hosting and the dialog makers (pause
 //                            menu, wave dialogs, level end, revive)
+//   GameHUDPause.cpp         the pause sign, the toggle's picture, the
+//                            back key
 //
 // The HUD is the model's `hudLayer` while its battle scene exists
 // (BattleHudLayer is what the code below the battle sees of it). Its money
@@ -109,6 +111,13 @@ public:
     void onZoomInClick(fw::Ref* sender);
     void onOptionClick(fw::Ref* sender);
 
+    // [SECTION] Pause (GameHUDPause.cpp)
+    // The dim over the field with the "Paused" sign, hidden at first.
+    void initPauseSign();
+    // Shows the sign and the toggle's play picture exactly while the pause
+    // toggle holds the battle (called every frame).
+    void showPaused();
+
     // [SECTION] Dialogs (GameHUDDialogs.cpp)
     // Closes an open unit menu and resumes the game; nothing otherwise.
     void resumeFromDialog() override;
@@ -123,6 +132,9 @@ public:
     void genSetupDialog(fw::Ref* sender);
     void genLevelEndDialog(fw::Ref* sender) override;
     void genDramaDialog(fw::Ref* sender) override;
+    // Whether a lost battle may be revived: enough diamonds, or the ad
+    // configuration offers it.
+    [[nodiscard]] static bool reviveOffered();
     void genBackLifeDialog(fw::Ref* sender);
     void backLife(fw::Ref* sender);
     // A new unit menu for the unit on the point whose tile centre is
@@ -149,6 +161,7 @@ public:
     fw::Node* controlPanel = nullptr;     // tag 1 open, 2 closed
     fw::MenuItem* pauseToggle = nullptr;  // the panel's pause toggle (desktop: Space)
     fw::MenuItem* speedToggle = nullptr;  // the panel's speed button (desktop: F)
+    fw::Node* pauseSign = nullptr;        // the dim and "Paused" sign, visible while paused
     fw::ProgressTimer* skill1Timer = nullptr;
     fw::ProgressTimer* skill2Timer = nullptr;
     fw::Sprite* skill1Ready = nullptr;
@@ -171,6 +184,9 @@ private:
     void runWaveCountdown();
     // Scales the panel to `height` in 0.1 s of real time; marks it `tag`.
     void foldPanel(float height, int tag);
+    // One frame of the fold towards foldTarget_, by the frame's real time.
+    void stepFold();
+    float foldTarget_ = 0;  // the panel's scaleY the fold moves to
     fw::Sprite* addPaletteBox(const char* frame, float x);
     // The palette entry under a world point that may be picked up now.
     [[nodiscard]] fw::Sprite* pickableAt(const fw::Point& world) const;

@@ -88,32 +88,41 @@ void Util::doChangeSpeed(fw::Ref*) {
 
 namespace {
 
-// One zoom step of the map layer, keeping the map point under the centre
-// of the design screen in the centre.
-void zoomBy(DataModel* model, int step) {
+// The centre of the design screen, in window points.
+fw::Point screenCentre(const DataModel* model) {
+    return {model->scale.width * 400, model->scale.height * 240};
+}
+
+// One zoom step of the map layer, keeping the map point under `focus`
+// (window points) there: the map point that must come to the screen's
+// centre is the focused one moved by the focus's offset at the new scale.
+void zoomBy(DataModel* model, int step, const fw::Point& focus) {
     MainGameLayer* layer = MainGameLayer::current();
     const int next = model->zoomStep + step;
     if (next > kZoomStepMax || next < -kZoomStepMax) return;
-    fw::Point centre;
-    if (layer) {
-        const fw::Point p = layer->getPosition();
-        const float s = layer->getScale();
-        centre = fw::Point{(model->scale.width * 400 - p.x) / s, (model->scale.height * 240 - p.y) / s};
-    }
     model->zoomStep = next;
     if (!layer) return;
-    layer->setScale(model->zoomScale + static_cast<float>(model->zoomStep) * kZoomStepScale);
-    layer->setViewpointCenter(centre);
+    const fw::Point p = layer->getPosition();
+    const float before = layer->getScale();
+    const fw::Point under{(focus.x - p.x) / before, (focus.y - p.y) / before};
+    const float after = model->zoomScale + static_cast<float>(model->zoomStep) * kZoomStepScale;
+    const fw::Point centre = screenCentre(model);
+    layer->setScale(after);
+    layer->setViewpointCenter(
+        fw::Point{under.x - (focus.x - centre.x) / after, under.y - (focus.y - centre.y) / after});
 }
 
 }  // namespace
 
 void Util::doZoomIn(fw::Ref*) {
-    playNormalButtonEffect();
-    zoomBy(model, 1);
+    doZoomAt(1, screenCentre(model));
 }
 
 void Util::doZoomOut(fw::Ref*) {
+    doZoomAt(-1, screenCentre(model));
+}
+
+void Util::doZoomAt(int step, const fw::Point& screen) {
     playNormalButtonEffect();
-    zoomBy(model, -1);
+    zoomBy(model, step, screen);
 }

@@ -41,6 +41,28 @@ void placeTextInput(float windowHeight) {
     SDL_SetTextInputRect(&rect);
 }
 
+// The largest whole multiple (at least 1) of the device window that fits
+// the first display's usable area, so a first start on a large monitor
+// is not a small window with blurred scaling.
+int firstWindowMultiple(const Size& device) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || device.width < 1 || device.height < 1) return 1;
+    const int fits =
+        std::min(static_cast<int>(usable.w / device.width), static_cast<int>(usable.h / device.height));
+    return std::max(1, fits);
+}
+
+// Whether the window has no frame from a window manager on X11, where SDL's
+// full screen then only changes SDL's idea of the window's size: nobody
+// resizes the real one, and the picture is drawn for the display into it.
+bool unmanagedX11Window(SDL_Window* window) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return false;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return false;
+    return top == 0 && left == 0 && bottom == 0 && right == 0;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config) {
@@ -50,9 +72,11 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config) {
         return nullptr;
     }
     const bool ownSize = config.pixelWidth >= 64 && config.pixelHeight >= 64;
-    const int w = ownSize ? config.pixelWidth : static_cast<int>(config.windowSize.width);
-    const int h = ownSize ? config.pixelHeight : static_cast<int>(config.windowSize.height);
-    const Uint32 flags = SDL_WINDOW_RESIZABLE | (config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    const int multiple = ownSize ? 1 : firstWindowMultiple(config.windowSize);
+    const int w = ownSize ? config.pixelWidth : static_cast<int>(config.windowSize.width) * multiple;
+    const int h = ownSize ? config.pixelHeight : static_cast<int>(config.windowSize.height) * multiple;
+    // Full screen comes after opening, so that it goes the way F11's does.
+    const Uint32 flags = SDL_WINDOW_RESIZABLE;
     SDL_Window* window =
         SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window) {
@@ -73,11 +97,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config) {
     self->window_ = window;
     self->sdlRenderer_ = sdlRenderer;
     self->logical_ = config.windowSize;
+    self->pointer_ = Point{config.windowSize.width / 2, config.windowSize.height / 2};
     SDL_GetWindowSize(window, &self->windowedWidth_, &self->windowedHeight_);
-    if (config.fullscreen) {
-        self->windowedWidth_ = w;
-        self->windowedHeight_ = h;
-    }
+    if (config.fullscreen) self->setFullscreen(true);
     self->renderer_ = SdlRenderer::createForWindow(sdlRenderer, config.windowSize);
     // Screens size their text textures by the renderer's real limit.
     SDL_RendererInfo info{};
@@ -247,22 +269,45 @@ void SdlWindow::handleWheel(int notches, bool flipped) {
     if (flipped) notches = -notches;
     // One zoom step per notch: up zooms in, down zooms out.
     const InputEvent::Kind kind = notches > 0 ? InputEvent::Kind::ZoomIn : InputEvent::Kind::ZoomOut;
-    for (int i = 0; i < (notches > 0 ? notches : -notches); ++i) applyInputEvent({kind});
+    for (int i = 0; i < (notches > 0 ? notches : -notches); ++i) applyInputEvent({kind, 0, pointer_});
 }
 
 bool SdlWindow::isFullscreen() const {
-    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    return ownFullscreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 void SdlWindow::setFullscreen(bool on) {
     // The renderer keeps the device window as its logical size, so the
     // picture stays letterboxed and mouse points stay mapped either way.
-    if (on && !isFullscreen()) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+    if (on == isFullscreen()) return;
+    if (on) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+    if (ownFullscreen_ || (on && unmanagedX11Window(window_))) {
+        setOwnFullscreen(on);
+        return;
+    }
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         FW_LOGD("WINDOW", "cannot switch full screen (%s)", SDL_GetError());
     // Without a window manager nothing gives the old size back.
     if (!on && windowedWidth_ >= 64 && windowedHeight_ >= 64)
         SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+}
+
+// Without a window manager the window itself covers the display: no frame,
+// at the display's corner, of its size; and back.
+void SdlWindow::setOwnFullscreen(bool on) {
+    ownFullscreen_ = on;
+    SDL_Rect display{0, 0, windowedWidth_, windowedHeight_};
+    const int index = SDL_GetWindowDisplayIndex(window_);
+    if (on && (index < 0 || SDL_GetDisplayBounds(index, &display) != 0))
+        FW_LOGD("WINDOW", "no display bounds for full screen (%s)", SDL_GetError());
+    SDL_SetWindowBordered(window_, on ? SDL_FALSE : SDL_TRUE);
+    if (on) {
+        SDL_SetWindowPosition(window_, display.x, display.y);
+        SDL_SetWindowSize(window_, display.w, display.h);
+        return;
+    }
+    SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
 void SdlWindow::windowedSize(int& width, int& height) const {
@@ -282,6 +327,7 @@ void SdlWindow::handleMouse(const SDL_Event& event) {
         return;
     }
     if (event.type == SDL_MOUSEMOTION) {
+        pointer_ = toDesign(float(event.motion.x), float(event.motion.y));
         if (mouseDown_)
             applyInputEvent({InputEvent::Kind::TouchMove, kMouseTouchId,
                              toDesign(float(event.motion.x), float(event.motion.y))});
@@ -289,6 +335,7 @@ void SdlWindow::handleMouse(const SDL_Event& event) {
     }
     if (event.button.button != SDL_BUTTON_LEFT) return;
     const Point p = toDesign(float(event.button.x), float(event.button.y));
+    pointer_ = p;
     if (event.type == SDL_MOUSEBUTTONDOWN && !mouseDown_) {
         mouseDown_ = true;
         applyInputEvent({InputEvent::Kind::TouchDown, kMouseTouchId, p});

@@ -13,9 +13,13 @@
 //   Return      inserts "\n" while a text field holds the keyboard (fields
 //               treat it as "done")
 //   F1          the menu key
-//   wheel       a desktop zoom action per notch (up: in, down: out)
+//   wheel       a desktop zoom action per notch (up: in, down: out) about
+//               the pointer's last place in the window (its centre before
+//               the pointer moved over it)
 //   Space, F    the desktop pause and speed actions (not while typing)
-//   F11         full screen on and off (letterboxed, touches follow)
+//   F11         full screen on and off (letterboxed, touches follow); on X11
+//               without a window manager the window itself is made to cover
+//               the display, as nothing would resize it
 //   F12         saves a screenshot into the data dir
 //   text        SDL text input, on only while a text field holds the keyboard,
 //               goes to IMEDispatcher::dispatchInsertText; the keyboard
@@ -48,7 +52,8 @@ public:
         // closed). Off in scripted runs, which must never wait for a person.
         bool nativeMessageBoxes = true;
         // The window's own size in pixels (both 64 or more), else the
-        // device window's; and whether it opens full screen.
+        // largest whole multiple of the device window's that fits the
+        // display's usable area; and whether it opens full screen.
         int pixelWidth = 0;
         int pixelHeight = 0;
         bool fullscreen = false;
@@ -88,6 +93,7 @@ private:
     void handleKey(int keycode, bool repeat);
     void handleWheel(int notches, bool flipped);
     void handleWindowEvent(int windowEvent);
+    void setOwnFullscreen(bool on);
     void close();
     void handleMouse(const SDL_Event& event);
     void handleFinger(const SDL_Event& event);
@@ -103,6 +109,8 @@ private:
     bool mouseDown_ = false;
     std::map<long long, int> fingers_;  // SDL finger id -> touch id
     int nextFingerId_ = 1;
+    Point pointer_;  // the mouse's last place (design points), for the wheel
+    bool ownFullscreen_ = false;  // covering the display without SDL's full screen
     mutable int windowedWidth_ = 0;
     mutable int windowedHeight_ = 0;
 };

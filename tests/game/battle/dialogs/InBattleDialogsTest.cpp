@@ -160,6 +160,29 @@ TEST_F(InBattleDialogs, DefeatReviveOfferAndReviveByTouch) {
     EXPECT_NE(liveGeneral(), nullptr);
 }
 
+// A lost level offers restart and menu but no next level, and its revive
+// button is drawn in its own colours exactly while a revive is offered.
+TEST_F(InBattleDialogs, TheDefeatDialogOffersRestartAndMenuAndLightsTheReviveWhenOffered) {
+    model->diamond = 99;
+    loseBattle();
+    ASSERT_NE(hud->levelEndDialog, nullptr);
+    EXPECT_NE(findButton(hud->levelEndDialog, localised("common-restart.png")), nullptr);
+    EXPECT_NE(findButton(hud->levelEndDialog, localised("common-menu.png")), nullptr);
+    EXPECT_EQ(findButton(hud->levelEndDialog, localised("game-nextlevel.png")), nullptr);
+    const struct {
+        int diamonds;
+        bool lit;
+    } cases[] = {{99, false}, {100, true}, {0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.diamonds);
+        model->diamond = c.diamonds;
+        hud->genLevelEndDialog(nullptr);  // shown again: the results stay applied once
+        fw::MenuItemSprite* tomb = findButton(hud->levelEndDialog, localised("game-tomb.png"));
+        ASSERT_NE(tomb, nullptr);
+        EXPECT_EQ(tomb->getNormalImage()->getColor() == fw::colors::white, c.lit);
+    }
+}
+
 TEST_F(InBattleDialogs, WaveStoryShowsALineATouchAndResumesAfterTheLast) {
     ASSERT_TRUE(model->currentWave && model->currentWave->dialogs);
     const auto& lines = *model->currentWave->dialogs;

@@ -499,6 +499,78 @@ TEST_F(GameHUD, ThePauseButtonStopsAndRestartsTheClockAndThePanelFoldsMeanwhile)
     EXPECT_FLOAT_EQ(timeScale(), 1.0f);
 }
 
+// Whatever order Space (the pause toggle), the menu key, the options button
+// and the back key come in, after each the sign, the toggle's picture and
+// the clock tell the same pause, and the panel is drawn as open as it says.
+// A model of the player's view runs beside: S pauses or resumes and opens
+// the panel, M folds or unfolds it, O opens the pause menu (and the panel),
+// K opens the pause menu or closes it (playing on).
+TEST_F(GameHUD, PauseSignTogglePictureClockAndPanelStayInStepUnderAnyKeySequence) {
+    const char* sequences[] = {"S", "SM", "SMM", "MSM", "MSS", "SO", "SOK", "SKK", "OKS", "MMSSM", "KKS"};
+    for (const char* sequence : sequences) {
+        SCOPED_TRACE(sequence);
+        start(1);
+        ASSERT_FALSE(hud->pauseSign->isVisible());
+        bool paused = false, menuOpen = false, panelOpen = false;
+        for (const char* c = sequence; *c; ++c) {
+            SCOPED_TRACE(*c);
+            switch (*c) {
+                case 'S':
+                    hud->pauseToggle->activate();
+                    paused = !paused;
+                    panelOpen = true;
+                    break;
+                case 'M':
+                    fw::KeypadDispatcher::getInstance()->dispatchKeypad(fw::KeypadKey::Menu);
+                    panelOpen = !panelOpen;
+                    break;
+                case 'O':
+                    hud->onOptionClick(nullptr);
+                    menuOpen = panelOpen = true;
+                    break;
+                case 'K':
+                    fw::KeypadDispatcher::getInstance()->dispatchKeypad(fw::KeypadKey::Back);
+                    paused = paused && !menuOpen;
+                    menuOpen = !menuOpen;
+                    break;
+            }
+            frames(10);
+            EXPECT_EQ(hud->setupDialog != nullptr, menuOpen);
+            EXPECT_EQ(util->buttonPaused, paused);
+            EXPECT_EQ(hud->pauseSign->isVisible(), paused);
+            EXPECT_EQ(dynamic_cast<fw::MenuItemToggle*>(hud->pauseToggle)->getSelectedIndex(),
+                      paused ? 1u : 0u);
+            EXPECT_EQ(model->gameState, paused || menuOpen ? 2 : 1);
+            EXPECT_FLOAT_EQ(timeScale(), paused || menuOpen ? Util::kFrozenTimeScale : 1.0f);
+            EXPECT_EQ(hud->controlPanel->getTag(), panelOpen ? 1 : 2);
+            EXPECT_FLOAT_EQ(hud->controlPanel->getScaleY(), panelOpen ? 1 : 0)
+                << "the panel is not drawn as it is";
+        }
+        util->buttonPaused = false;
+        util->doResumeGame(nullptr);
+    }
+}
+
+// The back key closes an open unit menu before anything else, and opens no
+// pause menu over a battle that is over.
+TEST_F(GameHUD, TheBackKeyClosesTheUnitMenuAndLeavesAnEndedBattleAlone) {
+    start(1, 10000);
+    PointNode* point = firstPoint(PointNode::kSoldierFree);
+    ASSERT_NE(point, nullptr);
+    util->addMySolider(centreOf(point), model->selectSoldiers.at(0)->id, map->mapNode());
+    map->tapAt(centreOf(point));
+    ASSERT_NE(hud->unitMenu, nullptr);
+    fw::KeypadDispatcher::getInstance()->dispatchKeypad(fw::KeypadKey::Back);
+    EXPECT_EQ(hud->unitMenu, nullptr);
+    EXPECT_EQ(hud->setupDialog, nullptr);
+    EXPECT_FLOAT_EQ(timeScale(), 1.0f);
+
+    model->isLevelOver = true;
+    model->isLevelEndShown = true;  // no result dialog: only the refusal is looked at
+    fw::KeypadDispatcher::getInstance()->dispatchKeypad(fw::KeypadKey::Back);
+    EXPECT_EQ(hud->setupDialog, nullptr);
+}
+
 TEST_F(GameHUD, TheSpeedAndZoomButtons) {
     start(1);
     hud->showControl(0);
