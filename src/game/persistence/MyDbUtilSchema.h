@@ -108,14 +108,16 @@ struct SnapshotColumn {
 // started), the skills' charge and the money buildings' payment timers
 // (both started empty), and of the battle's time the seconds an earlier end
 // (a defeat before a revive) already added to the level's time (an older
-// snapshot counted none).
-inline constexpr std::array<SnapshotColumn, 6> kSnapshotClockColumns = {{
+// snapshot counted none), and whether the next wave was called and has not
+// started yet (an older snapshot had no early call).
+inline constexpr std::array<SnapshotColumn, 7> kSnapshotClockColumns = {{
     {"tb_running_realdata", "waveTimer", "float default -7"},
     {"tb_running_realdata", "countdownLeft", "float default -1"},
     {"tb_running_realdata", "skill1Charge", "float default 0"},
     {"tb_running_realdata", "skill2Charge", "float default 0"},
     {"tb_running_resource", "genTimer", "float default 0"},
     {"tb_running_realdata", "timeCounted", "float default 0"},
+    {"tb_running_realdata", "waveCalled", "integer default 0"},
 }};
 
 }  // namespace game_db_schema

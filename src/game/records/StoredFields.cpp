@@ -404,6 +404,7 @@ const Fields<RealData>& fieldsOf<RealData>() {
         {"skill1Charge", &D::skill1Charge, kState},
         {"skill2Charge", &D::skill2Charge, kState},
         {"timeCounted", &D::timeCounted, kState},
+        {"waveCalled", &D::waveCalled, kState},
     };
     return all;
 }

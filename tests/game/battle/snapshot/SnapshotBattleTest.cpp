@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/battle/BattleDump.h"
+#include "game/battle/hud/NextWaveCall.h"
 #include "game/battle/snapshot/SaveOrReadRunUtil.h"
 #include "game/battle/units/Enemy.h"
 #include "game/battle/units/MyUnits.h"
@@ -263,6 +264,35 @@ TEST_F(SnapshotBattle, DuringTheCountdownItRunsOnFromWhereItStood) {
         frames(150);
         ASSERT_GT(GameHUDLayer::countdownLeft(model->currentWave.get()), 0.0f);
     });
+}
+
+// The next wave called early and the battle left before it came: the
+// continued battle brings it at the next wave tick and does not offer (or
+// pay) the call again.
+TEST_F(SnapshotBattle, AWaveCalledEarlyIsNeitherLostNorPaidTwice) {
+    int gold = 0;
+    expectContinuedAsLeft([&] {
+        ASSERT_TRUE(runUntil(
+            [&] {
+                if (model->gameState == 2) util->doResumeGame(nullptr);
+                return model->currentWave->countdownStarted;
+            },
+            90));
+        frames(60);
+        ASSERT_TRUE(NextWaveCall(*model).isOpen());
+        GameHUDLayer::current()->onCallWaveClick(nullptr);
+        ASSERT_TRUE(model->currentLevelAttr->skipCountdown);
+        gold = model->gold;
+    });
+    EXPECT_EQ(model->gold, gold);
+    EXPECT_FALSE(NextWaveCall(*model).isOpen());
+    const int index = model->currentLevelAttr->currentWaveIndex;
+    EXPECT_TRUE(runUntil(
+        [&] {
+            if (model->gameState == 2) util->doResumeGame(nullptr);
+            return model->currentLevelAttr->currentWaveIndex == index + 1;
+        },
+        1));
 }
 
 TEST_F(SnapshotBattle, AReadySkillStaysReadyAndAChargingOneKeepsItsCharge) {
