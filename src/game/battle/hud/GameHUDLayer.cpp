@@ -676,6 +676,7 @@ void GameHUDLayer::updateActor(float dt) {
         if (resourceIcon)
             resourceIcon->setOpacity(gold >= priceOf(model, resourceIcon) ? kIconReady : kIconDimmed);
     }
+    refreshNextWaveFigures();
     if (model->isLevelOver && !model->isLevelEndShown) genLevelEndDialog(nullptr);
 }
 

@@ -97,6 +97,8 @@ public:
     // A tap on a previewed enemy names it with its hit points and speed
     // (true); any other tap hides that note (false).
     bool noteEnemyAt(const fw::Point& world);
+    void fitNotePlate();
+    void refreshNextWaveFigures();
 
     // [SECTION] Dragging
     bool ccTouchBegan(fw::Touch* touch) override;
@@ -170,6 +172,7 @@ public:
     fw::Node* troopStrip = nullptr;          // remaining-troop icons (tag id + 1000) and counts (tag id + 20)
     fw::Node* wavePreview = nullptr;         // the next wave's icons (tag: enemy type id) and counts
     fw::MenuItem* callWaveButton = nullptr;  // calls the next wave early; shown while the call is open
+    fw::LabelTTF* callBonusLabel = nullptr;  // "+N": the gold the call pays now, beside the button
     fw::LabelTTF* enemyNote = nullptr;       // name, hit points and speed of a tapped previewed enemy
 
 private:

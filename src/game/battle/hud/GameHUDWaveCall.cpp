@@ -21,6 +21,9 @@ constexpr float kStripMiddle = 456;      // design y of the strip's middle
 constexpr float kGap = 6;                // design space between the strip's parts
 constexpr float kNoteBelow = 14;         // design y of the note's middle under the strip
 constexpr int kPreviewCountTag = 20000;  // + enemy type id; the icons carry the id
+constexpr fw::Color3B kGoldColor{255, 214, 64};
+constexpr int kNotePlateTag = 1;
+constexpr float kNoteMargin = 6;  // points of plate around the note's text
 
 const std::string& text(const std::string& key) {
     return KeyString::getKeyString()->getValue(key);
@@ -42,12 +45,24 @@ void GameHUDLayer::initNextWave() {
         menu->setPosition(0, 0);
         addChild(menu, 2);
     }
+    callBonusLabel = fw::LabelTTF::create("", "Arial", 18 * m->minScale);
+    if (callBonusLabel) {
+        callBonusLabel->setColor(kGoldColor);
+        callBonusLabel->setAnchorPoint({0, 0.5f});
+        callBonusLabel->setVisible(false);
+        addChild(callBonusLabel, 2);
+    }
     enemyNote = fw::LabelTTF::create("", "Arial", 18 * m->minScale);
     if (enemyNote) {
-        enemyNote->setColor(fw::colors::white);
+        enemyNote->setColor(fw::colors::black);
         enemyNote->setAnchorPoint({0, 0.5f});
         enemyNote->setVisible(false);
         addChild(enemyNote, 3);
+        // On the strip's own plate, so that it reads over any map.
+        if (fw::Sprite* plate = kit::frameSprite("game-information.png")) {
+            plate->setAnchorPoint({0, 0});
+            enemyNote->addChild(plate, -1, kNotePlateTag);
+        }
     }
 }
 
@@ -57,6 +72,7 @@ float GameHUDLayer::layoutNextWave(float fromX) {
     const bool counting = call.secondsLeft() >= 1 && call.nextWave() != nullptr;
     if (countdownLabel) countdownLabel->setVisible(counting);
     if (callWaveButton) callWaveButton->setVisible(counting && call.isOpen());
+    if (callBonusLabel) callBonusLabel->setVisible(callWaveButton && callWaveButton->isVisible());
     if (!wavePreview) return fromX;
     wavePreview->removeAllChildren();
     if (!counting) {
@@ -64,8 +80,8 @@ float GameHUDLayer::layoutNextWave(float fromX) {
         return fromX;
     }
     float x = fromX;
+    refreshNextWaveFigures();
     if (countdownLabel) {
-        countdownLabel->setString(std::to_string(call.secondsLeft()) + " s");
         countdownLabel->setAnchorPoint({0, 0.5f});
         countdownLabel->setPosition(kit::designPoint(m, x, kStripMiddle));
         x += countdownLabel->getContentSize().width / m->scale.width + kGap;
@@ -73,7 +89,11 @@ float GameHUDLayer::layoutNextWave(float fromX) {
     if (callWaveButton && callWaveButton->isVisible()) {
         const float width = callWaveButton->getContentSize().width * m->minScale / m->scale.width;
         callWaveButton->setPosition(kit::designPoint(m, x + width / 2, kStripMiddle));
-        x += width + kGap;
+        x += width + kGap / 2;
+    }
+    if (callBonusLabel && callBonusLabel->isVisible()) {
+        callBonusLabel->setPosition(kit::designPoint(m, x, kStripMiddle));
+        x += callBonusLabel->getContentSize().width / m->scale.width + kGap;
     }
     for (const NextWaveEnemy& enemy : call.preview()) {
         fw::Sprite* icon = makeTroopIcon(m->getEnemyAttribute(enemy.id));
@@ -88,6 +108,33 @@ float GameHUDLayer::layoutNextWave(float fromX) {
         x += width;
     }
     return x;
+}
+
+// The seconds and the bonus as they are this frame, so that the call pays
+// what the strip shows; the strip's layout follows at its next update, or
+// at once when the countdown has ended (the next wave came).
+void GameHUDLayer::refreshNextWaveFigures() {
+    if (!countdownLabel || !countdownLabel->isVisible()) return;
+    const NextWaveCall call(*model);
+    if (call.secondsLeft() < 1 || !call.nextWave()) {
+        redrawStrip();
+        return;
+    }
+    const std::string seconds = std::to_string(call.secondsLeft()) + " s";
+    if (countdownLabel->getString() != seconds) countdownLabel->setString(seconds);
+    if (!callBonusLabel || !callBonusLabel->isVisible()) return;
+    const std::string bonus = "+" + std::to_string(call.bonus());
+    if (callBonusLabel->getString() != bonus) callBonusLabel->setString(bonus);
+}
+
+// The note's plate spans its text with a margin.
+void GameHUDLayer::fitNotePlate() {
+    fw::Node* plate = enemyNote->getChildByTag(kNotePlateTag);
+    if (!plate || plate->getContentSize().width <= 0 || plate->getContentSize().height <= 0) return;
+    const fw::Size& text = enemyNote->getContentSize();
+    plate->setPosition(-kNoteMargin, -kNoteMargin / 2);
+    plate->setScaleX((text.width + 2 * kNoteMargin) / plate->getContentSize().width);
+    plate->setScaleY((text.height + kNoteMargin) / plate->getContentSize().height);
 }
 
 void GameHUDLayer::onCallWaveClick(fw::Ref* sender) {
@@ -107,6 +154,7 @@ bool GameHUDLayer::noteEnemyAt(const fw::Point& world) {
         const fw::Point below = icon->getPosition() - fw::Point(0, kNoteBelow * model->scale.height);
         enemyNote->setPosition(below);
         enemyNote->setVisible(true);
+        fitNotePlate();
         return true;
     }
     enemyNote->setVisible(false);

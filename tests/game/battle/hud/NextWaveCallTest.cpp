@@ -111,6 +111,7 @@ TEST_F(NextWave, ATapOnTheButtonPaysTheSkippedSecondsAndBringsTheNextWave) {
         EXPECT_EQ(hud->countdownLabel->getString(), std::to_string(static_cast<int>(c.left)) + " s");
         EXPECT_TRUE(hud->countdownLabel->isVisible());
         EXPECT_EQ(NextWaveCall(*model).bonus(), c.paid);
+        EXPECT_EQ(hud->callBonusLabel->getString(), "+" + std::to_string(c.paid));
         const int gold = model->gold;
         tap(screenOf(hud->callWaveButton));
         EXPECT_EQ(model->gold, gold + c.paid);
