@@ -33,14 +33,22 @@ protected:
 
     static SaveOrReadRunUtil* snapshot() { return SaveOrReadRunUtil::getUtil(); }
 
-    // Frames until `enemies` are on the field; wave dialogs are read at once.
-    bool runUntilEnemies(std::size_t enemies) {
+    // Frames until `done` (at most `seconds`); wave dialogs are read at once.
+    template <class F>
+    bool runReading(F done, float seconds) {
         return runUntil(
             [&] {
                 if (model->gameState == 2) util->doResumeGame(nullptr);
-                return model->enemies.size() >= enemies;
+                return done();
             },
-            120);
+            seconds);
+    }
+    // Frames until `enemies` are on the field.
+    bool runUntilEnemies(std::size_t enemies) {
+        return runReading([&] { return model->enemies.size() >= enemies; }, 120);
+    }
+    bool runUntilCountdown() {
+        return runReading([&] { return model->currentWave->countdownStarted; }, 90);
     }
 
     PointNode* freePoint(int kind) const {
@@ -255,12 +263,7 @@ TEST_F(SnapshotBattle, MidWaveTheTroopsAndPaymentsRunOnFromWhereTheyStood) {
 
 TEST_F(SnapshotBattle, DuringTheCountdownItRunsOnFromWhereItStood) {
     expectContinuedAsLeft([&] {
-        ASSERT_TRUE(runUntil(
-            [&] {
-                if (model->gameState == 2) util->doResumeGame(nullptr);
-                return model->currentWave->countdownStarted;
-            },
-            90));
+        ASSERT_TRUE(runUntilCountdown());
         frames(150);
         ASSERT_GT(GameHUDLayer::countdownLeft(model->currentWave.get()), 0.0f);
     });
@@ -272,12 +275,7 @@ TEST_F(SnapshotBattle, DuringTheCountdownItRunsOnFromWhereItStood) {
 TEST_F(SnapshotBattle, AWaveCalledEarlyIsNeitherLostNorPaidTwice) {
     int gold = 0;
     expectContinuedAsLeft([&] {
-        ASSERT_TRUE(runUntil(
-            [&] {
-                if (model->gameState == 2) util->doResumeGame(nullptr);
-                return model->currentWave->countdownStarted;
-            },
-            90));
+        ASSERT_TRUE(runUntilCountdown());
         frames(60);
         ASSERT_TRUE(NextWaveCall(*model).isOpen());
         GameHUDLayer::current()->onCallWaveClick(nullptr);
@@ -287,12 +285,7 @@ TEST_F(SnapshotBattle, AWaveCalledEarlyIsNeitherLostNorPaidTwice) {
     EXPECT_EQ(model->gold, gold);
     EXPECT_FALSE(NextWaveCall(*model).isOpen());
     const int index = model->currentLevelAttr->currentWaveIndex;
-    EXPECT_TRUE(runUntil(
-        [&] {
-            if (model->gameState == 2) util->doResumeGame(nullptr);
-            return model->currentLevelAttr->currentWaveIndex == index + 1;
-        },
-        1));
+    EXPECT_TRUE(runReading([&] { return model->currentLevelAttr->currentWaveIndex == index + 1; }, 1));
 }
 
 TEST_F(SnapshotBattle, AReadySkillStaysReadyAndAChargingOneKeepsItsCharge) {
