@@ -9,6 +9,7 @@
 
 #include "game/app/Util.h"
 #include "game/battle/hud/GameHUDLayer.h"
+#include "game/battle/hud/NextWaveCall.h"
 #include "game/battle/scene/MainGameLayer.h"
 #include "game/battle/units/Enemy.h"
 #include "game/data/DataModel.h"
@@ -136,6 +137,9 @@ void headerLine(const Battle& b, JsonLine& j) {
         .set("waveTimer", r2(b.map->waveTimer));
     const float countdown = GameHUDLayer::countdownLeft(m.currentWave.get());
     setOrNull(j, "countdown", countdown >= 0, r2(countdown));
+    const NextWaveCall call(*b.model);
+    setOrNull(j, "callBonus", call.isOpen(), call.bonus());
+    j.set("waveCalled", level && level->skipCountdown);
     setOrNull(j, "dialog", dialog != nullptr, dialog);
 }
 
@@ -247,13 +251,26 @@ struct SkillCharge {
     double seconds = 0;
 };
 
-void iconLine(const fw::Sprite& icon, const char* kind, std::optional<SkillCharge> charge, JsonLine& j,
-              std::string& out) {
+void iconLine(const fw::Node& icon, const char* kind, std::optional<SkillCharge> charge, JsonLine& j,
+              std::string& out, int count = -1) {
     j.set("line", "icon").set("kind", kind).set("id", icon.getTag()).set("opacity", icon.getOpacity());
     setPair(j, "screen", designCentre(&icon));
     setOrNull(j, "cooldown", charge.has_value(), charge ? charge->percent : 0);
     setOrNull(j, "charge", charge.has_value(), charge ? charge->seconds : 0);
+    setOrNull(j, "count", count >= 0, count);
     j.appendTo(out);
+}
+
+// The strip's next-wave part while it shows: the early-call button and the
+// next wave's enemies with their counts.
+void nextWaveIconLines(const Battle& b, JsonLine& j, std::string& out) {
+    if (b.hud->callWaveButton && b.hud->callWaveButton->isVisible())
+        iconLine(*b.hud->callWaveButton, "callWave", std::nullopt, j, out);
+    if (!b.hud->wavePreview) return;
+    for (const NextWaveEnemy& enemy : NextWaveCall(*b.model).preview()) {
+        const fw::Node* icon = b.hud->wavePreview->getChildByTag(enemy.id);
+        if (icon) iconLine(*icon, "nextEnemy", std::nullopt, j, out, enemy.count);
+    }
 }
 
 void iconLines(const Battle& b, JsonLine& j, std::string& out) {
@@ -270,6 +287,7 @@ void iconLines(const Battle& b, JsonLine& j, std::string& out) {
         }
         iconLine(*box, "skill", charge, j, out);
     }
+    nextWaveIconLines(b, j, out);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "game/data/LevelXmlParse.h"
 
+#include <algorithm>
+
 #include "game/data/XmlAssetReader.h"
 #include "platform/base/Log.h"
 
@@ -42,6 +44,9 @@ void LevelXmlParse::readLevel(const fw::SaxAttributes& a) {
     level.useShield = xmlInt(a.get("useShield"));
     level.moneyRegenRate = xmlFloat(a.get("moneyRegenRate"));
     level.mapName = "map/" + std::string(a.get("mapName"));
+    // A negative figure would charge for the call; it reads as none.
+    level.earlyCallGold = std::max(
+        0.0f, static_cast<float>(a.getDouble("earlyCallGold", LevelAttribute::kDefaultEarlyCallGold)));
     level.exprience = xmlInt(a.get("exprience"));
     level.diamond = xmlInt(a.get("diamond"));
     level.waveArray.emplace();

@@ -108,9 +108,10 @@ struct SnapshotColumn {
 // started), the skills' charge and the money buildings' payment timers
 // (both started empty), and of the battle's time the seconds an earlier end
 // (a defeat before a revive) already added to the level's time (an older
-// snapshot counted none), and the time since the last money regeneration
-// tick.
-inline constexpr std::array<SnapshotColumn, 7> kSnapshotClockColumns = {{
+// snapshot counted none), the time since the last money regeneration tick,
+// and whether the next wave was called and has not started yet (an older
+// snapshot had no early call).
+inline constexpr std::array<SnapshotColumn, 8> kSnapshotClockColumns = {{
     {"tb_running_realdata", "waveTimer", "float default -7"},
     {"tb_running_realdata", "countdownLeft", "float default -1"},
     {"tb_running_realdata", "skill1Charge", "float default 0"},
@@ -119,6 +120,7 @@ inline constexpr std::array<SnapshotColumn, 7> kSnapshotClockColumns = {{
     {"tb_running_realdata", "timeCounted", "float default 0"},
     // An older battle continues at the start of a money regeneration tick.
     {"tb_running_realdata", "moneyRegenElapsed", "float default 0"},
+    {"tb_running_realdata", "waveCalled", "integer default 0"},
 }};
 
 }  // namespace game_db_schema

@@ -27,6 +27,7 @@ void LevelAttribute::initField() {
     resourseMax = useShield = initMoney = moneyRegen = 0;
     moneyRegenRate = 0;
     mapName.clear();
+    earlyCallGold = kDefaultEarlyCallGold;
     waveArray.reset();
     currentWaveIndex = 0;
     levelState = 0;

@@ -58,6 +58,10 @@ public:
 
 class LevelAttribute : public fw::Ref {
 public:
+    // Gold per second of the between-waves countdown a player skips by
+    // calling the next wave early, when the level file names none.
+    static constexpr float kDefaultEarlyCallGold = 1.0f;
+
     LevelAttribute() { initField(); }
     [[nodiscard]] static LevelAttribute* create() { return fw::autoreleased(new LevelAttribute()); }
     void initField();  // 0 / empty / no waves
@@ -73,10 +77,11 @@ public:
     int moneyRegen{};        // money per regeneration tick
     float moneyRegenRate{};  // seconds per tick
     std::string mapName;     // "map/<mapName attribute>"
+    float earlyCallGold{};   // gold per second skipped by an early call of the next wave
     std::optional<fw::Vector<Wave>> waveArray;
     int currentWaveIndex{};  // 0-based index of the running wave
     int levelState{};        // 0 running, 1 won, -1 lost
-    bool skipCountdown{};    // the countdown to the next wave has run out
+    bool skipCountdown{};    // the countdown to the next wave has run out, or the player called the wave
     int exprience{};         // experience reward
     int diamond{};           // diamond reward
 };

@@ -68,6 +68,7 @@ void LevelRunningData::initField() {
     hurdle = wave = gold = playingWave = killSoldierNum = 0;
     time = addDiamond = addExperience = moneyRegenElapsed = 0;
     waveTimer = skill1Charge = skill2Charge = timeCounted = 0;
+    waveCalled = false;
     countdownLeft = -1;
     dramaShown = false;
     diffculty = 0;

@@ -80,7 +80,8 @@ struct RealData {
     float countdownLeft = -1;
     float skill1Charge = 0;
     float skill2Charge = 0;
-    float timeCounted = 0;  // of `time`, seconds already added to the level's time
+    float timeCounted = 0;    // of `time`, seconds already added to the level's time
+    bool waveCalled = false;  // the next wave was called (early or by the countdown) and has not started
     // Battle seconds since the last money regeneration tick.
     float moneyRegenElapsed = 0;
 };
@@ -105,6 +106,7 @@ public:
     float skill1Charge{};
     float skill2Charge{};
     float timeCounted{};  // as in RealData
+    bool waveCalled{};    // as in RealData
     float addDiamond{};
     float addExperience{};
     int killSoldierNum{};

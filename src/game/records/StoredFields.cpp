@@ -405,6 +405,7 @@ const Fields<RealData>& fieldsOf<RealData>() {
         {"skill2Charge", &D::skill2Charge, kState},
         {"timeCounted", &D::timeCounted, kState},
         {"moneyRegenElapsed", &D::moneyRegenElapsed, kState},
+        {"waveCalled", &D::waveCalled, kState},
     };
     return all;
 }

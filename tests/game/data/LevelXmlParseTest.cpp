@@ -74,6 +74,27 @@ TEST_F(LevelXmlParseTest, WellFormedLevel) {
     EXPECT_FALSE(second->dialogs.has_value());
 }
 
+// The gold an early call of the next wave pays per second skipped: the
+// level's own figure, the default without one, none for a negative one.
+TEST_F(LevelXmlParseTest, EarlyCallGoldPerSecond) {
+    const struct {
+        const char* attribute;
+        float gold;
+    } cases[] = {
+        {"", LevelAttribute::kDefaultEarlyCallGold},
+        {R"(earlyCallGold="2.5")", 2.5f},
+        {R"(earlyCallGold="0")", 0},
+        {R"(earlyCallGold="-3")", 0},
+        {R"(earlyCallGold="lots")", LevelAttribute::kDefaultEarlyCallGold},
+    };
+    for (const auto& c : cases) {
+        LevelAttribute* l = parse(std::string("<level mapName=\"map1.tmx\" ") + c.attribute +
+                                  "><wave spacetime=\"5\"/></level>");
+        ASSERT_NE(l, nullptr) << c.attribute;
+        EXPECT_FLOAT_EQ(l->earlyCallGold, c.gold) << c.attribute;
+    }
+}
+
 TEST_F(LevelXmlParseTest, ElementsOutOfPlace) {
     LevelAttribute* l = parse(R"(<root>
   <troops/><troop id="9" count="1"/><dialogs/><dialog id="9" content="lost"/>

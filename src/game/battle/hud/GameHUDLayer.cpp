@@ -148,6 +148,7 @@ bool GameHUDLayer::init() {
     if (model->hudOffset == fw::Point()) model->hudOffset = fw::Point(0, 100 * model->scale.height);
     initButton();
     initLabel();
+    initNextWave();
     initActor();
     initPauseSign();
     // Single touches, behind every menu, passed on to the map layer.
@@ -168,6 +169,9 @@ void GameHUDLayer::onEnter() {
     listenToGold();
     redrawMoney(model->gold);
     iconsStale_ = true;
+    // The strip as the battle stands (a continued one is in its countdown
+    // already), not a second later.
+    redrawStrip();
 }
 
 void GameHUDLayer::onExit() {
@@ -240,10 +244,11 @@ void GameHUDLayer::initLabel() {
         waveLabel->setPosition(kit::designPoint(m, 37, waveLabel->getContentSize().height * 0.5f + 436));
         addChild(waveLabel, 1);
     }
-    // The countdown runs but stays off the screen.
+    // The countdown's seconds; placed and shown by layoutNextWave while it
+    // runs towards another wave.
     countdownLabel = textLabel("", 18 * m->minScale, kInfoColor);
     if (countdownLabel) {
-        countdownLabel->setPosition(37 * m->scale.width, 10000);
+        countdownLabel->setVisible(false);
         addChild(countdownLabel, 1);
     }
 
@@ -276,13 +281,32 @@ void GameHUDLayer::initLabel() {
 }
 
 void GameHUDLayer::updateRemainTroop(float dt) {
+    const int shown = placeRemainTroops();
+    if (!anyTroopLeft()) runWaveCountdown();
+    finishStrip(shown);
+}
+
+void GameHUDLayer::redrawStrip() {
+    finishStrip(placeRemainTroops());
+}
+
+bool GameHUDLayer::anyTroopLeft() const {
+    for (const auto& [id, troops] : model->remainTroops) {
+        long remaining = 0;
+        for (const TroopNode* troop : troops) remaining += troop->count - troop->genCount;
+        if (remaining > 0) return true;
+    }
+    return false;
+}
+
+// The icons and counts of what is still to come of the current wave; how
+// many are shown.
+int GameHUDLayer::placeRemainTroops() {
     DataModel* m = model;
     int shown = 0;
-    bool anyLeft = false;  // also when an icon cannot be shown
     for (auto& [id, troops] : m->remainTroops) {
         long remaining = 0;
         for (const TroopNode* troop : troops) remaining += troop->count - troop->genCount;
-        anyLeft = anyLeft || remaining > 0;
         EnemyAttribute* enemy = m->getEnemyAttribute(id);
         if (!enemy) continue;
         auto* icon = static_cast<fw::Sprite*>(troopStrip->getChildByTag(id + kTroopIconTag));
@@ -293,18 +317,13 @@ void GameHUDLayer::updateRemainTroop(float dt) {
             continue;
         }
         if (!icon) {
-            const std::string frame = enemy->photo.empty() ? enemy->key + "-information.png" : enemy->photo;
-            icon = kit::frameSprite(frame);
+            icon = makeTroopIcon(enemy);
             if (!icon) continue;
-            icon->setScale(m->minScale);
-            icon->setAnchorPoint({0, 0});
             troopStrip->addChild(icon, 0, id + kTroopIconTag);
         }
         if (!count) {
-            count = textLabel("", 20, fw::colors::white);
+            count = makeTroopCount();
             if (!count) continue;
-            count->setScale(m->minScale);
-            count->setAnchorPoint({1, 0});
             troopStrip->addChild(count, 1, id + kTroopCountTag);
         }
         if (m->troopIconWidth == 0) m->troopIconWidth = icon->getContentSize().width * m->minScale;
@@ -313,11 +332,36 @@ void GameHUDLayer::updateRemainTroop(float dt) {
         count->setString(decimal(remaining));
         ++shown;
     }
+    return shown;
+}
+
+// After the `shown` icons of this wave, the next wave's part; the bar
+// reaches 10 past the last of them.
+void GameHUDLayer::finishStrip(int shown) {
+    DataModel* m = model;
+    const float end = layoutNextWave(static_cast<float>(shown) * m->troopIconWidth + 74);
     if (troopBar && troopBar->getContentSize().width > 0) {
-        const float width = (static_cast<float>(shown) * m->troopIconWidth + 84) * m->scale.width;
+        const float width = (end + 10) * m->scale.width;
         troopBar->setScaleX(width / troopBar->getContentSize().width);
     }
-    if (!anyLeft) runWaveCountdown();
+}
+
+fw::Sprite* GameHUDLayer::makeTroopIcon(const EnemyAttribute* enemy) const {
+    if (!enemy) return nullptr;
+    fw::Sprite* icon =
+        kit::frameSprite(enemy->photo.empty() ? enemy->key + "-information.png" : enemy->photo);
+    if (!icon) return nullptr;
+    icon->setScale(model->minScale);
+    icon->setAnchorPoint({0, 0});
+    return icon;
+}
+
+fw::LabelTTF* GameHUDLayer::makeTroopCount() const {
+    fw::LabelTTF* count = textLabel("", 20, fw::colors::white);
+    if (!count) return nullptr;
+    count->setScale(model->minScale);
+    count->setAnchorPoint({1, 0});
+    return count;
 }
 
 // Everything of the current wave has spawned: count down its spacetime in
@@ -326,7 +370,9 @@ void GameHUDLayer::updateRemainTroop(float dt) {
 // at the chosen speed, so the countdown does too.
 namespace {
 // The clock the between-waves countdown counts on: the battle's, in seconds.
-double countdownNow() { return DataModel::getModel()->battleTime; }
+double countdownNow() {
+    return DataModel::getModel()->battleTime;
+}
 }  // namespace
 
 void GameHUDLayer::runWaveCountdown() {
@@ -639,6 +685,7 @@ void GameHUDLayer::updateActor(float dt) {
     }
     stepFold();
     showPaused();
+    refreshNextWaveFigures();
     if (model->isLevelOver && !model->isLevelEndShown) genLevelEndDialog(nullptr);
 }
 
@@ -666,6 +713,7 @@ bool GameHUDLayer::ccTouchBegan(fw::Touch* touch) {
     // One drag at a time; a touch that starts none is left to the map (the
     // HUD never swallows).
     if (dragSprite || !model->gameLayer) return false;
+    if (noteEnemyAt(touch->getLocation())) return false;
     fw::Sprite* icon = pickableAt(touch->getLocation());
     if (!icon) return false;
     genMoveSprite(icon);

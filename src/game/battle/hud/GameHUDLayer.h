@@ -12,6 +12,8 @@
 //                            menu, wave dialogs, level end, revive)
 //   GameHUDPause.cpp         the pause sign, the toggle's picture, the
 //                            back key
+//   GameHUDWaveCall.cpp      the troop strip's next-wave timer, preview
+//                            and early-call button
 //
 // The HUD is the model's `hudLayer` while its battle scene exists
 // (BattleHudLayer is what the code below the battle sees of it). Its money
@@ -31,6 +33,7 @@
 #include "platform/ui/MenuItem.h"
 
 class Actor;
+class EnemyAttribute;
 class MySkillAttribute;
 class Wave;
 
@@ -69,6 +72,9 @@ public:
     void updateWaveCount() override;
     void updateActor(float dt);
     void updateRemainTroop(float dt);
+    // The troop strip laid out as the battle stands, without running the
+    // countdown.
+    void redrawStrip();
     void initButton();
     void initLabel();
     void initActor();
@@ -89,6 +95,18 @@ public:
     // Runs a saved countdown on with `left` seconds; a negative `left`
     // leaves it unstarted.
     static void resumeCountdown(Wave* wave, float left);
+
+    // [SECTION] Next wave (GameHUDWaveCall.cpp)
+    // While the countdown between waves runs: its seconds, the call button
+    // and the next wave's enemies with their counts, laid out in the strip
+    // from design x `fromX`; returns the design x past the last of them.
+    float layoutNextWave(float fromX);
+    void onCallWaveClick(fw::Ref* sender);
+    // A tap on a previewed enemy names it with its hit points and speed
+    // (true); any other tap hides that note (false).
+    bool noteEnemyAt(const fw::Point& world);
+    void fitNotePlate();
+    void refreshNextWaveFigures();
 
     // [SECTION] Dragging
     bool ccTouchBegan(fw::Touch* touch) override;
@@ -170,7 +188,11 @@ public:
     bool cancelArea = false;   // the dragged skill is over the skill boxes
 
     // [SECTION] Implementation helpers (GameHUDLayer.cpp)
-    fw::Node* troopStrip = nullptr;  // remaining-troop icons (tag id + 1000) and counts (tag id + 20)
+    fw::Node* troopStrip = nullptr;          // remaining-troop icons (tag id + 1000) and counts (tag id + 20)
+    fw::Node* wavePreview = nullptr;         // the next wave's icons (tag: enemy type id) and counts
+    fw::MenuItem* callWaveButton = nullptr;  // calls the next wave early; shown while the call is open
+    fw::LabelTTF* callBonusLabel = nullptr;  // "+N": the gold the call pays now, beside the button
+    fw::LabelTTF* enemyNote = nullptr;       // name, hit points and speed of a tapped previewed enemy
 
 private:
     // Starts listening to the model's gold (once).
@@ -179,6 +201,15 @@ private:
     int goldListener_ = 0;    // handle of the money label's gold listener, 0 = none
     bool iconsStale_ = true;  // the money changed since the palette icons were last lit or dimmed
 
+    void initNextWave();
+    // Whether any troop of the current wave has enemies left to spawn.
+    [[nodiscard]] bool anyTroopLeft() const;
+    int placeRemainTroops();
+    void finishStrip(int shown);
+    // A strip icon of the enemy type (its information picture, anchored at
+    // its lower-left corner) and the count beside one; null when missing.
+    [[nodiscard]] fw::Sprite* makeTroopIcon(const EnemyAttribute* enemy) const;
+    [[nodiscard]] fw::LabelTTF* makeTroopCount() const;
     // The countdown between waves (every second while nothing is left to
     // spawn in the current wave).
     void runWaveCountdown();

@@ -13,10 +13,12 @@ constexpr int kZMapLayer = 1;
 constexpr int kZHud = 1000;
 
 // A continued battle's clocks as they stood when it was left: the wave
-// timer, the countdown between waves and the skills' charge.
+// timer, the countdown between waves (and a call of the next wave, so an
+// early call is neither lost nor paid twice) and the skills' charge.
 void restoreClocks(const LevelRunningData& saved, DataModel& model, MainGameLayer& map, GameHUDLayer* hud) {
     map.waveTimer = saved.waveTimer;
     GameHUDLayer::resumeCountdown(model.currentWave.get(), saved.countdownLeft);
+    if (model.currentLevelAttr) model.currentLevelAttr->skipCountdown = saved.waveCalled;
     if (!hud) return;
     hud->setSkillCharge(1, saved.skill1Charge);
     hud->setSkillCharge(2, saved.skill2Charge);

@@ -187,6 +187,7 @@ void SaveOrReadRunUtil::saveClocks(RealData& row) const {
     const GameHUDLayer* hud = GameHUDLayer::current();
     row.skill1Charge = hud ? hud->skillCharge(1) : 0;
     row.skill2Charge = hud ? hud->skillCharge(2) : 0;
+    row.waveCalled = model->currentLevelAttr && model->currentLevelAttr->skipCountdown;
 }
 
 void SaveOrReadRunUtil::saveEnemies() {
@@ -333,6 +334,7 @@ void SaveOrReadRunUtil::readRealData() {
     header->skill1Charge = row->skill1Charge;
     header->skill2Charge = row->skill2Charge;
     header->timeCounted = row->timeCounted;
+    header->waveCalled = row->waveCalled;
     header->addDiamond = row->addDiamond;
     header->addExperience = row->addExperience;
     header->killSoldierNum = row->killSoldierNum;

@@ -60,6 +60,10 @@ Wave* UnitFactory::getNextWave() {
 
 // [SECTION] Enemies
 
+int UnitFactory::spawnedHitPoints(int base, float rate, int difficulty) {
+    return static_cast<int>(static_cast<float>(base) * rate * difficultyFactor(difficulty));
+}
+
 void UnitFactory::addEnemy(fw::Node* layer, int path, TroopNode* troop) {
     if (!layer || !troop) return;
     EnemyAttribute* attribute = model_->getEnemyAttribute(troop->id);
@@ -71,8 +75,7 @@ void UnitFactory::addEnemy(fw::Node* layer, int path, TroopNode* troop) {
     Enemy* enemy = takeFromPool(model_, attribute, layer);
     if (!enemy) return;
     enemy->setAttr(attribute, lane->wayPoints, start);
-    const int scaled = static_cast<int>(static_cast<float>(enemy->maxHitPoints) * troop->rate *
-                                        difficultyFactor(model_->difficulty));
+    const int scaled = spawnedHitPoints(enemy->maxHitPoints, troop->rate, model_->difficulty);
     enemy->maxHitPoints = scaled;
     enemy->hitPoints = static_cast<float>(scaled);
     troop->genCount += 1;

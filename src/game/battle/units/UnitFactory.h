@@ -39,6 +39,9 @@ public:
     [[nodiscard]] Wave* getNextWave();
 
     // [SECTION] Enemies
+    // The hit points an enemy of `base` maximum enters with: the troop's
+    // `rate` times the difficulty's factor (1.0, 1.2, 1.5 for 1, 2, 3).
+    [[nodiscard]] static int spawnedHitPoints(int base, float rate, int difficulty);
     // One enemy of the troop's type on a random lane of `path`, its health
     // scaled by the troop's rate and the difficulty; counts the troop's
     // spawn. Nothing without a layer, troop, type or lane.

@@ -3,6 +3,7 @@
 // strip with the countdown between waves, and the control panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "HudFixture.h"
@@ -376,7 +377,8 @@ TEST_F(GameHUD, TheTroopStripCountsWhatIsStillToComeThenTheCountdownCallsTheNext
                 types * model->troopIconWidth + 84, 0.01f);
 
     // Everything spawned: the icons go and the countdown runs on the battle's
-    // clock from the first tick.
+    // clock from the first tick; the strip then holds the next wave's part,
+    // and its bar ends 10 past the rightmost of it.
     for (auto& entry : model->remainTroops) {
         for (TroopNode* troop : entry.second) troop->genCount = troop->count;
     }
@@ -385,8 +387,13 @@ TEST_F(GameHUD, TheTroopStripCountsWhatIsStillToComeThenTheCountdownCallsTheNext
     hud->updateRemainTroop(1);
     EXPECT_EQ(hud->troopStrip->getChildByTag(typeId + 20), nullptr);
     EXPECT_EQ(hud->troopStrip->getChildByTag(typeId + 1000), nullptr);
-    EXPECT_NEAR(hud->troopBar->getContentSize().width * hud->troopBar->getScaleX(), 84, 0.01f);
+    float right = 0;
+    for (const fw::Node* part : hud->wavePreview->getChildren())
+        right = std::max(right, part->boundingBox().getMaxX());
+    ASSERT_GT(right, 84) << "the next wave's enemies are in the strip";
+    EXPECT_NEAR(hud->troopBar->getContentSize().width * hud->troopBar->getScaleX(), right + 10, 0.01f);
     EXPECT_TRUE(wave->countdownStarted);
+    EXPECT_EQ(hud->countdownLabel->getString(), "24 s") << "the full countdown from its first second";
     const struct {
         float after;  // battle seconds since the countdown began
         std::string shown;

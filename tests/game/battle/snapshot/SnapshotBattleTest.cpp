@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/battle/BattleDump.h"
+#include "game/battle/hud/NextWaveCall.h"
 #include "game/battle/snapshot/SaveOrReadRunUtil.h"
 #include "game/battle/units/Enemy.h"
 #include "game/battle/units/MyUnits.h"
@@ -32,14 +33,22 @@ protected:
 
     static SaveOrReadRunUtil* snapshot() { return SaveOrReadRunUtil::getUtil(); }
 
-    // Frames until `enemies` are on the field; wave dialogs are read at once.
-    bool runUntilEnemies(std::size_t enemies) {
+    // Frames until `done` (at most `seconds`); wave dialogs are read at once.
+    template <class F>
+    bool runReading(F done, float seconds) {
         return runUntil(
             [&] {
                 if (model->gameState == 2) util->doResumeGame(nullptr);
-                return model->enemies.size() >= enemies;
+                return done();
             },
-            120);
+            seconds);
+    }
+    // Frames until `enemies` are on the field.
+    bool runUntilEnemies(std::size_t enemies) {
+        return runReading([&] { return model->enemies.size() >= enemies; }, 120);
+    }
+    bool runUntilCountdown() {
+        return runReading([&] { return model->currentWave->countdownStarted; }, 90);
     }
 
     PointNode* freePoint(int kind) const {
@@ -256,15 +265,29 @@ TEST_F(SnapshotBattle, MidWaveTheTroopsAndPaymentsRunOnFromWhereTheyStood) {
 
 TEST_F(SnapshotBattle, DuringTheCountdownItRunsOnFromWhereItStood) {
     expectContinuedAsLeft([&] {
-        ASSERT_TRUE(runUntil(
-            [&] {
-                if (model->gameState == 2) util->doResumeGame(nullptr);
-                return model->currentWave->countdownStarted;
-            },
-            90));
+        ASSERT_TRUE(runUntilCountdown());
         frames(150);
         ASSERT_GT(GameHUDLayer::countdownLeft(model->currentWave.get()), 0.0f);
     });
+}
+
+// The next wave called early and the battle left before it came: the
+// continued battle brings it at the next wave tick and does not offer (or
+// pay) the call again.
+TEST_F(SnapshotBattle, AWaveCalledEarlyIsNeitherLostNorPaidTwice) {
+    int gold = 0;
+    expectContinuedAsLeft([&] {
+        ASSERT_TRUE(runUntilCountdown());
+        frames(60);
+        ASSERT_TRUE(NextWaveCall(*model).isOpen());
+        GameHUDLayer::current()->onCallWaveClick(nullptr);
+        ASSERT_TRUE(model->currentLevelAttr->skipCountdown);
+        gold = model->gold;
+    });
+    EXPECT_EQ(model->gold, gold);
+    EXPECT_FALSE(NextWaveCall(*model).isOpen());
+    const int index = model->currentLevelAttr->currentWaveIndex;
+    EXPECT_TRUE(runReading([&] { return model->currentLevelAttr->currentWaveIndex == index + 1; }, 1));
 }
 
 TEST_F(SnapshotBattle, AReadySkillStaysReadyAndAChargingOneKeepsItsCharge) {
