@@ -119,13 +119,26 @@ void LevelEndLayer::initDialog() {
     results = computeResults(model);
     recordResults();
     buildPanel();
-    if (model->currentLevelAttr && model->currentLevelAttr->levelState == kLevelWon) {
+    const bool won = model->currentLevelAttr && model->currentLevelAttr->levelState == kLevelWon;
+    if (won) {
         buildVictory();
     } else {
         buildDefeat();
     }
     buildGeneral();
     buildButtons();
+    playEndSound(won);
+}
+
+// The end sounds once, when its result is first shown; not again when the
+// revive offer is turned down and the same result comes back.
+void LevelEndLayer::playEndSound(bool won) {
+    if (!appliedHere) return;
+    if (won) {
+        util->playVictoryEffect();
+    } else {
+        util->playDefeatEffect();
+    }
 }
 
 void LevelEndLayer::recordResults() {

@@ -73,4 +73,6 @@ private:
     void buildDefeat();
     void buildGeneral();
     void buildButtons();
+    // The victory or defeat sound (under the sound toggle).
+    void playEndSound(bool won);
 };
