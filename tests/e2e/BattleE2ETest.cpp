@@ -461,7 +461,7 @@ TEST(BattleE2E, TheWonBattleSoundsItsFallenAndThenItsVictory) {
     ASSERT_EQ(run.code, 0) << run.err;
     std::vector<std::string> effects;
     for (const json& line : run.lines) {
-        if (line.value("kind", "") == "call" && line.value("op", "") == "playEffect")
+        if (line.contains("op") && line["op"] == "playEffect")
             effects.push_back(line.value("file", ""));
     }
     const auto isCry = [](const std::string& file) { return file.ends_with("-die.mp3"); };
