@@ -167,8 +167,9 @@ void Actor::createHealthBar(fw::Node* layer, const char* barFrame, const char* b
         healthBar->setPercentage(100);
     }
     const fw::Point at{getPositionX(), getPositionY() + getContentSize().height / 2 + kBarFirstLift};
+    // The back first: at the same z-order the bar added after it shows on top.
     for (fw::Node* node :
-         {static_cast<fw::Node*>(healthBar.get()), static_cast<fw::Node*>(healthBarBack.get())}) {
+         {static_cast<fw::Node*>(healthBarBack.get()), static_cast<fw::Node*>(healthBar.get())}) {
         if (!node) continue;
         node->setPosition(at);
         node->setVisible(false);

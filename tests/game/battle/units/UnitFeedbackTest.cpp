@@ -3,6 +3,7 @@
 // and an upgraded unit wears its level. On the real level 1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "game/battle/skills/SampleAction.h"
@@ -179,6 +180,14 @@ TEST_F(UnitFeedback, HealthBarsAreGreenForThePlayersSideAndRedForTheEnemies) {
         ASSERT_NE(c.unit->healthBar, nullptr);
         ASSERT_NE(cached(c.bar), nullptr);
         EXPECT_TRUE(c.unit->healthBar->getSprite()->isFrameDisplayed(cached(c.bar)));
+        // Drawn over its dark back, not hidden under it.
+        const auto& drawn = map()->getChildren();
+        const auto bar = std::find(drawn.begin(), drawn.end(), c.unit->healthBar.get());
+        const auto back = std::find(drawn.begin(), drawn.end(), c.unit->healthBarBack.get());
+        ASSERT_NE(bar, drawn.end());
+        ASSERT_NE(back, drawn.end());
+        EXPECT_EQ(c.unit->healthBar->getZOrder(), c.unit->healthBarBack->getZOrder());
+        EXPECT_GT(bar - drawn.begin(), back - drawn.begin());
     }
 }
 
