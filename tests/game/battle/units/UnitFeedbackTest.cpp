@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "QuietBattle.h"
 #include "game/battle/skills/SampleAction.h"
 #include "game/battle/units/Enemy.h"
 #include "game/battle/units/FloatingPictures.h"
@@ -13,52 +14,17 @@
 #include "game/records/LevelAttribute.h"
 #include "game/records/PathNodes.h"
 #include "platform/audio/RecordingAudioEngine.h"
-#include "support/BattleFixture.h"
 
 namespace {
 
-class UnitFeedback : public swtest::BattleFixture {
-protected:
+class UnitFeedback : public unitstest::QuietBattle {
+public:
     void SetUp() override {
-        swtest::BattleFixture::SetUp();
-        if (IsSkipped()) return;
-        ASSERT_TRUE(startBattle(1));
-        // No story stops the clock and no wave comes: the test's units are
-        // the whole fight.
-        for (Wave* wave : *model->currentLevelAttr->waveArray) {
-            wave->dramaShown = true;
-            wave->dialogs.reset();
-            if (wave->troops)
-                for (TroopNode* troop : *wave->troops) troop->genCount = troop->count;
-        }
-        frames(1);
-        ASSERT_EQ(model->gameState, 1);
+        unitstest::QuietBattle::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         model->setGold(100000);
     }
 
-public:
-    // An enemy from the pool on the map's first route, held still.
-    Enemy* stillEnemy() {
-        fw::RefPtr<TroopNode> troop = TroopNode::create();
-        troop->id = 1;
-        troop->rate = 1;
-        troop->count = 10;
-        util->addEnemy(map(), model->bigPaths.begin()->first, troop.get());
-        if (model->enemies.empty()) return nullptr;
-        auto* foe = static_cast<Enemy*>(model->enemies.back());
-        foe->unscheduleAllSelectors();
-        foe->stopAllActions();
-        return foe;
-    }
-    // The first free point of the kind, as map pixels.
-    [[nodiscard]] fw::Point freePoint(int kind) const {
-        for (fw::Ref* ref : model->pointNodes) {
-            auto* point = static_cast<PointNode*>(ref);
-            if (point->kind == kind) return util->PostionFromTile(point->tile);
-        }
-        ADD_FAILURE() << "no free point of kind " << kind;
-        return {};
-    }
     Actor* placeSoldier() {
         util->addMySolider(freePoint(PointNode::kSoldierFree), model->selectSoldiers.at(0)->id, map());
         return static_cast<Actor*>(model->myActors.back());
@@ -68,15 +34,6 @@ public:
         return static_cast<Actor*>(model->myActors.back());
     }
 
-    // A hit of the general that kills `unit` at once.
-    void killByAHit(Actor* unit) {
-        Actor* lord = general();
-        ASSERT_NE(lord, nullptr);
-        lord->attackDamage = 1000000;
-        lord->crit = 0;
-        unit->addAttrack(lord);
-        ASSERT_EQ(unit->state, Actor::kStateDead);
-    }
     static fw::RecordingAudioEngine* audio() {
         return dynamic_cast<fw::RecordingAudioEngine*>(fw::AudioEngine::getInstance());
     }
@@ -86,13 +43,6 @@ public:
         for (const auto& call : audio()->calls())
             if (call.op == "playEffect" && call.file == file) ++count;
         return count;
-    }
-    // The floating pictures now on the map.
-    [[nodiscard]] std::vector<SampleAction*> picturesOnMap() const {
-        std::vector<SampleAction*> out;
-        for (fw::Node* child : map()->getChildren())
-            if (auto* picture = dynamic_cast<SampleAction*>(child)) out.push_back(picture);
-        return out;
     }
     static fw::SpriteFrame* cached(const char* name) {
         return fw::SpriteFrameCache::getInstance()->spriteFrameByName(name);
@@ -129,7 +79,7 @@ TEST_F(UnitFeedback, EveryFallenUnitCriesAndLeavesAShortPictureOfItself) {
 
             // Beside it a kill may show its gold.
             fw::RefPtr<SampleAction> body;
-            for (SampleAction* picture : picturesOnMap())
+            for (SampleAction* picture : onMap<SampleAction>())
                 if (picture->isFrameDisplayed(look)) body = picture;
             ASSERT_NE(body, nullptr) << "a picture shows the unit as it fell";
             EXPECT_EQ(body->getPosition(), at);
@@ -148,14 +98,14 @@ TEST_F(UnitFeedback, APictureOfAFallenUnitComesBackAsAPlainOne) {
     ASSERT_NE(foe, nullptr);
     foe->setFlipX(true);
     foe->addDeathPicture();
-    ASSERT_EQ(picturesOnMap().size(), 1u);
-    fw::RefPtr<SampleAction> body = picturesOnMap().front();
+    ASSERT_EQ(onMap<SampleAction>().size(), 1u);
+    fw::RefPtr<SampleAction> body = onMap<SampleAction>().front();
     EXPECT_TRUE(body->isFlipX()) << "it faces as the unit did";
     ASSERT_TRUE(runUntil([&] { return body->getParent() == nullptr; }, 2));
     ASSERT_NE(general(), nullptr);
     general()->addCrit({300, 200});
-    ASSERT_EQ(picturesOnMap().size(), 1u);
-    EXPECT_EQ(picturesOnMap().front(), body.get()) << "the idle one came back";
+    ASSERT_EQ(onMap<SampleAction>().size(), 1u);
+    EXPECT_EQ(onMap<SampleAction>().front(), body.get()) << "the idle one came back";
     EXPECT_EQ(body->getColor(), (fw::Color3B{255, 255, 255}));
     EXPECT_FALSE(body->isFlipX());
     EXPECT_EQ(map()->floatingPictures.size(), 1u);
