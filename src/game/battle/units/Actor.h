@@ -22,11 +22,11 @@
 // Reuse: a unit keeps its attack sequence, its projectile sprite with the
 // flight's actions and its attack sound's file name, and re-runs them for
 // each attack, so a fight in its steady state allocates nothing; its death
-// cry's file name is kept the same way and its death picture comes from
-// the battle's pool. The kept
-// call-backs hold the unit unretained: the attack runs on the unit itself
-// (the action manager keeps it alive meanwhile) and the flight is stopped
-// whenever the unit leaves the field or goes away.
+// cry's file name is kept the same way, and its death picture comes from
+// the battle's pool. The kept call-backs hold the unit unretained: the
+// attack runs on the unit itself (the action manager keeps it alive
+// meanwhile) and the flight is stopped whenever the unit leaves the field
+// or goes away.
 #pragma once
 
 #include <array>
