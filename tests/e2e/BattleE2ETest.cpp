@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -477,6 +478,32 @@ TEST(BattleE2E, DumpedPositionsAreWhereScriptsTouchOnALargerWindow) {
     const GameRun tapped = runGame(dir, "d", start + moves.str() + tap.str(), window);
     ASSERT_EQ(tapped.code, 0) << tapped.err;
     EXPECT_EQ(battleDumps(tapped).at(1).front()["dialog"], "unitMenu");
+}
+
+// What a player hears of the battle the win script plays, as `dump audio`
+// reports it (a dump after each wait: the engine keeps only its latest
+// calls): the fallen units' cries, then the victory once; no defeat.
+TEST(BattleE2E, TheWonBattleSoundsItsFallenAndThenItsVictory) {
+    swtest::TempDir dir;
+    std::istringstream in(scriptFile("win-level1.txt"));
+    std::string script;
+    for (std::string line; std::getline(in, line);) {
+        script += line + "\n";
+        if (line.rfind("wait ", 0) == 0) script += "dump audio\n";
+    }
+    const GameRun run = runGame(dir, "data", script + "frames 2\ndump audio\n");
+    ASSERT_EQ(run.code, 0) << run.err;
+    std::vector<std::string> effects;
+    for (const json& line : run.lines) {
+        if (line.contains("op") && line["op"] == "playEffect")
+            effects.push_back(line.value("file", ""));
+    }
+    const auto isCry = [](const std::string& file) { return file.ends_with("-die.mp3"); };
+    EXPECT_GE(std::count_if(effects.begin(), effects.end(), isCry), 20) << "level 1 sends dozens of enemies";
+    EXPECT_EQ(std::count(effects.begin(), effects.end(), "sound/victory.mp3"), 1);
+    EXPECT_EQ(std::count(effects.begin(), effects.end(), "sound/defeat.mp3"), 0);
+    const auto victory = std::find(effects.begin(), effects.end(), "sound/victory.mp3");
+    EXPECT_EQ(std::find_if(victory, effects.end(), isCry), effects.end()) << "the victory comes last";
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "game/data/KeyString.h"
 #include "game/online/CCHttpClient.h"
 #include "game/persistence/MyDbUtil.h"
+#include "game/records/PathNodes.h"
 #include "game/security/DataSecurity.h"
 #include "platform/app/Director.h"
 #include "platform/base/Clock.h"
@@ -184,6 +185,26 @@ protected:
     }
 
     [[nodiscard]] MainGameLayer* map() const { return MainGameLayer::current(); }
+    // A hit of the general that kills `unit` at once: state 100, still on
+    // the map until its next frame.
+    void killByAHit(Actor* unit) const {
+        Actor* lord = general();
+        ASSERT_NE(lord, nullptr);
+        lord->attackDamage = 1000000;
+        lord->crit = 0;
+        unit->addAttrack(lord);
+        ASSERT_EQ(unit->state, Actor::kStateDead);
+        ASSERT_NE(unit->getParent(), nullptr);
+    }
+    // The first free point of the kind, as map pixels.
+    [[nodiscard]] fw::Point freePoint(int kind) const {
+        for (fw::Ref* ref : model->pointNodes) {
+            auto* point = static_cast<PointNode*>(ref);
+            if (point->kind == kind) return util->PostionFromTile(point->tile);
+        }
+        ADD_FAILURE() << "no free point of kind " << kind;
+        return {};
+    }
     [[nodiscard]] Actor* enemy(std::size_t i) const { return static_cast<Actor*>(model->enemies.at(i)); }
     [[nodiscard]] Actor* general() const {
         for (fw::Node* n : model->myActors)

@@ -432,7 +432,7 @@ bool AssetBuilder::buildAnimations() {
 }
 
 bool AssetBuilder::buildSounds() {
-    for (const char* name : {"normal-button", "key-button", "next-wave", "skill-kill", "skill-slow-speed"}) {
+    for (const char* name : {"normal-button", "key-button", "next-wave", "skill-kill", "skill-slow-speed", "victory", "defeat"}) {
         if (!writer_.plain(std::string("sound/") + name + ".mp3", SoundSynth::effect(name))) return false;
     }
     for (const std::string& key : keys_.allUnits()) {

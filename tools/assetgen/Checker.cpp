@@ -52,10 +52,10 @@ const std::map<std::string, std::vector<std::string>> kSheetFrames = {
     {"image/loading.plist", {"loading-bg.png", "loading-frame.png", "*loading-label.png", "loading-progress.png"}},
     {"image/gamepage.plist",
      {"game-Luminous-effect.png", "game-Luminous-effect2.png", "game-begin.png", "game-beginpress.png", "game-big.png",
-      "game-bigpress.png", "game-blood.png", "game-blood1.png", "game-bloodbottom.png", "game-bloodbottom1.png", "*game-cancel.png",
+      "game-bigpress.png", "game-blood.png", "game-blood1.png", "game-blood2.png", "game-bloodbottom.png", "game-bloodbottom1.png", "*game-cancel.png",
       "*game-cancelpress.png", "game-circle.png", "*game-crit.png", "game-crown.png", "*game-defeat.png", "game-diamond.png",
       "game-drama.png", "game-exp.png", "game-fast.png", "game-fast2.png", "game-fast3.png", "game-fastpress.png",
-      "game-hurdleinformation.png", "game-information.png", "game-lv.png", "*game-menu.png", "game-menuTransparent-layer.png",
+      "game-hurdleinformation.png", "game-information.png", "game-levelpip.png", "game-lv.png", "*game-menu.png", "game-menuTransparent-layer.png",
       "*game-menupress.png", "game-money.png", "game-moneyinformation.png", "*game-nextlevel.png", "*game-nextlevelpress.png",
       "game-overinfobg.png", "game-pause.png", "game-pausepress.png", "game-point.png", "game-pointright.png", "game-progress.png",
       "game-progressbg.png", "game-progressbox.png", "game-protection.png", "game-protectionlocking.png", "game-protectionpress.png",
@@ -362,8 +362,8 @@ void Checker::checkFiles() {
 }
 
 void Checker::checkSounds() {
-    std::vector<std::string> names = {"normal-button", "key-button", "next-wave", "skill-kill", "skill-slow-speed", "menu-background",
-                                      "game-background"};
+    std::vector<std::string> names = {"normal-button", "key-button", "next-wave", "skill-kill", "skill-slow-speed", "victory",
+                                      "defeat", "menu-background", "game-background"};
     for (const auto* list : {&generals_, &soldiers_, &enemies_}) {
         for (const std::string& k : *list) names.insert(names.end(), {k + "-attrack", k + "-die"});
     }

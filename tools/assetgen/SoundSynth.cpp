@@ -101,6 +101,18 @@ std::vector<std::uint8_t> SoundSynth::effect(const std::string& name) {
         b = buffer(1.0f);
         noiseBurst(b, 0, 1.0f, 0.9f, 4, 0.15f, rnd);
         tone(b, 0, 0.8f, 110, 40, 0.6f, 4, 0);
+    } else if (name == "victory") {
+        // A rising major arpeggio that rings out on its top note.
+        b = buffer(1.3f);
+        const int notes[] = {60, 64, 67, 72};
+        for (int i = 0; i < 4; ++i) tone(b, 0.14f * float(i), i == 3 ? 0.85f : 0.2f, midi(notes[i]), midi(notes[i]), 0.35f, 3, 2);
+        tone(b, 0.42f, 0.85f, midi(48), midi(48), 0.25f, 2.5f, 0);
+    } else if (name == "defeat") {
+        // A falling minor line that sags at its end.
+        b = buffer(1.4f);
+        const int notes[] = {67, 63, 60};
+        for (int i = 0; i < 3; ++i) tone(b, 0.3f * float(i), 0.32f, midi(notes[i]), midi(notes[i]), 0.35f, 3, 1);
+        tone(b, 0.9f, 0.5f, midi(55), midi(53), 0.35f, 3, 1);
     } else {
         b = buffer(0.7f);
         noiseBurst(b, 0, 0.7f, 0.5f, 3, 0.05f, rnd);

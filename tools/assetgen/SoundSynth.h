@@ -14,7 +14,8 @@ public:
     static constexpr int kRate = 22050;
 
     // Interface and battle effects by name: "normal-button", "key-button",
-    // "next-wave", "skill-kill", "skill-slow-speed".
+    // "next-wave", "skill-kill", "skill-slow-speed", and the end of a
+    // battle: "victory", "defeat".
     [[nodiscard]] static std::vector<std::uint8_t> effect(const std::string& name);
     // A unit's attack sound by its weapon (units.txt) and a pitch factor.
     [[nodiscard]] static std::vector<std::uint8_t> attack(const std::string& weapon, float pitch);

@@ -81,6 +81,9 @@ public:
     void playKillSkillEffect();
     void playKillBigSkillEffect();
     void playAttackEffect(const std::string& file);
+    // The end of a battle: its victory or defeat.
+    void playVictoryEffect();
+    void playDefeatEffect();
 
     // [SECTION] Battle clock (battle/scene/UtilClock.cpp)
     // The scheduler's time scale while the battle is frozen.

@@ -16,6 +16,8 @@ constexpr const char* kKeyButton = "sound/key-button.mp3";
 constexpr const char* kNextWave = "sound/next-wave.mp3";
 constexpr const char* kSkillSlow = "sound/skill-slow-speed.mp3";
 constexpr const char* kSkillKill = "sound/skill-kill.mp3";
+constexpr const char* kVictory = "sound/victory.mp3";
+constexpr const char* kDefeat = "sound/defeat.mp3";
 constexpr int kBattleSetupToggleTag = 5;
 
 std::string keyedSound(const char* pattern, const std::string& key) {
@@ -48,12 +50,16 @@ void Util::preloadEffects() {
         audio->preloadEffect(keyedSound("sound/%s-attrack.mp3", general->key));
         audio->preloadEffect(keyedSound("sound/%s-die.mp3", general->key));
     }
-    for (MySoliderAttribute* soldier : model->soldiers)
+    // Every unit that fights also dies with its own cry.
+    for (MySoliderAttribute* soldier : model->soldiers) {
         audio->preloadEffect(keyedSound("sound/%s-attrack.mp3", soldier->key));
-    for (EnemyAttribute* enemy : model->enemyAttrs)
+        audio->preloadEffect(keyedSound("sound/%s-die.mp3", soldier->key));
+    }
+    for (EnemyAttribute* enemy : model->enemyAttrs) {
         audio->preloadEffect(keyedSound("sound/%s-attrack.mp3", enemy->key));
-    audio->preloadEffect(kSkillKill);
-    audio->preloadEffect(kSkillSlow);
+        audio->preloadEffect(keyedSound("sound/%s-die.mp3", enemy->key));
+    }
+    for (const char* effect : {kSkillKill, kSkillSlow, kVictory, kDefeat}) audio->preloadEffect(effect);
 }
 
 void Util::playAttackEffect(const std::string& file) {
@@ -74,6 +80,12 @@ void Util::playKillSkillEffect() {
 }
 void Util::playKillBigSkillEffect() {
     playAttackEffect(kSkillKill);
+}
+void Util::playVictoryEffect() {
+    playAttackEffect(kVictory);
+}
+void Util::playDefeatEffect() {
+    playAttackEffect(kDefeat);
 }
 
 // [SECTION] Settings toggles

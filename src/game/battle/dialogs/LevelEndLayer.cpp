@@ -135,6 +135,18 @@ void LevelEndLayer::initDialog() {
     }
     buildGeneral();
     buildButtons(won);
+    playEndSound(won);
+}
+
+// The end sounds once, when its result is first shown; not again when the
+// revive offer is turned down and the same result comes back.
+void LevelEndLayer::playEndSound(bool won) {
+    if (!appliedHere) return;
+    if (won) {
+        util->playVictoryEffect();
+    } else {
+        util->playDefeatEffect();
+    }
 }
 
 void LevelEndLayer::recordResults() {

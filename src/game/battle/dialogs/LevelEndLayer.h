@@ -74,4 +74,6 @@ private:
     void buildGeneral();
     // Restart, next level (after a victory only) and menu.
     void buildButtons(bool won);
+    // The victory or defeat sound (under the sound toggle).
+    void playEndSound(bool won);
 };

@@ -31,6 +31,12 @@ constexpr float kCritFactor = 3.0f;
 constexpr float kBarHideMargin = 5.0f;
 constexpr int kBarLift = 20;  // bar above the unit while it moves
 constexpr int kBarFirstLift = 3;
+// The death picture: the unit's look, darkened, sinks for its first half
+// and fades in its second while it shrinks to a share of its size.
+constexpr float kDeathHalfSeconds = 0.35f;
+constexpr float kDeathSink = 8.0f;
+constexpr float kDeathShrink = 0.6f;
+constexpr fw::Color3B kDeathTint{120, 40, 40};
 
 // Sheet row -> direction slot: soldiers face diagonally, others straight.
 constexpr int kSoldierRowSlot[kSheetRows] = {Actor::kSlotA, Actor::kSlotC, Actor::kSlotD, Actor::kSlotB};
@@ -161,8 +167,9 @@ void Actor::createHealthBar(fw::Node* layer, const char* barFrame, const char* b
         healthBar->setPercentage(100);
     }
     const fw::Point at{getPositionX(), getPositionY() + getContentSize().height / 2 + kBarFirstLift};
+    // The back first: at the same z-order the bar added after it shows on top.
     for (fw::Node* node :
-         {static_cast<fw::Node*>(healthBar.get()), static_cast<fw::Node*>(healthBarBack.get())}) {
+         {static_cast<fw::Node*>(healthBarBack.get()), static_cast<fw::Node*>(healthBar.get())}) {
         if (!node) continue;
         node->setPosition(at);
         node->setVisible(false);
@@ -236,12 +243,16 @@ void Actor::finishAttack(fw::Node*) {
     if (afterAttackFrame) setDisplayFrame(afterAttackFrame.get());
 }
 
-void Actor::playAttackEffect() {
-    if (attackSoundOf_ != attribute) {
-        attackSound_ = "sound/" + attribute->key + "-attrack.mp3";
-        attackSoundOf_ = attribute;
+const std::string& Actor::KeyedSound::fileFor(const PeopleAttribute* record, const char* suffix) {
+    if (madeFor != record) {
+        file = "sound/" + record->key + suffix;
+        madeFor = record;
     }
-    util->playAttackEffect(attackSound_);
+    return file;
+}
+
+void Actor::playAttackEffect() {
+    util->playAttackEffect(attackSound_.fileFor(attribute, "-attrack.mp3"));
 }
 
 void Actor::beginFiring() {
@@ -361,6 +372,8 @@ void Actor::healthBarLogic(float) {
 }
 
 void Actor::died() {
+    if (attribute) util->playAttackEffect(deathSound_.fileFor(attribute, "-die.mp3"));
+    addDeathPicture();
     updateSelfRemoved();
 }
 
@@ -413,4 +426,16 @@ void Actor::addCrit(const fw::Point& position) {
         pictures->floatPicture(mapLayer(), pictures->critFrameName(), fw::Point{position.x, position.y + 50},
                                fw::Point{0, 80.0f * model->scale.height}, 0.3f, kZFloating);
     if (picture) pictures->grow(picture, 0.5f, 1.5f, 0.3f);
+}
+
+void Actor::addDeathPicture() {
+    FloatingPictures* pictures = floatingPictures();
+    fw::SpriteFrame* look = displayFrame();
+    if (!pictures || !look) return;
+    SampleAction* body = pictures->floatFrame(mapLayer(), look, getPosition(), fw::Point{0, -kDeathSink},
+                                              kDeathHalfSeconds, getZOrder());
+    if (!body) return;
+    body->setColor(kDeathTint);
+    body->setFlipX(isFlipX());
+    pictures->grow(body, getScale(), getScale() * kDeathShrink, 2 * kDeathHalfSeconds);
 }

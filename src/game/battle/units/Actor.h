@@ -3,8 +3,9 @@
 // sprite bound to its attribute record that carries what the units share:
 // the four-direction animation sets, target choice, the attack with a
 // flying projectile, damage with critical hits, skill damage, the health
-// bar, death and removal, the floating gold and crit pictures, and the
-// upgrade, repair, shield and sale services of the unit menu.
+// bar (green for the player's side, red for the enemies), death with its
+// cry and picture, removal, the floating gold and crit pictures, the level
+// pips, and the upgrade, repair, shield and sale services of the unit menu.
 //
 // [SECTION] Index of the implementation files
 //   Actor.cpp          animations, targeting, attack, damage, health bar,
@@ -20,10 +21,12 @@
 //
 // Reuse: a unit keeps its attack sequence, its projectile sprite with the
 // flight's actions and its attack sound's file name, and re-runs them for
-// each attack, so a fight in its steady state allocates nothing. The kept
-// call-backs hold the unit unretained: the attack runs on the unit itself
-// (the action manager keeps it alive meanwhile) and the flight is stopped
-// whenever the unit leaves the field or goes away.
+// each attack, so a fight in its steady state allocates nothing; its death
+// cry's file name is kept the same way, and its death picture comes from
+// the battle's pool. The kept call-backs hold the unit unretained: the
+// attack runs on the unit itself (the action manager keeps it alive
+// meanwhile) and the flight is stopped whenever the unit leaves the field
+// or goes away.
 #pragma once
 
 #include <array>
@@ -118,7 +121,8 @@ public:
     // Every frame: bar position, percentage and visibility; death; looks
     // for a target when it has none.
     void healthBarLogic(float dt);
-    // The unit dies: updateSelfRemoved().
+    // The unit dies: its cry (sound/<key>-die.mp3, under the sound
+    // toggle), its death picture, then updateSelfRemoved().
     void died();
     // Leaves the field: state 100, bars, projectile, target and effect
     // sprites gone, off its parent with cleanup. Subclasses add their own
@@ -132,6 +136,9 @@ public:
     // the battle's pool; none without a battle layer)
     void addOneGold(int amount, const fw::Point& position);
     void addCrit(const fw::Point& position);
+    // The unit's last look where it stands, darkened, sinking, shrinking
+    // and fading out.
+    void addDeathPicture();
 
     // [SECTION] Upgrade, repair, shield and sale (ActorServices.cpp)
     // Prices in battle money (see each).
@@ -145,8 +152,14 @@ public:
     void doRepair(fw::Ref* sender);
     void doShield(fw::Ref* sender);
     void doSell(fw::Ref* sender);
-    // Applies the current level's values; `pay` takes the upgrade price.
+    // Applies the current level's values and shows the level's pips; `pay`
+    // takes the upgrade price.
     void updateAtt(bool pay);
+    // The level on the unit: from level 2 one pip a level in a row above
+    // it, none at level 1. The pips are the unit's children, made on the
+    // first upgrade.
+    void showLevel();
+    [[nodiscard]] const std::array<fw::RefPtr<fw::Sprite>, 3>& levelPips() const { return levelPips_; }
     void initForUpdateSolider();
     void initForUpdateResource();
     void initRepair();
@@ -226,11 +239,20 @@ private:
     // `seconds`.
     fw::Sequence* flightFor(float rotation, float seconds, const fw::Point& aim);
 
+    // A sound file name "sound/<key><suffix>" kept for the record it was
+    // made for (a pooled enemy changes its record).
+    struct KeyedSound {
+        std::string file;
+        const PeopleAttribute* madeFor = nullptr;  // compared only
+        const std::string& fileFor(const PeopleAttribute* record, const char* suffix);
+    };
+
     fw::RefPtr<fw::Animate> attackAnimate_;
     fw::RefPtr<fw::Sequence> attackSequence_;
     Shot shot_;
-    std::string attackSound_;                         // "sound/<key>-attrack.mp3" of attackSoundOf_
-    const PeopleAttribute* attackSoundOf_ = nullptr;  // compared only
+    KeyedSound attackSound_;
+    KeyedSound deathSound_;
+    std::array<fw::RefPtr<fw::Sprite>, 3> levelPips_;
 };
 
 // Distance between two units' positions.

@@ -21,6 +21,9 @@ constexpr float kRepairSeconds = 10.0f;  // a unit at zero is full after this lo
 constexpr float kEffectScale = 1.5f;
 constexpr float kEffectDelay = 0.25f;
 constexpr int kZShieldBottom = 5000;
+constexpr const char* kLevelPip = "game-levelpip.png";
+constexpr float kPipGap = 1.0f;   // between two pips
+constexpr float kPipLift = 2.0f;  // the row's bottom above the unit's top
 // The repair record's cost rate counts in thousandths, so that the price is
 // exact integer arithmetic (a float product lands just under a whole price).
 constexpr std::int64_t kRateUnits = 1000;
@@ -103,7 +106,27 @@ void Actor::updateAtt(bool payPrice) {
         maxHitPoints = newMax;
         initForUpdateSolider();
     }
+    showLevel();
     closeMenu(model);
+}
+
+void Actor::showLevel() {
+    const int shown = level >= 2 ? std::min(level, kMaxLevel) : 0;
+    if (shown > 0 && !levelPips_[0]) {
+        for (fw::RefPtr<fw::Sprite>& pip : levelPips_) {
+            pip = fw::Sprite::createWithSpriteFrameName(kLevelPip);
+            if (pip) addChild(pip.get(), 1);
+        }
+    }
+    const fw::Size size = getContentSize();
+    for (int i = 0; i < kMaxLevel; ++i) {
+        fw::Sprite* pip = levelPips_[static_cast<std::size_t>(i)].get();
+        if (!pip) continue;
+        const float width = pip->getContentSize().width + kPipGap;
+        const float x = size.width / 2 + (static_cast<float>(i) - static_cast<float>(shown - 1) / 2) * width;
+        pip->setPosition(x, size.height + kPipLift + pip->getContentSize().height / 2);
+        pip->setVisible(i < shown);
+    }
 }
 
 void Actor::initForUpdateSolider() {

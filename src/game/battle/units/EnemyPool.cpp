@@ -3,16 +3,23 @@
 // reused: none is deleted while the battle runs.
 #include "game/battle/units/Enemy.h"
 #include "game/data/DataModel.h"
+#include "platform/base/Log.h"
+#include "platform/scene/SpriteFrameCache.h"
 
 namespace {
 
 constexpr int kPoolSizes[] = {35, 20, 20, 20, 5, 20, 5};  // enemy type ids 1..7
 const fw::Point kOffMap{-100, -100};
+// The sheet of the health bars. Each enemy makes its bar once, when it is
+// made; the loaders make the pool before they load the battle's sheets.
+constexpr const char* kBarSheet = "image/gamepage.plist";
 
 }  // namespace
 
 void DataModel::initEnemyPool() {
     if (!enemyPool.empty()) return;
+    if (!fw::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kBarSheet))
+        FW_LOGW("Battle", "sheet '%s' did not load: the enemies show no health bars", kBarSheet);
     for (int id = 1; id <= static_cast<int>(std::size(kPoolSizes)); ++id) {
         EnemyAttribute* type = getEnemyAttribute(id);
         if (!type) continue;

@@ -10,6 +10,7 @@
 namespace {
 
 constexpr std::uint8_t kOpaque = 255;
+constexpr fw::Color3B kUntinted{255, 255, 255};
 // Labels kept before an idle one is given another text: the amounts shown
 // are few (each enemy type's reward, the money buildings' payments), so
 // this many hold them all at once in a busy fight.
@@ -48,11 +49,17 @@ void launch(Entry& entry, fw::Node* node, fw::Node* layer, const fw::Point& posi
 SampleAction* FloatingPictures::floatPicture(fw::Node* layer, const std::string& frameName, const fw::Point& position,
                                              const fw::Point& by, float seconds, int z) {
     fw::SpriteFrame* frame = fw::SpriteFrameCache::getInstance()->spriteFrameByName(frameName);
-    if (!layer || !frame) {
-        if (!frame) FW_LOGD("SKILL", "no floating picture: frame '%s' missing", frameName.c_str());
+    if (!frame) {
+        FW_LOGD("SKILL", "no floating picture: frame '%s' missing", frameName.c_str());
         return nullptr;
     }
-    Picture* picture = idlePicture(frame, frameName);
+    return floatFrame(layer, frame, position, by, seconds, z);
+}
+
+SampleAction* FloatingPictures::floatFrame(fw::Node* layer, fw::SpriteFrame* frame, const fw::Point& position,
+                                           const fw::Point& by, float seconds, int z) {
+    if (!layer || !frame) return nullptr;
+    Picture* picture = idlePicture(frame);
     if (!picture) return nullptr;
     launch(*picture, picture->sprite.get(), layer, position, by, seconds, z);
     return picture->sprite.get();
@@ -84,17 +91,24 @@ SampleLabel* FloatingPictures::floatLabel(fw::Node* layer, const std::string& te
     return entry->label.get();
 }
 
-FloatingPictures::Picture* FloatingPictures::idlePicture(fw::SpriteFrame* frame, const std::string& frameName) {
+FloatingPictures::Picture* FloatingPictures::idlePicture(fw::SpriteFrame* frame) {
     for (Picture& picture : pictures_) {
         if (!idle(picture.sprite.get())) continue;
         SampleAction* sprite = picture.sprite.get();
         sprite->setDisplayFrame(frame);
         sprite->setOpacity(kOpaque);
         sprite->setScale(1);
+        sprite->setColor(kUntinted);
+        sprite->setFlipX(false);
         return &picture;
     }
-    SampleAction* sprite = SampleAction::sampleAction(fw::Point{}, frameName);
-    if (!sprite) return nullptr;
+    auto* sprite = new SampleAction();
+    if (!sprite->initWithSpriteFrame(frame)) {
+        FW_LOGD("SKILL", "no floating picture: its frame has no texture");
+        delete sprite;
+        return nullptr;
+    }
+    fw::autoreleased(sprite);
     Picture picture;
     picture.sprite = sprite;
     makeAway<Picture, fw::MoveBy>(picture, sprite);

@@ -1,5 +1,5 @@
-// FloatingPictures: the battle's pool of floating pictures -- the gold coin
-// and the crit mark (SampleAction) and the amount beside the coin
+// FloatingPictures: the battle's pool of floating pictures -- the gold coin,
+// the crit mark and a fallen unit's look (SampleAction) and the amount beside the coin
 // (SampleLabel). A picture floats up, fades out and takes itself off the
 // map through its endAction; off the map it is idle and the next picture
 // reuses it, with the actions it ran before, re-initialised. The pool
@@ -7,7 +7,7 @@
 // the units reach it through battlePool().
 //
 // A reused picture starts as a new one would: its frame or text, the
-// position, full opacity and scale 1. A label is reused for the same text
+// position, full opacity, scale 1, no tint and no flip. A label is reused for the same text
 // when one is idle (laying out a text allocates), for any text only once
 // the pool holds many. Main thread only.
 #pragma once
@@ -35,6 +35,9 @@ public:
     // in the SpriteFrameCache.
     SampleAction* floatPicture(fw::Node* layer, const std::string& frameName, const fw::Point& position,
                                const fw::Point& by, float seconds, int z);
+    // The same for a frame that need not be in the cache (a unit's look).
+    SampleAction* floatFrame(fw::Node* layer, fw::SpriteFrame* frame, const fw::Point& position,
+                             const fw::Point& by, float seconds, int z);
     // Also scales `picture` (one floatPicture gave) to `from` at once, then
     // to `to` in `seconds`.
     void grow(SampleAction* picture, float from, float to, float seconds);
@@ -71,9 +74,9 @@ private:
         fw::RefPtr<fw::Sequence> away;
     };
 
-    // An idle picture showing `frame` (of that name), or a new one (null
-    // when it cannot be made).
-    Picture* idlePicture(fw::SpriteFrame* frame, const std::string& frameName);
+    // An idle picture showing `frame`, or a new one (null when it cannot
+    // be made).
+    Picture* idlePicture(fw::SpriteFrame* frame);
     Label* idleLabel(const std::string& text);
 
     std::vector<Picture> pictures_;

@@ -13,6 +13,9 @@ namespace {
 
 constexpr float kPaymentCheckInterval = 0.5f;
 constexpr float kFullPercent = 100.0f;
+// The player's soldiers and buildings wear green bars (the general its own
+// larger one), the enemies red.
+constexpr const char* kOwnBar = "game-blood2.png";
 
 // Binds the attribute and builds the unit's looks; shared by the three kinds.
 bool initPlayerUnit(Actor* unit, PeopleAttribute* attribute, int type) {
@@ -72,7 +75,7 @@ MySolider* MySolider::my(MySoliderAttribute* attribute, const fw::Point& positio
     unit->initRepair();
     unit->initProtect();
     linkPoint(unit, unit->point, point);
-    unit->createHealthBar(layer, "game-blood.png", "game-bloodbottom.png");
+    unit->createHealthBar(layer, kOwnBar, "game-bloodbottom.png");
     unit->schedule(&My::myLogic, attribute->attackSpeedRun);
     unit->schedule(&Actor::checkTarget);
     unit->schedule(&Actor::healthBarLogic);
@@ -114,7 +117,7 @@ MyResource* MyResource::my(MyResourceAttribute* attribute, const fw::Point& posi
     unit->setPosition(position);
     linkPoint(unit, unit->point, point);
     if (layer) layer->addChild(unit, 0);
-    unit->createHealthBar(layer, "game-blood.png", "game-bloodbottom.png");
+    unit->createHealthBar(layer, kOwnBar, "game-bloodbottom.png");
     unit->schedule(&MyResource::checkGenMoney, kPaymentCheckInterval);
     unit->schedule(&Actor::healthBarLogic);
     if (unit->effectAnimation)

@@ -28,15 +28,6 @@ protected:
     [[nodiscard]] static float timeScale() {
         return fw::Director::getInstance()->getScheduler()->getTimeScale();
     }
-    // The first free point of the kind, as map pixels.
-    [[nodiscard]] fw::Point freePoint(int kind) const {
-        for (fw::Ref* ref : model->pointNodes) {
-            auto* point = static_cast<PointNode*>(ref);
-            if (point->kind == kind) return util->PostionFromTile(point->tile);
-        }
-        ADD_FAILURE() << "no free point of kind " << kind;
-        return {};
-    }
     // The last unit placed.
     [[nodiscard]] Actor* lastUnit() const { return dynamic_cast<Actor*>(model->myActors.back()); }
     // The unit menu of `unit`, as the map's tap builds it.
@@ -58,17 +49,6 @@ protected:
         util->addMySolider(freePoint(PointNode::kSoldierFree), model->selectSoldiers.at(0)->id,
                            MainGameLayer::current());
         return lastUnit();
-    }
-    // A hit of the general that kills `unit` at once: state 100, still on
-    // the map until its next frame.
-    void killByAHit(Actor* unit) const {
-        Actor* lord = general();
-        ASSERT_NE(lord, nullptr);
-        lord->attackDamage = 1000000;
-        lord->crit = 0;
-        unit->addAttrack(lord);
-        ASSERT_EQ(unit->state, Actor::kStateDead);
-        ASSERT_NE(unit->getParent(), nullptr);
     }
     GameHUDLayer* hud = nullptr;
 };

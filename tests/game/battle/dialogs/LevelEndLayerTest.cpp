@@ -4,9 +4,12 @@
 // diamonds).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "DialogBattleFixture.h"
 #include "game/battle/dialogs/LevelEndLayer.h"
 #include "game/records/LevelAttribute.h"
+#include "platform/audio/RecordingAudioEngine.h"
 #include "platform/base/Log.h"
 
 namespace battletest {
@@ -40,6 +43,19 @@ protected:
         level->levelState = 1;
         model->isLevelOver = true;
         frames(1);
+    }
+    // The effects played so far, oldest first.
+    static std::vector<std::string> effectsPlayed() {
+        std::vector<std::string> out;
+        auto* audio = dynamic_cast<fw::RecordingAudioEngine*>(fw::AudioEngine::getInstance());
+        if (!audio) return out;
+        for (const auto& call : audio->calls())
+            if (call.op == "playEffect") out.push_back(call.file);
+        return out;
+    }
+    static long played(const std::string& file) {
+        const std::vector<std::string> effects = effectsPlayed();
+        return std::count(effects.begin(), effects.end(), file);
     }
     LevelAttribute* level = nullptr;
 };
@@ -312,6 +328,46 @@ TEST_F(LevelEnd, OneLevelUpAtMostWithItsReward) {
     }
     const int needed[] = {400, 600, 900, 1350, 2025, 3037};
     for (int level = 1; level <= 6; ++level) EXPECT_EQ(Util::calculateExprience(level), needed[level - 1]);
+}
+
+TEST_F(LevelEnd, AVictorySoundsAsItsResultIsShown) {
+    winBattle();
+    ASSERT_NE(shownResult(), nullptr);
+    EXPECT_EQ(played("sound/victory.mp3"), 1);
+    EXPECT_EQ(played("sound/defeat.mp3"), 0);
+}
+
+TEST_F(LevelEnd, ADefeatSoundsAfterTheGeneralsCryOncePerEndAndOnlyWithSoundOn) {
+    const std::string cry = "sound/" + model->selectGeneral->key + "-die.mp3";
+    level->currentWaveIndex = 3;
+    loseBattle();
+    ASSERT_NE(shownResult(), nullptr);
+    std::vector<std::string> effects = effectsPlayed();
+    const auto defeat = std::find(effects.begin(), effects.end(), "sound/defeat.mp3");
+    ASSERT_NE(defeat, effects.end());
+    EXPECT_NE(std::find(effects.begin(), defeat, cry), defeat) << "the general falls with a cry first";
+    EXPECT_EQ(played("sound/victory.mp3"), 0);
+
+    // The revive offer turned down brings the same result back, silently.
+    GameHUDLayer::current()->genBackLifeDialog(nullptr);
+    GameHUDLayer::current()->genLevelEndDialog(nullptr);
+    ASSERT_NE(shownResult(), nullptr);
+    EXPECT_EQ(played("sound/defeat.mp3"), 1);
+
+    // Revived and lost again: a new end sounds, unless the sound is off.
+    for (const int soundSwitch : {1, 0}) {
+        SCOPED_TRACE(soundSwitch);
+        model->soundSwitch = soundSwitch;
+        const long before = played("sound/defeat.mp3");
+        model->diamond = 1000;
+        GameHUDLayer::current()->genBackLifeDialog(nullptr);
+        GameHUDLayer::current()->backLife(nullptr);
+        ASSERT_NE(liveGeneral(), nullptr);
+        loseBattle();
+        ASSERT_NE(shownResult(), nullptr);
+        EXPECT_TRUE(shownResult()->appliedHere);
+        EXPECT_EQ(played("sound/defeat.mp3"), before + soundSwitch);
+    }
 }
 
 }  // namespace

@@ -10,55 +10,28 @@
 #include "game/records/LevelAttribute.h"
 #include "game/records/PathNodes.h"
 #include "platform/scene/Scene.h"
-#include "support/BattleFixture.h"
+#include "QuietBattle.h"
 
 namespace {
 
-class UnitReuse : public swtest::BattleFixture {
+class UnitReuse : public unitstest::QuietBattle {
 protected:
     void SetUp() override {
-        swtest::BattleFixture::SetUp();
-        if (IsSkipped()) return;
-        ASSERT_TRUE(startBattle(1));
-        // No story stops the clock and no wave comes: the test's units are
-        // the whole fight.
-        for (Wave* wave : *model->currentLevelAttr->waveArray) {
-            wave->dramaShown = true;
-            wave->dialogs.reset();
-            if (wave->troops)
-                for (TroopNode* troop : *wave->troops) troop->genCount = troop->count;
-        }
-        frames(1);
-        ASSERT_EQ(model->gameState, 1);
+        unitstest::QuietBattle::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_NE(general(), nullptr);
         general()->unscheduleAllSelectors();  // the test drives its attacks
     }
 
-    // An enemy from the pool on the map's first route, held still.
+    // A still enemy beside the general.
     Enemy* stillEnemy() {
-        fw::RefPtr<TroopNode> troop = TroopNode::create();
-        troop->id = 1;
-        troop->rate = 1;
-        troop->count = 10;
-        util->addEnemy(map(), model->bigPaths.begin()->first, troop.get());
-        if (model->enemies.empty()) return nullptr;
-        auto* foe = static_cast<Enemy*>(model->enemies.back());
-        foe->unscheduleAllSelectors();
-        foe->stopAllActions();
-        foe->setPosition(general()->getPosition() + fw::Point{-120, 40});
+        Enemy* foe = QuietBattle::stillEnemy();
+        if (foe) foe->setPosition(general()->getPosition() + fw::Point{-120, 40});
         return foe;
     }
 
     FloatingPictures& pictures() { return map()->floatingPictures; }
 
-    // The floating pictures and labels now on the map.
-    template <class T>
-    std::vector<T*> onMap() const {
-        std::vector<T*> out;
-        for (fw::Node* child : map()->getChildren())
-            if (auto* t = dynamic_cast<T*>(child)) out.push_back(t);
-        return out;
-    }
 };
 
 TEST_F(UnitReuse, AUnitFiresTheSameProjectileAgainAsANewOne) {
