@@ -193,7 +193,7 @@ TEST(BattleKeptE2E, TheBackgroundKeepsTheBattleForAStartAfterTheSystemEndedTheAp
     swtest::TempDir dir;
     LiveGame game(dir, true);
     ASSERT_GT(game.pid(), 0);
-    game.send(std::string(kBattleUnderWay) + "wait 30\ndump battle\nbackground\ndump screen\n");
+    game.send(std::string(kBattleUnderWay) + "wait 12\ndump battle\nbackground\ndump screen\n");
     const std::vector<json> lines = game.awaitLine("sceneType", 120);
     const std::vector<json> screen = linesOf(lines, "sceneType");
     ASSERT_EQ(screen.size(), 1u) << "the background was not reached";
@@ -214,7 +214,7 @@ TEST(BattleKeptE2E, ComingBackFromTheBackgroundDropsTheKeptBattleSoAnEndedOneIsN
     // a field left without soldiers.
     game.send(
         "battle 1 1\nframes 2\nwait 1\ntap 400 240\ntap 400 240\ntap 400 240\nwait 20\n"
-        "background\nforeground\nwait 200\ndump battle\nquit\n");
+        "background\nforeground\nwait 300\ndump battle\nquit\n");
     ASSERT_NE(game.awaitEnd(120), -1);
     const std::vector<json> lost =
         linesOf(LiveGame::parsedLines(swtest::readFile(dir.file("live-out.txt"))), "line");
@@ -232,7 +232,7 @@ TEST(BattleKeptE2E, AnEndRequestKeepsTheBattle) {
     LiveGame game(dir, true);
     ASSERT_GT(game.pid(), 0);
     // The script waits for its next line when the request comes.
-    game.send(std::string(kBattleUnderWay) + "wait 30\ndump battle\ndump screen\n");
+    game.send(std::string(kBattleUnderWay) + "wait 12\ndump battle\ndump screen\n");
     const std::vector<json> left = linesOf(game.awaitLine("sceneType", 120), "line");
     ASSERT_FALSE(left.empty());
     ASSERT_EQ(kill(game.pid(), SIGTERM), 0);

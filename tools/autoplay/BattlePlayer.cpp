@@ -77,15 +77,28 @@ bool inField(const Vec2& p, double left, double right, double bottom, double top
 
 }  // namespace
 
+namespace {
+
+const std::pair<Strategy, const char*> kStrategyNames[] = {
+    {Strategy::None, "none"}, {Strategy::Greedy, "greedy"}, {Strategy::Novice, "novice"}};
+
+}  // namespace
+
 const char* strategyName(Strategy s) {
-    return s == Strategy::None ? "none" : "greedy";
+    for (const auto& [strategy, name] : kStrategyNames) {
+        if (strategy == s) return name;
+    }
+    return "?";
 }
 
 bool parseStrategy(const std::string& text, Strategy& out) {
-    if (text == "none") out = Strategy::None;
-    else if (text == "greedy") out = Strategy::Greedy;
-    else return false;
-    return true;
+    for (const auto& [strategy, name] : kStrategyNames) {
+        if (text == name) {
+            out = strategy;
+            return true;
+        }
+    }
+    return false;
 }
 
 BattlePlayer::BattlePlayer(GameSession& session, Strategy strategy)
@@ -264,9 +277,9 @@ bool BattlePlayer::play(BattleResult& result) {
             if (!ready && !setUp()) return false;
             if (!ready) continue;
         }
-        if (ready && dialog.empty() && !v.header.isLevelOver && strategy_ == Strategy::Greedy) {
+        if (ready && dialog.empty() && !v.header.isLevelOver && strategy_ != Strategy::None) {
             bool acted = false;
-            if (!act(v, acted)) return false;
+            if (!(strategy_ == Strategy::Greedy ? act(v, acted) : placeNovice(v, acted))) return false;
             // Another move at once while there is something to do.
             if (acted && ++movesThisTick < kMovesPerTick) continue;
         }
@@ -441,16 +454,23 @@ bool BattlePlayer::reachPoint(const BattleView& v, std::pair<int, int> tile, Bat
     return true;
 }
 
-bool BattlePlayer::placeMine(const BattleView& v, bool& acted) {
-    const IconView* mine = icon(v, "resource", -1);
-    if (minesFull_ || !mine || mine->opacity < 255 || v.header.gold < prices_.mine) return true;
+// The free point of `kind` (1 soldier, 2 building) nearest the general and
+// not left alone for now; null when there is none.
+const PointView* BattlePlayer::nearGeneral(const BattleView& v, int kind) const {
     const UnitView* g = general(v);
     const PointView* best = nullptr;
     for (const PointView& p : v.points) {
-        if (p.kind != 2 || blocked(p.tile, v.header.battleTime)) continue;
-        // Mines sit best by the general, away from the fighting.
+        if (p.kind != kind || blocked(p.tile, v.header.battleTime)) continue;
         if (!best || (g && dist(p.tile, g->tile) < dist(best->tile, g->tile))) best = &p;
     }
+    return best;
+}
+
+bool BattlePlayer::placeMine(const BattleView& v, bool& acted) {
+    const IconView* mine = icon(v, "resource", -1);
+    if (minesFull_ || !mine || mine->opacity < 255 || v.header.gold < prices_.mine) return true;
+    // Mines sit best by the general, away from the fighting.
+    const PointView* best = nearGeneral(v, 2);
     if (!best) return true;
     BattleView now;
     const PointView* point = nullptr;
@@ -493,8 +513,39 @@ bool BattlePlayer::placeSoldier(const BattleView& v, bool& acted) {
         }
     }
     if (!best) return true;
-    const int typeId = type->id;
-    const std::pair<int, int> where = key(best->tile);
+    return dropSoldier(v, type->id, key(best->tile), acted);
+}
+
+// The newcomer's soldier: the next of the three cheapest types while fewer
+// than three stand, then the cheapest; it waits for the gold rather than
+// buy another type. The point is the free one nearest the general.
+bool BattlePlayer::placeNovice(const BattleView& v, bool& acted) {
+    acted = false;
+    stale_ = false;
+    std::vector<const IconView*> types;
+    for (const IconView& i : v.icons) {
+        if (i.kind == "soldier" && prices_.place.count(i.id)) types.push_back(&i);
+    }
+    std::sort(types.begin(), types.end(), [&](const IconView* a, const IconView* b) {
+        return std::pair(prices_.place[a->id], a->id) < std::pair(prices_.place[b->id], b->id);
+    });
+    if (types.empty()) return true;
+    const std::size_t placed = static_cast<std::size_t>(novicePlaced_);
+    const std::size_t pick = placed < std::min<std::size_t>(3, types.size()) ? placed : 0;
+    const IconView* type = types[pick];
+    if (type->opacity < 255 || prices_.place[type->id] > v.header.gold) return true;
+    const PointView* best = nearGeneral(v, 1);
+    if (!best) return true;
+    const int before = r_.goldSpent;
+    if (!dropSoldier(v, type->id, key(best->tile), acted)) return false;
+    novicePlaced_ += r_.goldSpent > before ? 1 : 0;
+    acted = acted || stale_;
+    return true;
+}
+
+// Drags the soldier icon of `typeId` onto the free point on `where`; a
+// drop that places no one leaves the point alone for a while.
+bool BattlePlayer::dropSoldier(const BattleView& v, int typeId, std::pair<int, int> where, bool& acted) {
     BattleView now;
     const PointView* point = nullptr;
     if (!reachPoint(v, where, now, point)) return false;

@@ -6,7 +6,11 @@
 // points, soldiers (the dearest type the gold buys) on the soldier points
 // nearest to where enemies were seen walking, upgrades and repairs them from
 // their unit menu, drops both skills on the thickest group of enemies, and
-// revives the general once a battle when the diamonds allow.
+// revives the general once a battle when the diamonds allow. "novice" plays
+// as a newcomer does: the three cheapest soldier types on the three soldier
+// points nearest the general, then one more of the cheapest type whenever
+// the gold pays for it, nearest the general first; no mines, skills,
+// upgrades, repairs or revives.
 #pragma once
 
 #include <array>
@@ -20,7 +24,7 @@
 
 namespace autoplay {
 
-enum class Strategy { None, Greedy };
+enum class Strategy { None, Greedy, Novice };
 
 [[nodiscard]] const char* strategyName(Strategy s);
 [[nodiscard]] bool parseStrategy(const std::string& text, Strategy& out);
@@ -66,6 +70,8 @@ private:
     bool fireSkills(const BattleView& v, bool& acted);
     bool placeMine(const BattleView& v, bool& acted);
     bool placeSoldier(const BattleView& v, bool& acted);
+    bool placeNovice(const BattleView& v, bool& acted);
+    bool dropSoldier(const BattleView& v, int typeId, std::pair<int, int> where, bool& acted);
     bool upgradeOrRepair(const BattleView& v, bool& acted);
     bool useUnitMenu(const UnitView& unit, const char* button, int& spent);
     bool takeShot(const BattleView& v);
@@ -76,6 +82,7 @@ private:
                        BattleView& after);
     bool reachPoint(const BattleView& v, std::pair<int, int> tile, BattleView& now, const PointView*& point);
     [[nodiscard]] bool blocked(const Vec2& tile, double now) const;
+    [[nodiscard]] const PointView* nearGeneral(const BattleView& v, int kind) const;
     [[nodiscard]] double coverage(const Vec2& tile) const;
     [[nodiscard]] double zoom(const BattleView& v) const;
 
@@ -89,6 +96,7 @@ private:
     std::map<std::pair<int, int>, double> repairedAt_; // unit tile -> battle time
     std::map<std::pair<int, int>, double> blockedUntil_;  // tile -> battle time it may be tried again
     bool minesFull_ = false;
+    int novicePlaced_ = 0;  // soldiers the novice player has placed
     int atGeneral_ = 0;   // enemies fighting the general at the last sample
     int lastGold_ = 0;
     double nextShot_ = 30;

@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kLevels = 15;
 constexpr double kMineRepaySeconds = 90;  // a mine's upgrade earns back its price within this much battle
+constexpr int kNoviceLevels = 2;          // a newcomer wins the levels up to this one on difficulty 1
 
 // The columns, in order: name and how to print one result.
 struct Column {
@@ -162,6 +163,24 @@ void checkHard(const std::vector<const BattleResult*>& rs, long long seed, std::
                    "mean margin " + num(early) + " early, " + num(late) + " late", early > late});
 }
 
+// The first levels must be fair to a newcomer: the novice player wins each
+// of them it played on difficulty 1.
+void checkNovice(const std::vector<const BattleResult*>& rs, long long seed, std::vector<BoundCheck>& out) {
+    std::string lost;
+    int played = 0;
+    for (const BattleResult* r : rs) {
+        if (r->level > kNoviceLevels) continue;
+        ++played;
+        if (!r->won) lost += " level " + std::to_string(r->level);
+    }
+    if (played == 0) return;
+    out.push_back(
+        {"difficulty 1, novice, " + seedText(seed) + ": levels 1 to " + std::to_string(kNoviceLevels) +
+             " won",
+         lost.empty() ? std::to_string(played) + " of " + std::to_string(played) + " won" : "lost:" + lost,
+         lost.empty()});
+}
+
 // The mine is the same in every run of a seed: the first run that read it
 // speaks for them.
 void checkMine(const std::vector<const BattleResult*>& rs, long long seed, std::vector<BoundCheck>& out) {
@@ -228,6 +247,7 @@ std::vector<BoundCheck> checkBounds(const std::vector<BattleResult>& runs) {
     for (long long seed : seeds) {
         const auto easy = select(runs, Strategy::Greedy, 1, seed);
         if (!easy.empty()) checkEasy(easy, seed, out);
+        checkNovice(select(runs, Strategy::Novice, 1, seed), seed, out);
         std::vector<const BattleResult*> greedy;
         for (int d = 1; d <= 3; ++d) {
             const auto some = select(runs, Strategy::Greedy, d, seed);
@@ -253,6 +273,50 @@ std::vector<BoundCheck> checkBounds(const std::vector<BattleResult>& runs) {
     return out;
 }
 
+namespace {
+
+// The cells of one level's runs of a strategy, from "won" to "revives":
+// wins as won/runs, the others as the mean (stars: the lowest).
+std::string levelCells(const std::vector<const BattleResult*>& g, bool crowns) {
+    auto mean = [&](auto field) {
+        double sum = 0;
+        for (const BattleResult* r : g) sum += field(*r);
+        return g.empty() ? 0.0 : sum / static_cast<double>(g.size());
+    };
+    int lowestStars = 3, crowned = 0;
+    for (const BattleResult* r : g) {
+        lowestStars = std::min(lowestStars, r->stars);
+        crowned += r->crown ? 1 : 0;
+    }
+    char row[512];
+    std::snprintf(row, sizeof row, "| %d/%zu | %s | %.0f | %.2f | %.0f | %.0f | %.0f | %.1f | %.1f | %.1f |",
+                  wins(g), g.size(),
+                  (crowns ? std::to_string(crowned) : std::to_string(g.empty() ? 0 : lowestStars)).c_str(),
+                  mean([](const BattleResult& r) { return r.battleTime; }),
+                  mean([](const BattleResult& r) { return r.margin(); }),
+                  mean([](const BattleResult& r) { return double(r.goldEarned); }),
+                  mean([](const BattleResult& r) { return double(r.goldSpent); }),
+                  mean([](const BattleResult& r) { return double(r.killed); }),
+                  mean([](const BattleResult& r) { return double(r.leaked); }),
+                  mean([](const BattleResult& r) { return double(r.unitsLost); }),
+                  mean([](const BattleResult& r) { return double(r.revives); }));
+    return row;
+}
+
+std::vector<const BattleResult*> runsOf(const std::vector<BattleResult>& runs, Strategy s, int difficulty,
+                                        int level) {
+    std::vector<const BattleResult*> out;
+    for (const BattleResult& r : runs) {
+        if (r.strategy == s && r.difficulty == difficulty && r.level == level) out.push_back(&r);
+    }
+    return out;
+}
+
+const char* const kLevelColumns =
+    " | battle s | margin | gold earned | gold spent | killed | leaked | units lost | revives |";
+
+}  // namespace
+
 std::string markdown(const std::vector<BattleResult>& runs, const std::vector<BoundCheck>& checks) {
     std::ostringstream md;
     std::set<long long> seeds;
@@ -267,42 +331,34 @@ std::string markdown(const std::vector<BattleResult>& runs, const std::vector<Bo
           "## Bounds\n\n| bound | found | |\n|---|---|---|\n";
     for (const BoundCheck& c : checks) md << "| " << c.bound << " | " << c.found << " | " << (c.ok ? "ok" : "**broken**") << " |\n";
     for (int d = 1; d <= 3; ++d) {
-        md << "\n## Difficulty " << d << "\n\n![margin by level](images/balance-difficulty" << d << ".png)\n\n"
-           << "| level | won | " << (d == 3 ? "crowns" : "stars (lowest)") << " | battle s | margin | gold earned | "
-           << "gold spent | killed | leaked | units lost | revives | none won |\n"
+        md << "\n## Difficulty " << d << "\n\n![margin by level](images/balance-difficulty" << d
+           << ".png)\n\n"
+           << "| level | won | " << (d == 3 ? "crowns" : "stars (lowest)") << kLevelColumns << " none won |\n"
            << "|---|---|---|---|---|---|---|---|---|---|---|---|\n";
         for (int level = 1; level <= kLevels; ++level) {
-            std::vector<const BattleResult*> g, n;
-            for (const BattleResult& r : runs) {
-                if (r.level != level || r.difficulty != d) continue;
-                (r.strategy == Strategy::Greedy ? g : n).push_back(&r);
-            }
+            const auto g = runsOf(runs, Strategy::Greedy, d, level);
+            const auto n = runsOf(runs, Strategy::None, d, level);
             if (g.empty() && n.empty()) continue;
-            auto mean = [&](auto field) {
-                double sum = 0;
-                for (const BattleResult* r : g) sum += field(*r);
-                return g.empty() ? 0.0 : sum / static_cast<double>(g.size());
-            };
-            int lowestStars = 3, crowns = 0;
-            for (const BattleResult* r : g) {
-                lowestStars = std::min(lowestStars, r->stars);
-                crowns += r->crown ? 1 : 0;
-            }
-            char row[512];
-            std::snprintf(row, sizeof row, "| %d | %d/%zu | %s | %.0f | %.2f | %.0f | %.0f | %.0f | %.1f | %.1f | %.1f | %d/%zu |\n",
-                          level, wins(g), g.size(),
-                          (d == 3 ? std::to_string(crowns) : std::to_string(g.empty() ? 0 : lowestStars)).c_str(),
-                          mean([](const BattleResult& r) { return r.battleTime; }),
-                          mean([](const BattleResult& r) { return r.margin(); }),
-                          mean([](const BattleResult& r) { return double(r.goldEarned); }),
-                          mean([](const BattleResult& r) { return double(r.goldSpent); }),
-                          mean([](const BattleResult& r) { return double(r.killed); }),
-                          mean([](const BattleResult& r) { return double(r.leaked); }),
-                          mean([](const BattleResult& r) { return double(r.unitsLost); }),
-                          mean([](const BattleResult& r) { return double(r.revives); }), wins(n), n.size());
-            md << row;
+            md << "| " << level << " " << levelCells(g, d == 3) << " " << wins(n) << "/" << n.size()
+               << " |\n";
         }
     }
+    std::ostringstream novice;
+    for (int d = 1; d <= 3; ++d) {
+        for (int level = 1; level <= kLevels; ++level) {
+            const auto v = runsOf(runs, Strategy::Novice, d, level);
+            if (!v.empty()) novice << "| " << d << " | " << level << " " << levelCells(v, d == 3) << "\n";
+        }
+    }
+    if (novice.str().empty()) return md.str();
+    md << "\n## The novice player\n\n"
+          "A newcomer's play: the three cheapest soldier types on the three soldier points nearest the "
+          "general,\n"
+          "then one more of the cheapest type whenever the gold pays for it; no mines, skills, upgrades or "
+          "revives.\n\n"
+       << "| difficulty | level | won | stars (lowest)" << kLevelColumns << "\n"
+       << "|---|---|---|---|---|---|---|---|---|---|---|---|\n"
+       << novice.str();
     return md.str();
 }
 

@@ -28,7 +28,8 @@ struct BoundCheck {
 // difficulty 3 (greedy): 6..12 of 15 won (all 15 levels), and the margin
 // (the general's lowest hit points, a share) falling: the first third of the
 // levels run has a higher mean margin than the last third (two levels or more);
-// "none": every run lost; the mine (as the greedy runs read it): each
+// "none": every run lost; "novice" on difficulty 1: each of levels 1 and 2
+// it played won; the mine (as the greedy runs read it): each
 // upgrade earns back its price within 90 s of battle.
 [[nodiscard]] std::vector<BoundCheck> checkBounds(const std::vector<BattleResult>& runs);
 

@@ -2,7 +2,7 @@
 // game's script interface, and reports how each battle went.
 //
 //   autoplay [--levels 1-15] [--difficulties 1-3] [--seed N | --seeds 1,2,3]
-//            [--strategy greedy|none|greedy,none] [--jobs N] [--timeout S]
+//            [--strategy greedy|none|novice|greedy,none] [--jobs N] [--timeout S]
 //            [--report FILE] [--markdown FILE] [--check] [--game PATH]
 //            [--assets DIR] [--work DIR] [--start-folder DIR] [--quiet]
 //   autoplay --from-report FILE [--markdown FILE] [--check]
@@ -38,7 +38,7 @@ struct Options {
 
 const char* const kUsage =
     "usage: autoplay [--levels LIST] [--difficulties LIST] [--seed N | --seeds LIST]\n"
-    "                [--strategy greedy|none|greedy,none] [--jobs N] [--timeout SECONDS]\n"
+    "                [--strategy greedy|none|novice|greedy,none] [--jobs N] [--timeout SECONDS]\n"
     "                [--report FILE] [--markdown FILE] [--check] [--game PATH] [--assets DIR]\n"
     "                [--work DIR] [--start-folder DIR] [--quiet]\n"
     "       autoplay --from-report FILE [--markdown FILE] [--check]\n"

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <map>
 
 #include "Report.h"
 #include "support/TestSupport.h"
@@ -18,23 +19,34 @@ int runTool(const swtest::TempDir& dir, const std::string& args) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(AutoplayE2E, GreedyWinsLevelOneAndNoneLosesIt) {
+TEST(AutoplayE2E, GreedyAndNoviceWinLevelOneAndNoneLosesIt) {
     swtest::TempDir dir;
     const std::string report = dir.file("report.tsv");
-    ASSERT_EQ(runTool(dir, "--levels 1 --difficulties 1 --seed 7 --strategy greedy,none --jobs 2 --check --report '" +
-                               report + "'"),
+    ASSERT_EQ(runTool(dir,
+                      "--levels 1 --difficulties 1 --seed 7 --strategy greedy,none,novice --jobs 3 --check "
+                      "--report '" +
+                          report + "'"),
               0)
         << swtest::readFile(dir.file("err.txt"));
     std::vector<BattleResult> runs;
     std::string error;
     ASSERT_TRUE(readTsv(swtest::readFile(report), runs, error)) << error;
-    ASSERT_EQ(runs.size(), 2u);
-    const BattleResult& none = runs[0].strategy == Strategy::None ? runs[0] : runs[1];
-    const BattleResult& greedy = runs[0].strategy == Strategy::None ? runs[1] : runs[0];
+    ASSERT_EQ(runs.size(), 3u);
+    std::map<Strategy, BattleResult> by;
+    for (const BattleResult& r : runs) by[r.strategy] = r;
+    ASSERT_EQ(by.size(), 3u);
+    const BattleResult& none = by[Strategy::None];
+    const BattleResult& greedy = by[Strategy::Greedy];
+    const BattleResult& novice = by[Strategy::Novice];
+    // The newcomer buys soldiers only, and wins without a revive.
+    EXPECT_TRUE(novice.won);
+    EXPECT_GE(novice.goldSpent, 50 + 55 + 60);  // the three cheapest types at least
+    EXPECT_EQ(novice.revives, 0);
+    EXPECT_EQ(novice.killed, 79);
     EXPECT_TRUE(greedy.won);
     EXPECT_GE(greedy.stars, 2);
     EXPECT_GT(greedy.goldSpent, 0);
-    EXPECT_EQ(greedy.killed, 97);  // every enemy of level 1's six waves
+    EXPECT_EQ(greedy.killed, 79);  // every enemy of level 1's six waves
     EXPECT_GT(greedy.margin(), 0);
     EXPECT_FALSE(none.won);
     EXPECT_EQ(none.goldSpent, 0);

@@ -44,13 +44,17 @@ std::string broken(const std::vector<BattleResult>& runs) {
 
 TEST(Report, RowsReadBackAsWritten) {
     const BattleResult a = run(7, 3, Strategy::None, false, 0, 0.25, 3);
-    const std::string tsv = tsvHeader() + "\n" + tsvRow(a) + "\n" + tsvRow(run(1, 1, Strategy::Greedy, true)) + "\n";
+    const std::string tsv = tsvHeader() + "\n" + tsvRow(a) + "\n" +
+                            tsvRow(run(1, 1, Strategy::Greedy, true)) + "\n" +
+                            tsvRow(run(2, 1, Strategy::Novice, true)) + "\n";
     std::vector<BattleResult> back;
     std::string error;
     ASSERT_TRUE(readTsv(tsv, back, error)) << error;
-    ASSERT_EQ(back.size(), 2u);
+    ASSERT_EQ(back.size(), 3u);
     EXPECT_EQ(tsvRow(back[0]), tsvRow(a));
     EXPECT_EQ(back[0].strategy, Strategy::None);
+    EXPECT_EQ(back[1].strategy, Strategy::Greedy);
+    EXPECT_EQ(back[2].strategy, Strategy::Novice);
     EXPECT_DOUBLE_EQ(back[0].margin(), 0.25);
     EXPECT_FALSE(readTsv("level\n", back, error));
     EXPECT_FALSE(readTsv(tsvHeader() + "\n1\t2\n", back, error));
@@ -63,8 +67,11 @@ TEST(Report, BoundsHoldForATunedCampaign) {
     for (const BattleResult& r : fifteen(3, 9)) runs.push_back(r);
     for (int d = 1; d <= 3; ++d)
         for (int level = 1; level <= 15; ++level) runs.push_back(run(level, d, Strategy::None, false, 0, 0));
+    // The novice is bound on the first two levels only: a later loss is no fault.
+    for (int level = 1; level <= 3; ++level)
+        runs.push_back(run(level, 1, Strategy::Novice, level <= 2, 1, 0.1));
     EXPECT_EQ(broken(runs), "");
-    EXPECT_EQ(checkBounds(runs).size(), 8u);  // easy, normal, hard wins, hard margin, mine, none x3
+    EXPECT_EQ(checkBounds(runs).size(), 9u);  // easy, novice, normal, hard wins, hard margin, mine, none x3
 }
 
 // Each broken campaign and the bound it must break.
@@ -92,6 +99,9 @@ TEST(Report, EachBoundBreaks) {
         {mineSlow, "a mine's upgrades repay their price within 90 s"},
         {mineLoses, "a mine's upgrades repay their price within 90 s"},
         {{run(15, 3, Strategy::None, true)}, "difficulty 3, none, seed 1: every level lost"},
+        {{run(1, 1, Strategy::Novice, true), run(2, 1, Strategy::Novice, false)},
+         "difficulty 1, novice, seed 1: levels 1 to 2 won"},
+        {{run(1, 1, Strategy::Novice, false)}, "difficulty 1, novice, seed 1: levels 1 to 2 won"},
     };
     for (const Case& c : cases) EXPECT_NE(broken(c.runs).find(c.bound), std::string::npos) << c.bound;
 }
@@ -118,7 +128,15 @@ TEST(Report, OnlyCoveredBoundsAreChecked) {
 TEST(Report, MarkdownShowsTheBoundsAndEveryLevel) {
     std::vector<BattleResult> runs = fifteen(1, 15);
     runs.push_back(run(3, 1, Strategy::None, false, 0, 0));
+    EXPECT_EQ(markdown(runs, checkBounds(runs)).find("novice"), std::string::npos);
+    runs.push_back(run(2, 1, Strategy::Novice, true, 2, 0.5));
     const std::string md = markdown(runs, checkBounds(runs));
+    EXPECT_NE(md.find("| difficulty 1, novice, seed 1: levels 1 to 2 won | 1 of 1 won | ok |"),
+              std::string::npos)
+        << md;
+    // The novice's row stands in its own table, the greedy row of level 2 keeps its own figures.
+    EXPECT_NE(md.find("| 1 | 2 | 1/1 | 2 | 123 | 0.50 | 1500 |"), std::string::npos) << md;
+    EXPECT_NE(md.find("| 2 | 1/1 | 3 | 123 | 0.95 | 1500 |"), std::string::npos) << md;
     EXPECT_NE(md.find("| difficulty 1, greedy, seed 1: every level won with >= 2 stars |"), std::string::npos);
     EXPECT_NE(md.find("pays 10, 15, 20 a payment; repaid in 60.00 s and 90.00 s"), std::string::npos) << md;
     EXPECT_NE(md.find("| 3 | 1/1 | 3 | 123 | 0.90 | 1500 |"), std::string::npos) << md;

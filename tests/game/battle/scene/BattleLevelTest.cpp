@@ -1,7 +1,7 @@
 // Whole battles on the real level files and maps. With nothing built the
 // enemies reach the general and the battle is lost; with every soldier
-// point manned the same level is held for longer, kills pay, and the
-// battle still comes to an end with a consistent result.
+// point manned the same level is won, kills pay, and the battle still
+// comes to an end with a consistent result.
 #include <gtest/gtest.h>
 
 #include "game/records/PathNodes.h"
@@ -35,12 +35,11 @@ protected:
     }
 };
 
-TEST_F(BattleLevel, BuildingNothingLosesAndManningEveryPointHoldsLonger) {
+TEST_F(BattleLevel, BuildingNothingLosesAndManningEveryPointWins) {
     ASSERT_TRUE(startBattle(1, 1));
     ASSERT_TRUE(fightToTheEnd(900));
     EXPECT_EQ(model->currentLevelAttr->levelState, -1);
     expectConsistentEnd();
-    const float unguarded = model->battleTime;
 
     fw::Director::getInstance()->reset();
     fw::AutoreleasePool::drainCurrent();
@@ -58,7 +57,8 @@ TEST_F(BattleLevel, BuildingNothingLosesAndManningEveryPointHoldsLonger) {
     const int goldAfterBuilding = model->gold;
     ASSERT_TRUE(fightToTheEnd(900));
     expectConsistentEnd();
-    EXPECT_GT(model->battleTime, unguarded + 10) << "soldiers hold the lane";
+    // The first level is fair to a newcomer: archers on every point win it.
+    EXPECT_EQ(model->currentLevelAttr->levelState, 1) << "soldiers hold the lane";
     EXPECT_GT(model->gold, goldAfterBuilding) << "kills pay";
     EXPECT_GT(spent, 0);
 }

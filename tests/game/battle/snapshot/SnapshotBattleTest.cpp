@@ -205,8 +205,8 @@ TEST_F(SnapshotBattle, ALeftBattleContinuesAsItWasLeft) {
     ASSERT_EQ(archer->level, 2);
     ASSERT_TRUE(runUntilEnemies(3));
     // Left mid-fight: the first enemy is under fire, and the soldiers kill it
-    // about 24 frames after the third one comes.
-    frames(12);
+    // about 7 frames after the third one comes.
+    frames(3);
     const std::size_t enemies = model->enemies.size();
     ASSERT_GE(enemies, 3u);
     // Under repair and under a shield at the moment of leaving.
