@@ -45,7 +45,7 @@ endfunction()
 # One GoogleTest executable of every .cpp in the calling folder; every test
 # is registered with CTest under the given labels (default: unit).
 function(sw_test)
-  cmake_parse_arguments(T "" "NAME" "LIBS;LABELS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;RESOURCE_LOCK" "LIBS;LABELS;EXCLUDE" ${ARGN})
   if(NOT T_LABELS)
     set(T_LABELS unit)
   endif()
@@ -71,6 +71,14 @@ function(sw_test)
     "if(test_${T_NAME}_TESTS)\n"
     "  set_tests_properties(\${test_${T_NAME}_TESTS} PROPERTIES LABELS \"${T_LABELS}\")\n"
     "endif()\n")
+  # Tests that share a resource (the X display their windows open on) take
+  # turns with every other test holding the same lock.
+  if(T_RESOURCE_LOCK)
+    file(APPEND ${_labels_file}
+      "if(test_${T_NAME}_TESTS)\n"
+      "  set_tests_properties(\${test_${T_NAME}_TESTS} PROPERTIES RESOURCE_LOCK \"${T_RESOURCE_LOCK}\")\n"
+      "endif()\n")
+  endif()
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_labels_file})
 endfunction()
 
