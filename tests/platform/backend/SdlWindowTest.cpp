@@ -131,6 +131,21 @@ protected:
     InputLayer* layer_ = nullptr;
 };
 
+TEST(SdlWindowSize, TheFirstWindowIsTheLargestWholeMultipleThatFits) {
+    struct Case {
+        int usableWidth, usableHeight, multiple;
+    };
+    const Case cases[] = {
+        {1920, 1040, 2},  // a full-HD display less a panel
+        {1024, 768, 1},  {3840, 2120, 4}, {1600, 959, 1}, {799, 2000, 1}, {0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.usableWidth << "x" << c.usableHeight);
+        EXPECT_EQ(wholeMultipleThatFits(Size{800, 480}, c.usableWidth, c.usableHeight), c.multiple);
+    }
+    EXPECT_EQ(wholeMultipleThatFits(Size{0, 480}, 1920, 1080), 1) << "no device size: no scaling";
+}
+
 TEST_F(SdlWindowTest, DrawsAFrameAndSavesAScreenshot) {
     window_->present();
     swtest::TempDir dir;

@@ -46,10 +46,8 @@ void placeTextInput(float windowHeight) {
 // is not a small window with blurred scaling.
 int firstWindowMultiple(const Size& device) {
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || device.width < 1 || device.height < 1) return 1;
-    const int fits =
-        std::min(static_cast<int>(usable.w / device.width), static_cast<int>(usable.h / device.height));
-    return std::max(1, fits);
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    return wholeMultipleThatFits(device, usable.w, usable.h);
 }
 
 // Whether the window has no frame from a window manager on X11, where SDL's
@@ -64,6 +62,13 @@ bool unmanagedX11Window(SDL_Window* window) {
 }
 
 }  // namespace
+
+int wholeMultipleThatFits(const Size& device, int usableWidth, int usableHeight) {
+    if (device.width < 1 || device.height < 1) return 1;
+    const int fits = std::min(static_cast<int>(static_cast<float>(usableWidth) / device.width),
+                              static_cast<int>(static_cast<float>(usableHeight) / device.height));
+    return std::max(1, fits);
+}
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config) {
     linkSdlLeakSuppressions();

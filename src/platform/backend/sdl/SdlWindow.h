@@ -43,6 +43,11 @@ union SDL_Event;
 
 namespace fw {
 
+// The largest whole multiple (at least 1) of the device window's size that
+// fits a usable area of the given pixels: the size of the first window on a
+// display (1600x960 for 800x480 on a 1920x1080 display less its panels).
+[[nodiscard]] int wholeMultipleThatFits(const Size& device, int usableWidth, int usableHeight);
+
 class SdlWindow : public Backend {
 public:
     struct Config {
@@ -109,7 +114,7 @@ private:
     bool mouseDown_ = false;
     std::map<long long, int> fingers_;  // SDL finger id -> touch id
     int nextFingerId_ = 1;
-    Point pointer_;  // the mouse's last place (design points), for the wheel
+    Point pointer_;               // the mouse's last place (design points), for the wheel
     bool ownFullscreen_ = false;  // covering the display without SDL's full screen
     mutable int windowedWidth_ = 0;
     mutable int windowedHeight_ = 0;
