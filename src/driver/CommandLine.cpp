@@ -26,7 +26,7 @@ constexpr Flag kFlags[] = {
     {"--lang", Kind::Value, "lang", "en|cn", "the game's language (default en)"},
     {"--data-dir", Kind::Value, "data_dir", "DIR",
      "writable data folder (default ~/.local/share/stonewarden)"},
-    {"--assets", Kind::Value, "assets", "DIR", "asset folder (default: the build's assets)"},
+    {"--assets", Kind::Value, "assets", "DIR", "asset folder (default: ../share/stonewarden, else the build's)"},
     {"--seed", Kind::Value, "seed", "N", "seed of the random source (default: from the clock)"},
     {"--config", Kind::Value, nullptr, "FILE", "settings file to read instead of DATA_DIR/stonewarden.ini"},
     {"--battle", Kind::Value, nullptr, "LEVEL[:DIFF]",

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "driver/AssetLocation.h"
 #include "driver/BuiltinDumps.h"
 #include "driver/CommandLine.h"
 #include "driver/DesktopActions.h"
@@ -52,21 +53,11 @@ int usageError(const std::string& message) {
     return kExitBadScript;
 }
 
-// The assets the build makes sit next to the executable's folder
-// (build/src/stonewarden -> build/assets).
-std::string defaultAssetsDir() {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return "build/assets";
-    const fs::path assets = exe.parent_path().parent_path() / "assets";
-    return fs::is_directory(assets, ec) ? assets.string() : std::string("build/assets");
-}
-
 void registerDefaults(fw::Settings& settings) {
     settings.setDefault("window", "800x480");
     settings.setDefault("lang", "en");
     settings.setDefault("log", "warn");
-    settings.setDefault("assets", defaultAssetsDir());
+    settings.setDefault("assets", defaultAssetsDir(runningExecutable()));
     settings.setIntRange("clock_start", 0, fw::Clock::kMaxStartMillis);
     registerGameSettings();
 }

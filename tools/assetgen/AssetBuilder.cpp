@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "MapArt.h"
 #include "PngCodec.h"
@@ -49,6 +50,9 @@ constexpr int kWays[14][2] = {{73, 102}, {83, 280}, {253, 232}, {328, 181}, {473
                               {738, 132}, {819, 103}, {940, 113}, {1071, 109}, {1001, 269}, {1025, 347}, {1288, 129}};
 constexpr float kIconHalf = 28;
 
+// The desktop icon theme's sizes (hicolor).
+constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
 }  // namespace
 
 AssetBuilder::AssetBuilder(BuildOptions options, Scrambler scrambler)
@@ -57,7 +61,7 @@ AssetBuilder::AssetBuilder(BuildOptions options, Scrambler scrambler)
 bool AssetBuilder::build() {
     if (!text_.open(options_.fontDirs)) return false;
     return loadSources() && buildConfig() && buildStrings() && buildMaps() && buildSheets() && buildFiles() &&
-           buildAnimations() && buildSounds();
+           buildAnimations() && buildSounds() && buildIcons();
 }
 
 bool AssetBuilder::loadSources() {
@@ -428,6 +432,31 @@ bool AssetBuilder::buildAnimations() {
         if (!put("animation/" + key + ".png", units_.skillEffect(key))) return false;
     }
     if (review.pack()) writeContactSheet("animation.plist", review);
+    return true;
+}
+
+// The desktop's icon in the theme sizes, from the first general's figure
+// (the warden, when there is one), as plain PNG files outside the asset tree.
+bool AssetBuilder::buildIcons() {
+    if (options_.iconDir.empty() || keys_.generals.empty()) return true;
+    const auto warden = std::find(keys_.generals.begin(), keys_.generals.end(), "warden");
+    const UnitLook& look = lookOf(warden != keys_.generals.end() ? *warden : keys_.generals.front());
+    for (int size : kIconSizes) {
+        const std::string side = std::to_string(size);
+        const std::filesystem::path dir =
+            std::filesystem::path(options_.iconDir) / "hicolor" / (side + "x" + side) / "apps";
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        const std::vector<std::uint8_t> png = PngCodec::encode(units_.appIcon(look, size));
+        std::ofstream out(dir / "stonewarden.png", std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        out.close();
+        if (ec || !out) {
+            std::fprintf(stderr, "assetgen: cannot write the %sx%s icon into %s\n", side.c_str(), side.c_str(),
+                         dir.string().c_str());
+            return false;
+        }
+    }
     return true;
 }
 

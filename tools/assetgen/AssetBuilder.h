@@ -21,6 +21,7 @@ struct BuildOptions {
     std::string sourceDir;   // assets-src
     std::string outputDir;   // build/assets
     std::string previewDir;  // build/assets-preview ("" = none)
+    std::string iconDir;     // the desktop icons, DIR/hicolor/NxN/apps ("" = none)
     std::vector<std::string> fontDirs;
 };
 
@@ -40,6 +41,7 @@ private:
     bool buildFiles();
     bool buildAnimations();
     bool buildSounds();
+    bool buildIcons();
 
     // Adds the pictures of one recipe line to `atlas` (sheet lines).
     bool addSheetLine(const RecipeLine& line, Atlas& atlas);

@@ -398,6 +398,37 @@ Canvas UnitPainter::portrait(const UnitLook& look, int w, int h, bool framed) co
     return c;
 }
 
+Canvas UnitPainter::appIcon(const UnitLook& look, int size) const {
+    Canvas c(size, size);
+    const float n = float(size);
+    const float m = n / 32.0f;  // margin: icons keep a little air around them
+    // A stone shield: a rounded top and a point at the bottom.
+    std::vector<Vec2> shield;
+    const float left = m, right = n - m, top = m, shoulder = n * 0.55f, tip = n - m;
+    const int arc = 12;
+    for (int i = 0; i <= arc; ++i) {
+        const float t = float(i) / arc;
+        shield.push_back({left + (right - left) * t, top + n * 0.06f * std::sin(t * kPi) * -1 + n * 0.06f});
+    }
+    shield.push_back({right, shoulder});
+    shield.push_back({n / 2.0f, tip});
+    shield.push_back({left, shoulder});
+    c.fillPolygon(shield, kDark);
+    std::vector<Vec2> inner;
+    const float cx = n / 2.0f, cy = n * 0.47f;
+    for (const Vec2& p : shield) inner.push_back({cx + (p.x - cx) * 0.9f, cy + (p.y - cy) * 0.9f});
+    c.fillPolygon(inner, Rgba{128, 124, 116, 255});
+    std::vector<Vec2> face;
+    for (const Vec2& p : shield) face.push_back({cx + (p.x - cx) * 0.8f, cy + (p.y - cy) * 0.8f});
+    c.fillPolygon(face, look.color.shade(-0.35f));
+    Canvas figure(size, size);
+    const float scale = n / 64.0f * 0.82f;
+    drawUnit(figure, look, cx - n * 0.04f, n * 0.76f, scale / look.size, 0, 1, UnitPose::Attack, 0.25f, 1);
+    if (size >= 32) figure.outline(Rgba{10, 8, 5, 220}, size >= 128 ? 2 : 1);
+    c.blit(figure, 0, 0);
+    return c;
+}
+
 Canvas UnitPainter::skillEffect(const std::string& key) const {
     const int cell = 96;
     Canvas c(cell * 3, cell * 3);

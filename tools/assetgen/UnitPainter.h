@@ -28,6 +28,8 @@ public:
     [[nodiscard]] Canvas workStrip(const UnitLook& look) const;
     // A portrait of w x h: the unit facing the viewer on a framed backdrop.
     [[nodiscard]] Canvas portrait(const UnitLook& look, int w, int h, bool framed) const;
+    // The application's icon, size x size: the unit on a stone shield.
+    [[nodiscard]] Canvas appIcon(const UnitLook& look, int size) const;
     // 3 x 3 frames of 96 x 96, in the order the battle plays them (down
     // each column, columns left to right).
     [[nodiscard]] Canvas skillEffect(const std::string& key) const;

@@ -1,6 +1,6 @@
 // assetgen: builds the game's asset tree from assets-src/, or checks one.
 //
-//   assetgen --src DIR --out DIR [--preview DIR] [--fonts DIR]...
+//   assetgen --src DIR --out DIR [--preview DIR] [--icons DIR] [--fonts DIR]...
 //   assetgen --check --out DIR
 //
 // The asset key is the game's own setting (security.asset_key, built-in
@@ -20,7 +20,7 @@ namespace {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: assetgen --src DIR --out DIR [--preview DIR] [--fonts DIR]...\n"
+                 "usage: assetgen --src DIR --out DIR [--preview DIR] [--icons DIR] [--fonts DIR]...\n"
                  "       assetgen --check --out DIR\n");
 }
 
@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
         else if (a == "--src") ok = value(options.sourceDir);
         else if (a == "--out") ok = value(options.outputDir);
         else if (a == "--preview") ok = value(options.previewDir);
+        else if (a == "--icons") ok = value(options.iconDir);
         else if (a == "--fonts") ok = value(font), options.fontDirs.push_back(font);
         else ok = false;
         if (!ok) {

@@ -5,6 +5,14 @@
 
 #include "platform/base/Settings.h"
 
+// The desktop's app package is this build: its version is the project's.
+#ifndef SW_VERSION
+#define SW_VERSION "0.0.0"
+#endif
+#ifndef SW_VERSION_CODE
+#define SW_VERSION_CODE "0"
+#endif
+
 namespace {
 
 // One row per profile value: the setting that answers and the value the
@@ -25,8 +33,8 @@ constexpr ProfileKey kProfile[] = {
     {"getMacAddrJNI", "device.mac", "", false},
     {"getSdkVersionJNI", "device.sdk_version", "", false},
     {"getModelJNI", "device.model", "", false},
-    {"getVersionCodeJNI", "device.version_code", "", false},
-    {"getVersionNameJNI", "device.version_name", "", false},
+    {"getVersionCodeJNI", "device.version_code", SW_VERSION_CODE, false},
+    {"getVersionNameJNI", "device.version_name", SW_VERSION, false},
     {"getNettypeJNI", "device.net_type", "", false},
     {"getOperateNameJNI", "device.operator_name", "", false},
     {"getChannelJNI", "device.channel", "0", false},

@@ -16,8 +16,8 @@
 //   getMacAddrJNI         device.mac            ""
 //   getSdkVersionJNI      device.sdk_version    ""
 //   getModelJNI           device.model          ""
-//   getVersionCodeJNI     device.version_code   ""
-//   getVersionNameJNI     device.version_name   ""
+//   getVersionCodeJNI     device.version_code   the build's version code
+//   getVersionNameJNI     device.version_name   the build's version
 //   getNettypeJNI         device.net_type       ""
 //   getOperateNameJNI     device.operator_name  ""
 //   getChannelJNI         device.channel        0

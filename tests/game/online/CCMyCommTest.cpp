@@ -28,10 +28,13 @@ TEST_F(CCMyCommTest, WithoutAProfileEveryValueIsTheFallback) {
     EXPECT_EQ(CCMyComm::getSwitchType(), "1");
     for (const std::string* v : {&CCMyComm::getAppKey(), &CCMyComm::getAppSecret(), &CCMyComm::getDeviceId(),
                                  &CCMyComm::getMacAddr(), &CCMyComm::getSdkVersion(), &CCMyComm::getModel(),
-                                 &CCMyComm::getVersionCode(), &CCMyComm::getVersionName(), &CCMyComm::getNettype(),
+                                 &CCMyComm::getNettype(),
                                  &CCMyComm::getOperateName()}) {
         EXPECT_EQ(*v, "");
     }
+    // The desktop's package is this build: it answers the project's version.
+    EXPECT_EQ(CCMyComm::getVersionName(), SW_TEST_PROJECT_VERSION);
+    EXPECT_EQ(CCMyComm::getVersionCode(), SW_TEST_PROJECT_VERSION_CODE);
     EXPECT_EQ(StoneSystemUtil::getNetStatus(), 3);
     EXPECT_EQ(CCMyComm::getAppChannel(), 0);
     EXPECT_EQ(CCCommUtil::getPlatform(), 1);
