@@ -61,14 +61,13 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-wqy-zenhei")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Tower-defence game of fifteen levels on three difficulties
- Stone Warden: pick a general and four kinds of soldiers, drag them and
- gold mines onto the pads beside the road, fire the general's skills,
- upgrade, repair, shield and sell units. Progress and unfinished battles
- are kept in the player's data folder.")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Pick a general and four kinds of soldiers, drag them and gold
+mines onto the pads beside the road, fire the general's skills, upgrade,
+repair, shield and sell units. Progress and unfinished battles are kept
+in the player's data folder.")
 # Stripped binaries in the package, their debug information in a separate
-# stonewarden-dbgsym package (needs a build with -g).
+# stonewarden-dbgsym package (needs a build with -g; CPack strips while it
+# splits the debug information off).
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
-set(CPACK_STRIP_FILES ON)
 set(CPACK_SOURCE_IGNORE_FILES "/build.*/;/\\\\.git/")
 include(CPack)
