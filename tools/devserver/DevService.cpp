@@ -532,10 +532,19 @@ enum class Reason { kGift, kGain, kSpending, kOther };
 Reason reasonOf(const std::string& content) {
     if (content.rfind("init add diamond", 0) == 0) return Reason::kGift;
     if (content == "win level") return Reason::kGain;
-    int general = 0, level = 0, used = 0;
-    if (std::sscanf(content.c_str(), "General %d level up to %d%n", &general, &level, &used) == 2 &&
-        used == static_cast<int>(content.size())) {
-        return Reason::kGain;
+    // "General N level up to M", N and M decimal digits.
+    auto digitsAt = [&](std::size_t at) {
+        std::size_t end = at;
+        while (end < content.size() && content[end] >= '0' && content[end] <= '9') ++end;
+        return end;
+    };
+    const std::string general = "General ", levelUp = " level up to ";
+    if (content.rfind(general, 0) == 0) {
+        const std::size_t id = digitsAt(general.size());
+        if (id > general.size() && content.compare(id, levelUp.size(), levelUp) == 0) {
+            const std::size_t level = digitsAt(id + levelUp.size());
+            if (level > id + levelUp.size() && level == content.size()) return Reason::kGain;
+        }
     }
     for (const char* spending : {"buy general", "buy solider", "buy equip", "buy accessory", "fuhuo"}) {
         if (content == spending) return Reason::kSpending;

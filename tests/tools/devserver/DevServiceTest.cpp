@@ -347,6 +347,10 @@ TEST_F(DevServiceTest, BatchesTheSignDoesNotCoverAreRefusedWithTheirReason) {
         {true, signedBatch(ann, "[" + record(100, "fuhuo", 12) + "]", 100, "add", t), 400, "posted as a gain"},
         {false, signedBatch(ann, "[" + record(4, "win level", 12) + "]", 4, "consume", t), 400,
          "a gain (\"win level\") posted as a spending"},
+        {false, signedBatch(ann, "[" + record(4, "General 12 level up to 13", 12) + "]", 4, "consume", t), 400,
+         "posted as a spending"},
+        {false, signedBatch(ann, "[" + record(4, "init add diamond ", 12) + "]", 4, "consume", t), 400,
+         "posted as a spending"},
         {true, recoined, 403, "the records' total 8"},
     };
     for (const Case& c : cases) {
