@@ -176,20 +176,22 @@ private:
     // Replaces the library's loop over one connection: the address limit,
     // then each request read under its deadline.
     bool process_and_close_socket(socket_t sock) override {
-        ++owner_.taken_;
         GuardedStream stream(sock, DevServer::kReadTimeoutSeconds, DevServer::kReadTimeoutSeconds);
         std::string address;
         int port = 0;
         stream.get_remote_ip_and_port(address, port);
         bool ok = false;
-        if (!owner_.admit(address)) {
-            ++owner_.refused_;
+        const bool admitted = owner_.admit(address);
+        // Counted taken once counted refused or open, so that the counts
+        // agree whenever they are read.
+        ++(admitted ? owner_.open_ : owner_.refused_);
+        ++owner_.taken_;
+        if (!admitted) {
             const std::string why = "too many connections from " + address;
             const std::string text = "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\nContent-Length: " +
                                      std::to_string(why.size()) + "\r\nConnection: close\r\n\r\n" + why;
             stream.write(text.data(), text.size());
         } else {
-            ++owner_.open_;
             for (std::size_t count = CPPHTTPLIB_KEEPALIVE_MAX_COUNT; count > 0 && serving(); --count) {
                 stream.setDeadline(Clock::now() + std::chrono::seconds(owner_.limits_.requestSeconds));
                 if (!waitForRequest(stream)) break;
