@@ -20,6 +20,7 @@ void registerGameSettings() {
     DataSecurity::registerSettings();
     fw::jni::registerDeviceProfile();
     ServiceEndpoints::registerSettings();
+    CCHttpClient::registerSettings();  // the time-outs, with their range
     // The game's number settings, checked at start like every other value.
     fw::Settings& s = fw::Settings::instance();
     for (const char* key : {"device.channel", "device.net_status"}) {  // answered as an int

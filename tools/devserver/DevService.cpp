@@ -24,16 +24,28 @@ std::string get(const Params& p, const std::string& key, const std::string& fall
     return it == p.end() ? fallback : it->second;
 }
 
-// A user id as the service hands them out: decimal digits without a sign,
-// a leading zero or blanks, inside the int range ("01", " 1" and "1.0"
-// would otherwise name user 1 and still get a balance of their own).
-bool isCanonicalId(const std::string& text) {
-    if (text.empty() || text.size() > 10 || text[0] == '0') return false;
+// A whole number written the one canonical way: decimal digits without a
+// sign, blanks or a leading zero ("0" itself aside), at most `max`.
+std::optional<long long> canonicalNumber(const std::string& text, long long max) {
+    if (text.empty() || text.size() > 18 || (text[0] == '0' && text.size() > 1)) return std::nullopt;
     for (char c : text) {
-        if (c < '0' || c > '9') return false;
+        if (c < '0' || c > '9') return std::nullopt;
     }
-    return std::stoll(text) <= INT_MAX;
+    const long long value = std::stoll(text);
+    if (value > max) return std::nullopt;
+    return value;
 }
+
+// A user id as the service hands them out: a canonical number from 1 to
+// INT_MAX ("01", " 1" and "1.0" would otherwise name user 1 and still get a
+// balance of their own).
+bool isCanonicalId(const std::string& text) {
+    std::optional<long long> id = canonicalNumber(text, INT_MAX);
+    return id && *id >= 1;
+}
+
+// Milliseconds since the epoch up to the year 9999.
+constexpr long long kMaxMillis = 253402300799999LL;
 
 long long toInt(const std::string& text, long long fallback = 0) {
     char* end = nullptr;
@@ -41,6 +53,20 @@ long long toInt(const std::string& text, long long fallback = 0) {
     return end == text.c_str() ? fallback : v;
 }
 
+// Control bytes (C0 and DEL) break the XML answers that carry a stored
+// text to every player: names take none, messages only tab and line breaks.
+bool hasControl(const std::string& text, bool lineBreaksAllowed) {
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (lineBreaksAllowed && (c == '\t' || c == '\n' || c == '\r')) continue;
+        if (c < 0x20 || c == 0x7F) return true;
+    }
+    return false;
+}
+
+// XML text. A control byte that XML cannot carry even escaped (a value
+// stored before they were refused) is shown as U+FFFD, so one stored text
+// never breaks an answer.
 std::string escapeXml(const std::string& text) {
     std::string out;
     for (char c : text) {
@@ -49,7 +75,15 @@ std::string escapeXml(const std::string& text) {
             case '<': out += "&lt;"; break;
             case '>': out += "&gt;"; break;
             case '"': out += "&quot;"; break;
-            default: out += c;
+            case '\t':
+            case '\n':
+            case '\r': out += c; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    out += "\xEF\xBF\xBD";
+                } else {
+                    out += c;
+                }
         }
     }
     return out;
@@ -155,7 +189,9 @@ const std::vector<std::string> kFeedbackFields = {"id", "app_id", "user_id", "co
 const std::vector<std::string> kReplyFields = {"id", "fbid", "from_id", "content", "create_time"};
 const std::vector<std::string> kTables = {"apps",     "users",  "blocked",  "start_logs", "ad_configs",
                                           "messages", "scores", "feedback", "replies",    "coins",
-                                          "coin_batches", "coin_records"};
+                                          "coin_batches", "coin_records", "gifts"};
+// Columns the dump shows masked: the apps' credentials.
+const std::vector<std::string> kSecretColumns = {"app_key", "app_secret"};
 
 bool isBoard(const std::string& key) {
     return std::find(std::begin(DevStore::kBoards), std::end(DevStore::kBoards), key) != std::end(DevStore::kBoards);
@@ -389,12 +425,15 @@ DevReply DevService::leaderboard(const Params& p) {
         "where s.app_id = ? and s.leaderboard_key = ? and s.submitted >= ? group by s.user_id "
         "order by max(s.score) desc, min(s.submitted) asc",
         {get(p, "app_id"), board, std::to_string(since)});
-    long long offset = std::max(0LL, toInt(get(p, "offset"))), size = std::clamp(toInt(get(p, "size"), 20), 0LL, 100LL);
+    // Clamped before any sum: an offset near LLONG_MAX must not overflow
+    // offset + size, nor a stored time the milliseconds below.
+    const long long offset = std::clamp(toInt(get(p, "offset")), 0LL, static_cast<long long>(INT_MAX));
+    const long long size = std::clamp(toInt(get(p, "size"), 20), 0LL, 100LL);
     Row mine{{"user_id", ""}};
     std::string items;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         Row& r = rows[i];
-        long long submitted = toInt(r["submitted"]);
+        const long long submitted = std::clamp(toInt(r["submitted"]), 0LL, kMaxMillis / 1000);
         r["rownum"] = std::to_string(i + 1);
         r["leaderboard_key"] = board;
         r["submit_date"] = DevStore::formatTime(submitted);
@@ -413,9 +452,12 @@ DevReply DevService::submitScore(const Params& p) {
     std::string board = get(p, "leaderboard_key");
     if (!isBoard(board)) return error(404, "no such leaderboard: " + board);
     if (!userExists(get(p, "app_id"), get(p, "user_id"))) return error(404, "no such user");
+    // The game's scores are ints from 0: "-5", "1e9", "nan" or a number past
+    // INT_MAX is no score.
+    const std::optional<long long> score = canonicalNumber(get(p, "score"), INT_MAX);
+    if (!score) return error(400, "the score is not a whole number in 0.." + std::to_string(INT_MAX));
     store_.query("insert into scores (app_id, leaderboard_key, user_id, score, submitted) values (?, ?, ?, ?, ?)",
-                 {get(p, "app_id"), board, get(p, "user_id"), std::to_string(toInt(get(p, "score"))),
-                  std::to_string(store_.now())});
+                 {get(p, "app_id"), board, get(p, "user_id"), std::to_string(*score), std::to_string(store_.now())});
     return xml("<root><result>1</result></root>");
 }
 
@@ -423,6 +465,7 @@ DevReply DevService::submitScore(const Params& p) {
 
 DevReply DevService::feedback(const Params& p) {
     if (get(p, "content").empty()) return error(400, "empty feedback");
+    if (hasControl(get(p, "content"), true)) return error(400, "the feedback holds a control character");
     std::string now = DevStore::formatTime(store_.now());
     store_.query("insert into feedback (app_id, user_id, content, age, gender, version_name, model, sdk_version, "
                  "imei, mac, nettype, operate_name, contact, remark, create_time) values "
@@ -467,6 +510,7 @@ DevReply DevService::feedbackReplies(const Params& p) {
 // answer without item.
 DevReply DevService::reply(const Params& p) {
     if (get(p, "content").empty()) return error(400, "empty reply");
+    if (hasControl(get(p, "content"), true)) return error(400, "the message holds a control character");
     if (store_.query("select id from feedback where id = ?", {get(p, "fbid")}).empty()) return xml("<root></root>");
     store_.query("insert into replies (fbid, from_id, content, create_time) values (?, ?, ?, ?)",
                  {get(p, "fbid"), get(p, "user_id"), get(p, "content"), DevStore::formatTime(store_.now())});
@@ -477,21 +521,94 @@ DevReply DevService::reply(const Params& p) {
 
 // [SECTION] diamonds
 
+namespace {
+
+// What the game writes into a ledger record's content: the gains (the
+// first-start gift, a level's reward, a general's level-up) and the
+// spendings (the shop's four kinds and the revive). Other texts are of
+// neither kind.
+enum class Reason { kGift, kGain, kSpending, kOther };
+
+Reason reasonOf(const std::string& content) {
+    if (content.rfind("init add diamond", 0) == 0) return Reason::kGift;
+    if (content == "win level") return Reason::kGain;
+    // "General N level up to M", N and M decimal digits.
+    auto digitsAt = [&](std::size_t at) {
+        std::size_t end = at;
+        while (end < content.size() && content[end] >= '0' && content[end] <= '9') ++end;
+        return end;
+    };
+    const std::string general = "General ", levelUp = " level up to ";
+    if (content.rfind(general, 0) == 0) {
+        const std::size_t id = digitsAt(general.size());
+        if (id > general.size() && content.compare(id, levelUp.size(), levelUp) == 0) {
+            const std::size_t level = digitsAt(id + levelUp.size());
+            if (level > id + levelUp.size() && level == content.size()) return Reason::kGain;
+        }
+    }
+    for (const char* spending : {"buy general", "buy solider", "buy equip", "buy accessory", "fuhuo"}) {
+        if (content == spending) return Reason::kSpending;
+    }
+    return Reason::kOther;
+}
+
+std::string contentOf(const nlohmann::json& record) {
+    return record.contains("content") && record["content"].is_string() ? record["content"].get<std::string>() : "";
+}
+
+// Why a record cannot be booked in a batch of this kind signed at
+// `batchTime`; empty when it can. `coin` is checked before.
+std::string recordProblem(const nlohmann::json& record, bool gain, long long batchTime) {
+    std::string time;
+    if (!record.contains("time") || !bareText(record["time"], time)) return "a record without a time";
+    std::optional<long long> millis = canonicalNumber(time, kMaxMillis);
+    if (!millis) return "a record's time (" + time + ") is not milliseconds since the epoch";
+    if (*millis > batchTime) {
+        return "a record's time (" + time + ") lies after the batch's signed time (" + std::to_string(batchTime) + ")";
+    }
+    const Reason reason = reasonOf(contentOf(record));
+    if (gain && reason == Reason::kSpending) return "a spending (\"" + contentOf(record) + "\") posted as a gain";
+    if (!gain && (reason == Reason::kGain || reason == Reason::kGift)) {
+        return "a gain (\"" + contentOf(record) + "\") posted as a spending";
+    }
+    return "";
+}
+
+// The devices a batch names (its imei and mac, the ones not empty); the
+// user stands in for a batch that names none.
+std::vector<std::string> devicesOf(const nlohmann::json& batch, const std::string& userId) {
+    std::vector<std::string> devices;
+    for (const char* field : {"imei", "mac"}) {
+        if (batch.contains(field) && batch[field].is_string() && !batch[field].get<std::string>().empty()) {
+            devices.push_back(std::string(field) + ":" + batch[field].get<std::string>());
+        }
+    }
+    if (devices.empty()) devices.push_back("user:" + userId);
+    return devices;
+}
+
+}  // namespace
+
 // The balance, in the shape the game reads it from: the value is the text
 // met while its "coin" counter is 2, i.e. inside a "coin" nested in a "coin".
+// A balance that cannot be read is an error, never a figure.
 DevReply DevService::gameData(const Params& p) {
     if (!userExists(get(p, "app_id"), get(p, "user_id"))) return error(404, "no such user");
+    bool read = false;
     auto rows = store_.query("select coin from coins where app_id = ? and user_id = ?",
-                             {get(p, "app_id"), get(p, "user_id")});
+                             {get(p, "app_id"), get(p, "user_id")}, &read);
+    if (!read) return error(500, "the balance could not be read");
     std::string coin = rows.empty() ? "0" : rows[0]["coin"];
     return xml("<root><coin><coin>" + coin + "</coin></coin></root>");
 }
 
 // A signed batch of gains or spendings: sign = SHA-256 hex of signing key +
-// app id + user id + the batch's total + time. An accepted batch changes
-// the balance by the records it holds that were not counted before (see
-// freshTotal) and is answered with the balance; a spending over the balance
-// is refused (an answer without coin).
+// app id + user id + the records' total + time. Every record needs a time
+// no later than the batch's and a content of the batch's kind (see
+// recordProblem). An accepted batch changes the balance by the records it
+// holds that were not counted before (see freshTotal) and is answered with
+// the balance; a spending over the balance is refused (an answer without
+// coin).
 DevReply DevService::coinBatch(const Params& p, bool gain) {
     const char* listName = gain ? "add" : "consume";
     nlohmann::json batch = nlohmann::json::parse(get(p, gain ? "add_param" : "consume_param"), nullptr, false);
@@ -502,6 +619,13 @@ DevReply DevService::coinBatch(const Params& p, bool gain) {
         !batch.contains(listName) || !batch[listName].is_array()) {
         return error(400, "malformed batch");
     }
+    const char* otherList = gain ? "consume" : "add";
+    if (batch.contains(otherList)) {
+        return error(400, std::string("a batch posted as a ") + (gain ? "gain" : "spending") + " holds a \"" +
+                              otherList + "\" list");
+    }
+    const std::optional<long long> batchTime = canonicalNumber(time, kMaxMillis);
+    if (!batchTime) return error(400, "the batch's time (" + time + ") is not milliseconds since the epoch");
     sign = batch["sign"].get<std::string>();
     // Amounts are the game's ints: a record, the total and the balance all
     // stay within 0..INT_MAX (a wider sum would wrap or be refused by the
@@ -517,78 +641,109 @@ DevReply DevService::coinBatch(const Params& p, bool gain) {
         if (!inRange) return error(400, "a record's coin is outside 0.." + std::to_string(INT_MAX));
         total += coin.get<long long>();
         if (total > INT_MAX) return error(400, "the batch's total is above " + std::to_string(INT_MAX));
+        const std::string problem = recordProblem(record, gain, *batchTime);
+        if (!problem.empty()) return error(400, problem);
     }
-    if (sha256Hex(signKey_ + appId + userId + std::to_string(total) + time) != sign) return error(403, "bad sign");
+    // The total is not sent: it is the records' sum, so records that do not
+    // add up to the signed total fail here like a wrong key.
+    if (sha256Hex(signKey_ + appId + userId + std::to_string(total) + time) != sign) {
+        return error(403, "bad sign: not the SHA-256 of the key, the ids, the records' total " + std::to_string(total) +
+                              " and the time");
+    }
     if (!userExists(appId, userId)) return error(404, "no such user");
     // The balance and the batch that moves it are one transaction: a crash
     // leaves both or neither, so the balance is always the start plus the
     // recorded batches.
     DevStore::Transaction tx(store_);
     if (!tx.ok()) return error(503, "the ledger is busy");
-    auto rows = store_.query("select coin from coins where app_id = ? and user_id = ?", {appId, userId});
+    bool read = false;
+    auto rows = store_.query("select coin from coins where app_id = ? and user_id = ?", {appId, userId}, &read);
+    if (!read) return error(500, "the balance could not be read");
     long long balance = rows.empty() ? 0 : toInt(rows[0]["coin"]);
-    const long long counted = freshTotal(appId, userId, listName, batch[listName]);
-    long long next = gain ? balance + counted : balance - counted;
+    const std::vector<std::string> devices = devicesOf(batch, userId);
+    std::optional<Fresh> counted = freshTotal(appId, userId, listName, batch[listName], devices);
+    if (!counted) return error(500, "the ledger could not be read");
+    long long next = gain ? balance + counted->total : balance - counted->total;
     if (next < 0) return xml("<root><error>not enough coin</error></root>");
     if (next > INT_MAX) return error(400, "the balance would rise above " + std::to_string(INT_MAX));
-    bool stored = false, recorded = false;
+    bool stored = false, recorded = false, gifted = true;
     store_.query("insert or replace into coins (app_id, user_id, coin) values (?, ?, ?)",
                  {appId, userId, std::to_string(next)}, &stored);
     const bool remembered = rememberRecords(appId, userId, listName, batch[listName]);
+    if (counted->gift) {
+        for (const std::string& device : devices) {
+            bool ok = false;
+            store_.query("insert or ignore into gifts (app_id, device, user_id, created) values (?, ?, ?, ?)",
+                         {appId, device, userId, DevStore::formatTime(store_.now())}, &ok);
+            gifted = gifted && ok;
+        }
+    }
     store_.query("insert into coin_batches (app_id, user_id, kind, total, time, records, created) values "
                  "(?, ?, ?, ?, ?, ?, ?)",
-                 {appId, userId, listName, std::to_string(counted), time, batch[listName].dump(),
+                 {appId, userId, listName, std::to_string(counted->total), time, batch[listName].dump(),
                   DevStore::formatTime(store_.now())},
                  &recorded);
-    if (!stored || !remembered || !recorded || !tx.commit()) return error(500, "the batch could not be stored");
+    if (!stored || !remembered || !gifted || !recorded || !tx.commit()) {
+        return error(500, "the batch could not be stored");
+    }
     return xml("<root><coin>" + std::to_string(next) + "</coin></root>");
 }
 
 namespace {
 
-// The identity of a ledger record (time, text, amount); none for a record
-// without a time, which cannot be told from another and always counts.
-std::optional<std::vector<std::string>> recordKey(const nlohmann::json& record) {
+// The identity of a ledger record (time, text, amount); every booked
+// record has a time (recordProblem).
+std::vector<std::string> recordKey(const nlohmann::json& record) {
     std::string time;
-    if (!record.contains("time") || !bareText(record["time"], time)) return std::nullopt;
-    std::string content;
-    if (record.contains("content") && record["content"].is_string()) content = record["content"].get<std::string>();
-    return std::vector<std::string>{time, content, std::to_string(record["coin"].get<long long>())};
+    bareText(record["time"], time);
+    return std::vector<std::string>{time, contentOf(record), std::to_string(record["coin"].get<long long>())};
 }
 
 }  // namespace
 
 // The sum of the records not counted before, each distinct record once (a
-// record repeated within the batch too).
-long long DevService::freshTotal(const std::string& appId, const std::string& userId, const char* kind,
-                                 const nlohmann::json& records) {
-    long long total = 0;
+// record repeated within the batch too). The first-start gift counts once
+// per device: a fresh gift record of a device that had one counts 0.
+std::optional<DevService::Fresh> DevService::freshTotal(const std::string& appId, const std::string& userId,
+                                                        const char* kind, const nlohmann::json& records,
+                                                        const std::vector<std::string>& devices) {
+    Fresh fresh;
+    bool giftKnown = false;
+    for (const std::string& device : devices) {
+        bool ok = false;
+        auto rows = store_.query("select 1 from gifts where app_id = ? and device = ?", {appId, device}, &ok);
+        if (!ok) return std::nullopt;
+        giftKnown = giftKnown || !rows.empty();
+    }
     std::set<std::vector<std::string>> seen;
     for (const auto& record : records) {
-        std::optional<std::vector<std::string>> key = recordKey(record);
-        if (key) {
-            if (!seen.insert(*key).second) continue;
-            auto known = store_.query(
-                "select 1 from coin_records where app_id = ? and user_id = ? and kind = ? and time = ? and "
-                "content = ? and coin = ?",
-                {appId, userId, kind, (*key)[0], (*key)[1], (*key)[2]});
-            if (!known.empty()) continue;
+        const std::vector<std::string> key = recordKey(record);
+        if (!seen.insert(key).second) continue;
+        bool ok = false;
+        auto known = store_.query(
+            "select 1 from coin_records where app_id = ? and user_id = ? and kind = ? and time = ? and "
+            "content = ? and coin = ?",
+            {appId, userId, kind, key[0], key[1], key[2]}, &ok);
+        if (!ok) return std::nullopt;
+        if (!known.empty()) continue;
+        if (reasonOf(key[1]) == Reason::kGift) {
+            if (giftKnown || fresh.gift) continue;
+            fresh.gift = true;
         }
-        total += record["coin"].get<long long>();
+        fresh.total += record["coin"].get<long long>();
     }
-    return total;
+    return fresh;
 }
 
 bool DevService::rememberRecords(const std::string& appId, const std::string& userId, const char* kind,
                                  const nlohmann::json& records) {
     bool all = true;
     for (const auto& record : records) {
-        std::optional<std::vector<std::string>> key = recordKey(record);
-        if (!key) continue;
+        const std::vector<std::string> key = recordKey(record);
         bool ok = false;
         store_.query("insert or ignore into coin_records (app_id, user_id, kind, time, content, coin) values "
                      "(?, ?, ?, ?, ?, ?)",
-                     {appId, userId, kind, (*key)[0], (*key)[1], (*key)[2]}, &ok);
+                     {appId, userId, kind, key[0], key[1], key[2]}, &ok);
         all = all && ok;
     }
     return all;
@@ -620,6 +775,7 @@ DevReply DevService::admin(const std::string& op, const Params& p) {
         return json({{"device", get(p, "device")}});
     }
     if (op == "user") {
+        if (hasControl(get(p, "nickname"), false)) return error(400, "the nickname holds a control character");
         std::string now = DevStore::formatTime(store_.now());
         store_.query("insert into users (app_id, imei, mac, model, nickname, created, login_time) values "
                      "(?, ?, ?, '', ?, ?, ?)",
@@ -670,10 +826,12 @@ DevReply DevService::admin(const std::string& op, const Params& p) {
         if (store_.query("select id from feedback where id = ?", {get(p, "fbid")}).empty()) {
             return error(404, "no such feedback");
         }
+        if (hasControl(get(p, "content"), true)) return error(400, "the reply holds a control character");
         Row stored = addMakerReply(get(p, "fbid"), get(p, "content"));
         return xml("<root><item>" + elements(stored, kReplyFields) + "</item></root>");
     }
     if (op == "auto_reply") {
+        if (hasControl(get(p, "text"), true)) return error(400, "the reply holds a control character");
         store_.query("insert or replace into settings (key, value) values ('auto_reply', ?)", {get(p, "text")});
         return json({{"auto_reply", get(p, "text")}});
     }
@@ -712,7 +870,12 @@ DevReply DevService::admin(const std::string& op, const Params& p) {
         std::string table = get(p, "table");
         if (std::find(kTables.begin(), kTables.end(), table) == kTables.end()) return error(404, "no such table");
         nlohmann::json rows = nlohmann::json::array();
-        for (auto& r : store_.query("select * from " + table + " order by rowid", {})) rows.push_back(r);
+        for (auto& r : store_.query("select * from " + table + " order by rowid", {})) {
+            for (const std::string& column : kSecretColumns) {
+                if (r.count(column)) r[column] = "***";
+            }
+            rows.push_back(r);
+        }
         return json(rows);
     }
     return error(404, "no such admin operation: " + op);

@@ -5,7 +5,9 @@
 // command line both call handle().
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -46,9 +48,14 @@ private:
     // Idempotency of the batches: a ledger record is known by its user, its
     // kind and its own fields (time in milliseconds, text, amount), so a
     // batch sent again after its answer was lost counts only the records
-    // not counted before.
-    long long freshTotal(const std::string& appId, const std::string& userId, const char* kind,
-                         const nlohmann::json& records);
+    // not counted before. The first-start gift counts once per device (of
+    // `devices`). None when the ledger could not be read.
+    struct Fresh {
+        long long total = 0;
+        bool gift = false;  // a gift counted: the devices are now gifted
+    };
+    std::optional<Fresh> freshTotal(const std::string& appId, const std::string& userId, const char* kind,
+                                    const nlohmann::json& records, const std::vector<std::string>& devices);
     // False when a record could not be stored.
     bool rememberRecords(const std::string& appId, const std::string& userId, const char* kind,
                          const nlohmann::json& records);

@@ -43,6 +43,8 @@ create table if not exists coin_batches (id integer primary key autoincrement, a
 create table if not exists coin_records (app_id text, user_id text, kind text, time text, content text,
   coin integer, primary key (app_id, user_id, kind, time, content, coin));
 create table if not exists settings (key text primary key, value text);
+create table if not exists gifts (app_id text, device text, user_id text, created text,
+  primary key (app_id, device));
 )sql";
 
 }  // namespace
@@ -80,8 +82,11 @@ std::vector<DevStore::Row> DevStore::query(const std::string& sql, const std::ve
         if (rc != SQLITE_ROW) break;
         Row row;
         for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            // By length, so a value holding a NUL byte is read whole.
             const unsigned char* v = sqlite3_column_text(stmt, c);
-            row[sqlite3_column_name(stmt, c)] = v ? reinterpret_cast<const char*>(v) : "";
+            const int n = sqlite3_column_bytes(stmt, c);
+            row[sqlite3_column_name(stmt, c)] =
+                v ? std::string(reinterpret_cast<const char*>(v), static_cast<std::size_t>(n)) : std::string();
         }
         rows.push_back(std::move(row));
     }

@@ -6,8 +6,10 @@
 //
 // The first form serves until SIGINT or SIGTERM and prints
 // "listening on ADDR:PORT" once it accepts connections (port 0 picks a
-// free port). The second runs one admin operation (the same as
-// POST /admin/OP) on the data file and prints its answer.
+// free port), then "admin token: TOKEN", the token the admin operations
+// over HTTP need (new at every start). The second runs one admin
+// operation (the same as POST /admin/OP) on the data file and prints its
+// answer.
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -124,7 +126,12 @@ int main(int argc, char** argv) {
     if (o.autoReplySet) service.handle("/admin/auto_reply", {{"text", o.autoReply}});
     if (!o.admin.empty()) return runAdmin(service, o);
 
-    DevServer server(service);
+    const std::string token = DevServer::randomToken();
+    if (token.empty()) {
+        std::fprintf(stderr, "stonewarden-devserver: no random bytes for the admin token\n");
+        return 1;
+    }
+    DevServer server(service, token);
     int port = server.bind(o.bind, o.port);
     if (port < 0) {
         std::fprintf(stderr, "stonewarden-devserver: cannot listen on %s:%d\n", o.bind.c_str(), o.port);
@@ -144,7 +151,7 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     });
-    std::printf("listening on %s:%d\n", o.bind.c_str(), port);
+    std::printf("listening on %s:%d\nadmin token: %s\n", o.bind.c_str(), port, token.c_str());
     std::fflush(stdout);
     bool ok = server.run();
     finished = true;

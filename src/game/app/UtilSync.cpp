@@ -72,8 +72,19 @@ std::string batchJson(const fw::Vector<ConsumerRecords>& records, const char* li
            "\":" + list + ", \"sign\":\"" + sign + "\", \"time\":\"" + time + "\"}";
 }
 
+// The text for a log line: at most 40 bytes, control bytes as '?'.
+std::string shown(const std::string& text) {
+    std::string out = text.substr(0, 40);
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    return out;
+}
+
 // The figure of a successful answer, read in `mode`; none when there is no
-// answer, it failed, or it holds no figure.
+// answer, it failed, or it holds no figure. A figure that is not a
+// canonical number is a failed sync too: the balance and the batch stay
+// for the next sync (reading "abc" or " 120" as 0 would wipe the balance).
 std::optional<int> answeredCoin(void* data, CoinXmlParse::Mode mode) {
     auto* response = static_cast<CCHttpResponse*>(data);
     if (!response || !response->isSucceed() || response->responseData().empty()) return std::nullopt;
@@ -81,6 +92,13 @@ std::optional<int> answeredCoin(void* data, CoinXmlParse::Mode mode) {
     const CoinXmlParse* parsed = CoinXmlParse::parse(mode, body.data(), body.size());
     if (!parsed || !parsed->hasCoin()) {
         FW_LOGD(kTag, "answer of mode %d holds no coin value (%zu bytes)", static_cast<int>(mode), body.size());
+        return std::nullopt;
+    }
+    if (!parsed->isCanonical()) {
+        FW_LOGW(kTag,
+                "answer of mode %d holds the coin text \"%s\", not a whole number in 0..2147483647: the sync "
+                "failed, the balance and the ledger stay for the next one",
+                static_cast<int>(mode), shown(parsed->coinText()).c_str());
         return std::nullopt;
     }
     return parsed->getCoin();

@@ -37,6 +37,17 @@ bool canSpend(int balance, int amount, const std::string& reason) {
     return acceptable("spending", balance, amount, next, reason);
 }
 
+std::optional<int> canonicalAmount(std::string_view text) {
+    if (text.empty() || text.size() > 10 || (text[0] == '0' && text.size() > 1)) return std::nullopt;
+    long long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value > INT_MAX) return std::nullopt;
+    return static_cast<int>(value);
+}
+
 fw::RefPtr<ConsumerRecords> stampedRow(int amount, const std::string& reason) {
     const long long millis = fw::Clock::nowMillis();
     fw::RefPtr<ConsumerRecords> row = ConsumerRecords::create();

@@ -4,7 +4,9 @@
 // database; the callers store what these build.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "game/records/RunTimeRecords.h"
 #include "platform/base/RefPtr.h"
@@ -19,6 +21,13 @@ namespace ledger {
 // fault or tampering and logs one line with the values.
 [[nodiscard]] bool canGain(int balance, int amount, const std::string& reason);
 [[nodiscard]] bool canSpend(int balance, int amount, const std::string& reason);
+
+// An amount or balance as the service writes it: decimal digits only,
+// without a sign, blanks or a leading zero ("0" itself aside), at most
+// INT_MAX. Anything else ("abc", " 120", "12abc", a number on a line of its
+// own, "0120", "99999999999") is none: an answer that says no figure, so
+// the balance must not be taken from it.
+[[nodiscard]] std::optional<int> canonicalAmount(std::string_view text);
 
 // A new ledger row of `amount` for `reason`, stamped with the clock's now
 // (createTime to the second, timestamp in milliseconds).

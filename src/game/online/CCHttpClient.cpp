@@ -15,6 +15,7 @@
 #include "platform/app/Director.h"
 #include "platform/base/Log.h"
 #include "platform/base/Semaphore.h"
+#include "platform/base/Settings.h"
 #include "platform/sched/Scheduler.h"
 
 // [SECTION] shared state of the main thread and the worker
@@ -27,6 +28,8 @@ struct Job {
     int type = CCHttpRequest::kHttpUnknown;
     std::string url;
     std::vector<char> body;
+    long connectTimeout = CCHttpClient::kDefaultConnectTimeout;    // seconds
+    long transferTimeout = CCHttpClient::kDefaultTransferTimeout;  // seconds
 };
 
 // What the worker hands back.
@@ -113,8 +116,8 @@ void perform(HttpWorkerShared& shared, const Job& job, Finished& out) {
     BodySink sink{&out.body, false};
     bool ok = true;
     option(curl, CURLOPT_ERRORBUFFER, shared.errorText, ok);
-    option(curl, CURLOPT_TIMEOUT, 60L, ok);
-    option(curl, CURLOPT_CONNECTTIMEOUT, 30L, ok);
+    option(curl, CURLOPT_TIMEOUT, job.transferTimeout, ok);
+    option(curl, CURLOPT_CONNECTTIMEOUT, job.connectTimeout, ok);
     option(curl, CURLOPT_NOSIGNAL, 1L, ok);  // time-outs without signals: we are not the main thread
     option(curl, CURLOPT_URL, job.url.c_str(), ok);
     option(curl, CURLOPT_WRITEFUNCTION, &writeBody, ok);
@@ -274,6 +277,8 @@ void CCHttpClient::send(CCHttpRequest* request) {
     job.type = request->getRequestType();
     job.url = request->getUrl();
     job.body.assign(request->getRequestData(), request->getRequestData() + request->getRequestDataSize());
+    job.connectTimeout = getTimeoutForConnect();
+    job.transferTimeout = getTimeoutForRead();
     {
         std::lock_guard lock(shared_->requestMutex);
         shared_->requests.push_back(std::move(job));
@@ -285,16 +290,38 @@ void CCHttpClient::send(CCHttpRequest* request) {
 namespace {
 
 std::atomic<bool> g_answersInStep{false};
-// Longer than a transfer may take (connect and read timeouts).
-constexpr auto kAnswerWaitLimit = std::chrono::seconds(95);
+
+constexpr char kConnectTimeoutKey[] = "http.connect_timeout";
+constexpr char kTransferTimeoutKey[] = "http.transfer_timeout";
 
 }  // namespace
+
+void CCHttpClient::registerSettings() {
+    fw::Settings& s = fw::Settings::instance();
+    s.setDefault(kConnectTimeoutKey, std::to_string(kDefaultConnectTimeout));
+    s.setDefault(kTransferTimeoutKey, std::to_string(kDefaultTransferTimeout));
+    s.setIntRange(kConnectTimeoutKey, 1, kMaxTimeout);
+    s.setIntRange(kTransferTimeoutKey, 1, kMaxTimeout);
+}
+
+int CCHttpClient::getTimeoutForConnect() const {
+    registerSettings();
+    return static_cast<int>(fw::Settings::instance().getInt(kConnectTimeoutKey, kDefaultConnectTimeout));
+}
+
+int CCHttpClient::getTimeoutForRead() const {
+    registerSettings();
+    return static_cast<int>(fw::Settings::instance().getInt(kTransferTimeoutKey, kDefaultTransferTimeout));
+}
 
 void CCHttpClient::setAnswersInStep(bool on) { g_answersInStep = on; }
 
 void CCHttpClient::waitForAnswer() const {
     if (!g_answersInStep || !shared_ || pending_ <= 0) return;
-    const auto limit = std::chrono::steady_clock::now() + kAnswerWaitLimit;
+    // Longer than the transfer in progress may take (its connect and
+    // transfer time-outs, as the settings hold them now).
+    const auto limit = std::chrono::steady_clock::now() +
+                       std::chrono::seconds(getTimeoutForConnect() + getTimeoutForRead() + 5);
     while (getFinishedCount() == 0 && std::chrono::steady_clock::now() < limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }

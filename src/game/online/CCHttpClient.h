@@ -20,6 +20,10 @@
 // still there), except that a body over kMaxResponseBytes fails the transfer
 // and is dropped. https peers are verified (libcurl's default, never turned
 // off). GET follows redirects, POST does not.
+//
+// Time-outs (settings, whole seconds, read by send() for each request):
+//   http.connect_timeout   to connect (default 30, 1..3600)
+//   http.transfer_timeout  for the whole transfer (default 60, 1..3600)
 #pragma once
 
 #include <cstddef>
@@ -50,8 +54,14 @@ public:
     // on the request until its answer has been dispatched; null is ignored.
     void send(CCHttpRequest* request);
 
-    [[nodiscard]] int getTimeoutForConnect() const { return 30; }
-    [[nodiscard]] int getTimeoutForRead() const { return 60; }
+    static constexpr int kDefaultConnectTimeout = 30;
+    static constexpr int kDefaultTransferTimeout = 60;
+    static constexpr int kMaxTimeout = 3600;
+    // Registers the two time-out settings with their defaults and range
+    // (idempotent; the getters run it).
+    static void registerSettings();
+    [[nodiscard]] int getTimeoutForConnect() const;
+    [[nodiscard]] int getTimeoutForRead() const;
 
     // The per-frame dispatcher: delivers at most one answer, then pauses
     // itself when nothing is pending any more.

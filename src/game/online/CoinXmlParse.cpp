@@ -4,6 +4,8 @@
 #include <cstring>
 #include <optional>
 
+#include "game/data/DiamondLedger.h"
+
 namespace {
 
 // The leading decimal digits of `text` (0 when there are none), held in the
@@ -64,4 +66,6 @@ void CoinXmlParse::take(std::string_view run) {
     if (current_ != "coin" || !readsAt(counter_)) return;
     coin_ = leadingNumber(run);
     found_ = true;
+    coinText_ = run;
+    canonical_ = ledger::canonicalAmount(run).has_value();
 }

@@ -9,9 +9,11 @@
 //     the first "coin"'s end before any other element starts.
 // The counter goes up by one at every "coin" start and at every end met
 // while the element started last is "coin". The figure is the text's
-// leading decimal digits (0 when there are none). White space between
-// elements is no text (AnswerText), so a pretty-printed answer reads as the
-// compact one.
+// leading decimal digits (0 when there are none); whether that text was a
+// canonical number (ledger::canonicalAmount) is kept beside it, and only a
+// canonical figure may become the balance. White space between elements is
+// no text (AnswerText), so a pretty-printed answer reads as the compact
+// one.
 #pragma once
 
 #include <cstddef>
@@ -39,6 +41,11 @@ public:
     // Whether the answer held a figure (an answer without one must change
     // nothing).
     [[nodiscard]] bool hasCoin() const { return found_; }
+    // Whether the figure's text was a canonical number; an answer whose
+    // figure is not must change nothing either.
+    [[nodiscard]] bool isCanonical() const { return canonical_; }
+    // The figure's text as it came.
+    [[nodiscard]] const std::string& coinText() const { return coinText_; }
 
     void startElement(std::string_view name, const fw::SaxAttributes& attributes) override;
     void endElement(std::string_view name) override;
@@ -55,4 +62,6 @@ private:
     int counter_ = 0;      // "coin" events so far
     int coin_ = 0;
     bool found_ = false;
+    bool canonical_ = false;
+    std::string coinText_;
 };

@@ -1,7 +1,11 @@
 // The HTTP client against the local service: order and pacing of answers,
 // what counts as success, cancelling, empty bodies, the dispatcher's pause,
 // the body bound and the request log.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <string>
 #include <system_error>
@@ -14,6 +18,7 @@
 #include "game/online/HttpRequestLog.h"
 #include "platform/app/Director.h"
 #include "platform/base/Log.h"
+#include "platform/base/Settings.h"
 
 namespace onlinetest {
 namespace {
@@ -104,6 +109,49 @@ TEST_F(CCHttpClientTest, NoConnectionFailsWithoutStatus) {
     EXPECT_FALSE(recorder_->calls[0].succeed);
     EXPECT_EQ(recorder_->calls[0].code, -1);
     EXPECT_FALSE(recorder_->calls[0].error.empty());
+}
+
+// A peer that takes the connection and never answers: the transfer fails
+// at the transfer time-out of the settings (1 s here, 60 by default).
+TEST_F(CCHttpClientTest, AStalledConnectionFailsAtTheTransferTimeOut) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(fd, 4), 0);  // the system completes the connection; nobody reads or answers
+    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    fw::Settings::instance().set("http.transfer_timeout", "1");
+    EXPECT_EQ(CCHttpClient::getInstance()->getTimeoutForRead(), 1);
+    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/stalled";
+    BaseUtil::instance()->loadNetData(url.c_str(), "a=1", recorder_.get(), &Recorder::onAnswer);
+    EXPECT_TRUE(runUntil([&] { return recorder_->calls.size() == 1; }, 30)) << "no answer after 30 s";
+    ::close(fd);
+    ASSERT_EQ(recorder_->calls.size(), 1u);
+    EXPECT_FALSE(recorder_->calls[0].succeed);
+    EXPECT_EQ(recorder_->calls[0].code, -1);
+    EXPECT_NE(recorder_->calls[0].error.find("timed out"), std::string::npos) << recorder_->calls[0].error;
+}
+
+// The time-outs are settings: whole seconds in 1..3600, the defaults for
+// anything else, which the start's range check names.
+TEST_F(CCHttpClientTest, TheTimeOutsAreSettingsInRange) {
+    CCHttpClient* client = CCHttpClient::getInstance();
+    EXPECT_EQ(client->getTimeoutForConnect(), 30);
+    EXPECT_EQ(client->getTimeoutForRead(), 60);
+    fw::Settings& settings = fw::Settings::instance();
+    settings.set("http.connect_timeout", "5");
+    settings.set("http.transfer_timeout", "120");
+    EXPECT_EQ(client->getTimeoutForConnect(), 5);
+    EXPECT_EQ(client->getTimeoutForRead(), 120);
+    for (const char* bad : {"0", "-1", "3601", "abc", "1.5"}) {
+        settings.set("http.transfer_timeout", bad);
+        EXPECT_EQ(client->getTimeoutForRead(), 60) << bad;
+        const std::vector<std::string> problems = settings.checkRanges();
+        EXPECT_EQ(problems.size(), 1u) << bad;
+        if (!problems.empty()) EXPECT_NE(problems[0].find("http.transfer_timeout"), std::string::npos) << problems[0];
+    }
 }
 
 TEST_F(CCHttpClientTest, ABodyOverTheBoundFailsAndIsDropped) {

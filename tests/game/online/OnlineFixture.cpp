@@ -81,9 +81,15 @@ bool DevServerProcess::start(const std::string& dataFile, std::string& error) {
         error = "cannot start " + exe;
         return false;
     }
+    // "listening on ADDR:PORT", then "admin token: TOKEN".
     FILE* out = fdopen(pipeFds[0], "r");
-    char line[256] = {};
+    char line[256] = {}, tokenLine[256] = {};
     bool got = out && std::fgets(line, sizeof line, out);
+    if (got && std::fgets(tokenLine, sizeof tokenLine, out)) {
+        const std::string text = tokenLine;
+        const std::string prefix = "admin token: ";
+        if (text.rfind(prefix, 0) == 0) token_ = text.substr(prefix.size(), text.find_first_of("\r\n") - prefix.size());
+    }
     if (out) std::fclose(out);
     const char* colon = got ? std::strrchr(line, ':') : nullptr;
     port_ = colon ? std::atoi(colon + 1) : -1;
@@ -113,6 +119,7 @@ void DevServerProcess::stop() {
 std::string DevServerProcess::admin(const std::string& op, const std::map<std::string, std::string>& fields) const {
     HttpForm form;
     for (const auto& [k, v] : fields) form.add(k, v);
+    form.add("token", token_);
     return post(url() + "/admin/" + op, form.str()).body;
 }
 

@@ -37,12 +37,14 @@ public:
     [[nodiscard]] int port() const { return port_; }
     [[nodiscard]] std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
-    // Runs an admin operation (POST /admin/OP) and returns the answer body.
+    // Runs an admin operation (POST /admin/OP, with the admin token the
+    // server printed) and returns the answer body.
     std::string admin(const std::string& op, const std::map<std::string, std::string>& fields) const;
 
 private:
     pid_t pid_ = -1;
     int port_ = -1;
+    std::string token_;
 };
 
 // The device profile every test starts with.

@@ -20,8 +20,8 @@
 #include "game/online/ServiceEndpoints.h"
 #include "game/online/UserLogUtil.h"
 #include "game/persistence/MyDbUtil.h"
-#include "game/security/Sha256.h"
 #include "platform/base/Clock.h"
+#include "platform/base/Log.h"
 #include "platform/base/Settings.h"
 
 namespace onlinetest {
@@ -135,9 +135,12 @@ TEST_F(UtilSyncTest, TwoGainsAreOneSignedBatchOfTwoRecordsThatTheServiceAccepts)
     auto batch = nlohmann::json::parse(text);
     ASSERT_EQ(batch["add"].size(), 2u);
     EXPECT_EQ(batch["add"][1]["content"], "General 1 level up to 2");
-    const std::string signText = std::string(ServiceEndpoints::kDefaultSigningKey) + "1001" + userId_ + "15" +
-                                 batch["time"].get<std::string>();
-    EXPECT_EQ(batch["sign"], Sha256::hexDigest(signText));
+    // Worked out by hand for user 1, a total of 15 and the virtual clock's
+    // time at the upload:
+    // printf '%s' Zm7qT2wX9kLp 1001 1 15 1700000000004 | sha256sum
+    ASSERT_EQ(userId_, "1");
+    EXPECT_EQ(batch["time"], "1700000000004");
+    EXPECT_EQ(batch["sign"], "ef9a841d57799b4e7e5d7688dc431094928e80849028eaec21bfa06e68cac37b");
 
     EXPECT_EQ(serverCoin(), 115);
     EXPECT_EQ(model_->diamond, 115);
@@ -145,20 +148,31 @@ TEST_F(UtilSyncTest, TwoGainsAreOneSignedBatchOfTwoRecordsThatTheServiceAccepts)
     EXPECT_FALSE(model_->addRecords);
 }
 
-// Answers made here, of the two shapes, handed to each handler.
+// Answers made here, of the two shapes, handed to each handler. A figure
+// that is not a canonical number is a failed sync: the balance and the
+// batch stay, with a warning.
 TEST_F(UtilSyncTest, AGainAnswerTakesTheFirstCoinAndABalanceAnswerTheNestedOne) {
     struct Case {
         bool balance;  // handed to the balance handler, else to the gain handler
         const char* body;
         int diamond;          // after the answer
         std::size_t gainRows;  // left in the ledger
+        bool warned;          // a warning names the failed sync
     };
     const Case cases[] = {
-        {false, "<root><coin>120</coin></root>", 120, 0},
-        {true, "<root><coin>120</coin></root>", 115, 2},
-        {true, "<root><coin><coin>120</coin></coin></root>", 120, 2},
-        {false, "<root><coin><coin>120</coin></coin></root>", 115, 2},
-        {false, "<root><error>not enough coin</error></root>", 115, 2},
+        {false, "<root><coin>120</coin></root>", 120, 0, false},
+        {true, "<root><coin>120</coin></root>", 115, 2, false},
+        {true, "<root><coin><coin>120</coin></coin></root>", 120, 2, false},
+        {false, "<root><coin><coin>120</coin></coin></root>", 115, 2, false},
+        {false, "<root><error>not enough coin</error></root>", 115, 2, false},
+        {false, "<root><coin>0</coin></root>", 0, 0, false},
+        {false, "<root><coin>abc</coin></root>", 115, 2, true},
+        {false, "<root><coin> 120</coin></root>", 115, 2, true},
+        {false, "<root><coin>12abc</coin></root>", 115, 2, true},
+        {false, "<root><coin>99999999999</coin></root>", 115, 2, true},
+        {false, "<root>\n  <coin>\n    120\n  </coin>\n</root>", 115, 2, true},
+        {true, "<root><coin><coin>abc</coin></coin></root>", 115, 2, true},
+        {true, "<root>\n  <coin>\n    <coin>\n      120\n    </coin>\n  </coin>\n</root>", 115, 2, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
@@ -167,18 +181,27 @@ TEST_F(UtilSyncTest, AGainAnswerTakesTheFirstCoinAndABalanceAnswerTheNestedOne) 
         gain(10, "win level");
         gain(5, "win level");
         model_->diamond = 115;
+        model_->updateGlob();
         model_->addRecords = model_->dbUtil->getAddRecords();
         auto response = fw::RefPtr<CCHttpResponse>::adopt(new CCHttpResponse(nullptr));
         response->setSucceed(true);
         response->getResponseData()->assign(c.body, c.body + std::strlen(c.body));
+        fw::LogCapture log;
         if (c.balance) {
             util_->getDiamantCallBack(CCHttpClient::getInstance(), response.get());
         } else {
             util_->addCallBack(CCHttpClient::getInstance(), response.get());
         }
         EXPECT_EQ(model_->diamond, c.diamond);
+        EXPECT_EQ(model_->dbUtil->getGloble()->diamond, c.diamond) << "the stored balance";
         EXPECT_EQ(ledgerRows(true), c.gainRows);
         EXPECT_EQ(model_->addRecords.has_value(), c.gainRows != 0);
+        bool warned = false;
+        for (const auto& line : log.lines()) {
+            warned = warned || (line.level == fw::LogLevel::Warn && line.tag == "SYNC" &&
+                                line.message.find("the sync failed") != std::string::npos);
+        }
+        EXPECT_EQ(warned, c.warned);
     }
 }
 

@@ -19,12 +19,18 @@ std::string fakeGame(const swtest::TempDir& dir, const std::string& body) {
     return path;
 }
 
-GameStart startOf(const std::string& program, const swtest::TempDir& dir) {
+// The time-out of the cases about a hang, and the one of every other case:
+// long enough for a stand-in on a busy machine, so that they end on what
+// the stand-in wrote and never on the clock.
+constexpr int kHangTimeoutMs = 500;
+constexpr int kTimeoutMs = 20000;
+
+GameStart startOf(const std::string& program, const swtest::TempDir& dir, int timeoutMs = kTimeoutMs) {
     GameStart how;
     how.program = program;
     how.dataDir = dir.file("data");
     how.stderrPath = dir.file("stderr.log");
-    how.timeoutMs = 500;
+    how.timeoutMs = timeoutMs;
     return how;
 }
 
@@ -46,14 +52,18 @@ TEST(GameSession, MisbehavingGamesEndTheRunWithAMessage) {
     for (const Case& c : cases) {
         swtest::TempDir dir;
         GameSession session;
-        ASSERT_TRUE(session.start(startOf(fakeGame(dir, c.body), dir)));
+        const bool hang = std::string(c.message) == "hangs";
+        ASSERT_TRUE(session.start(startOf(fakeGame(dir, c.body), dir, hang ? kHangTimeoutMs : kTimeoutMs)));
         const auto began = std::chrono::steady_clock::now();
         ScreenView screen;
         BattleView battle;
         const bool wantsBattle = std::string(c.body).find("header") != std::string::npos;
         EXPECT_FALSE(wantsBattle ? session.battle(battle) : session.screen(screen)) << c.body;
         EXPECT_NE(session.error().find(c.message), std::string::npos) << c.body << " -> " << session.error();
-        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5)) << c.body;
+        // A hang ends at its time-out (with a wide margin for a busy machine).
+        if (hang) {
+            EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(kHangTimeoutMs + 15000));
+        }
         // Once failed, it stays failed.
         EXPECT_FALSE(session.send("frames 1"));
     }

@@ -1,6 +1,7 @@
 // The local service's own behaviour, without HTTP: leaderboards and their
 // periods, feedback with replies, and the signed diamond batches (signed
-// here with the game's own SHA-256).
+// here with the game's own SHA-256, checked against a digest worked out
+// with sha256sum).
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 
 namespace {
 
+using Params = DevStore::Params;
 constexpr char kBoard[] = "/zone/index.php/clientZone/openLeaderboard";
 
 class DevServiceTest : public ::testing::Test {
@@ -40,14 +42,35 @@ protected:
         std::string records;
         for (int c : coins) {
             total += c;
-            records += (records.empty() ? "" : ",") + std::string("{\"coin\":") + std::to_string(c) +
-                       ", \"content\":\"level 1\", \"create_time\":\"2024-01-01 10:00:00\", \"time\":12}";
+            records += (records.empty() ? "" : ",") + record(c, "level 1", 12);
         }
-        std::string time = "1700000000123";
-        std::string sign = Sha256::hexDigest(key + "1001" + userId + std::to_string(total) + time);
-        return "{\"return_type\":2, \"app_id\":1001, \"user_id\":" + userId +
-               ", \"imei\":\"i\", \"mac\":\"m\", \"" + list + "\":[" + records + "], \"sign\":\"" + sign +
+        return signedBatch(userId, "[" + records + "]", total, list, "1700000000123", key);
+    }
+    static std::string record(int coin, const std::string& content, long long time) {
+        return "{\"coin\":" + std::to_string(coin) + ", \"content\":\"" + content +
+               "\", \"create_time\":\"24-01-01 10:00:00\", \"time\":" + std::to_string(time) + "}";
+    }
+    // A batch of `records` (a JSON list) signed over `total`, from the
+    // device `imei`/`mac`.
+    static std::string signedBatch(const std::string& userId, const std::string& records, long long total,
+                                   const char* list, const std::string& time,
+                                   const std::string& key = ServiceEndpoints::kDefaultSigningKey,
+                                   const std::string& imei = "i", const std::string& mac = "m") {
+        const std::string sign = Sha256::hexDigest(key + "1001" + userId + std::to_string(total) + time);
+        return "{\"return_type\":2, \"app_id\":1001, \"user_id\":" + userId + ", \"imei\":\"" + imei +
+               "\", \"mac\":\"" + mac + "\", \"" + list + "\":" + records + ", \"sign\":\"" + sign +
                "\", \"time\":\"" + time + "\"}";
+    }
+    DevReply post(bool gain, const std::string& json) {
+        return service_.handle(gain ? "/zone/index.php/clientGame/addCoinMulity"
+                                    : "/zone/index.php/clientGame/consumeCoinMulity",
+                               {{gain ? "add_param" : "consume_param", json}});
+    }
+    DevReply balanceOf(const std::string& userId) {
+        return service_.handle("/zone/index.php/clientGame/getGameData", {{"app_id", "1001"}, {"user_id", userId}});
+    }
+    nlohmann::json dump(const char* table) {
+        return nlohmann::json::parse(service_.handle("/admin/dump", {{"table", table}}).body);
     }
 
     // The user ids of the board's items, in order.
@@ -278,6 +301,206 @@ TEST_F(DevServiceTest, NonUtf8ValuesAreKeptAndDumpedEscaped) {
     EXPECT_EQ(std::system(cli.c_str()), 0);
     EXPECT_NE(swtest::readFile(dir_.file("out.txt")).find("\\\\xFF"), std::string::npos)
         << swtest::readFile(dir_.file("out.txt"));
+}
+
+// The batch as the game sends it, written out whole, with its sign worked
+// out by hand: printf '%s' Zm7qT2wX9kLp 1001 1 15 1700000000123 | sha256sum
+TEST_F(DevServiceTest, AWorkedExampleOfASignedBatchIsAccepted) {
+    ASSERT_EQ(login("a"), "1");
+    const std::string sign = "6df5bfbca613d79236f73fa3f93359b7bcc32fa194a0166d9bb26287a65f41fe";
+    const std::string json =
+        "{\"return_type\":2, \"app_id\":1001, \"user_id\":1, \"imei\":\"i\", \"mac\":\"m\", \"add\":[{\"coin\":10, "
+        "\"content\":\"win level\", \"create_time\":\"23-11-14 22:13:20\", \"time\":1700000000001},{\"coin\":5, "
+        "\"content\":\"General 1 level up to 2\", \"create_time\":\"23-11-14 22:13:20\", \"time\":1700000000003}], "
+        "\"sign\":\"" + sign + "\", \"time\":\"1700000000123\"}";
+    EXPECT_EQ(post(true, json).body, "<root><coin>15</coin></root>");
+    // The tests' signer agrees with the worked example.
+    EXPECT_EQ(nlohmann::json::parse(batch("1", {10, 5}, "add"))["sign"], sign);
+}
+
+// What the sign does not cover, the service checks itself: each case is
+// refused with its reason, and neither the balance nor the ledger moves.
+TEST_F(DevServiceTest, BatchesTheSignDoesNotCoverAreRefusedWithTheirReason) {
+    const std::string ann = login("a");
+    ASSERT_EQ(post(true, batch(ann, {50}, "add")).status, 200);
+    const std::string t = "1700000000123";
+    std::string recoined = batch(ann, {7}, "add");
+    recoined.replace(recoined.find("\"coin\":7"), 8, "\"coin\":8");
+    struct Case {
+        bool gain;
+        std::string json;
+        int status;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {true, signedBatch(ann, "[{\"coin\":5, \"content\":\"win level\", \"create_time\":\"x\"}]", 5, "add", t), 400,
+         "a record without a time"},
+        {true, signedBatch(ann, "[{\"coin\":5, \"content\":\"win level\", \"time\":\"soon\"}]", 5, "add", t), 400,
+         "is not milliseconds"},
+        {true, signedBatch(ann, "[" + record(5, "win level", -1) + "]", 5, "add", t), 400, "is not milliseconds"},
+        {true, signedBatch(ann, "[" + record(5, "win level", 1700000000124) + "]", 5, "add", t), 400,
+         "lies after the batch's signed time (1700000000123)"},
+        {true, signedBatch(ann, "[" + record(5, "win level", 12) + "]", 5, "add", "12x"), 400,
+         "the batch's time (12x) is not milliseconds"},
+        {true, signedBatch(ann, "[" + record(4, "buy solider", 12) + "]", 4, "add", t), 400,
+         "a spending (\"buy solider\") posted as a gain"},
+        {true, signedBatch(ann, "[" + record(100, "fuhuo", 12) + "]", 100, "add", t), 400, "posted as a gain"},
+        {false, signedBatch(ann, "[" + record(4, "win level", 12) + "]", 4, "consume", t), 400,
+         "a gain (\"win level\") posted as a spending"},
+        {false, signedBatch(ann, "[" + record(4, "General 12 level up to 13", 12) + "]", 4, "consume", t), 400,
+         "posted as a spending"},
+        {false, signedBatch(ann, "[" + record(4, "init add diamond ", 12) + "]", 4, "consume", t), 400,
+         "posted as a spending"},
+        {true, recoined, 403, "the records' total 8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        const DevReply r = post(c.gain, c.json);
+        EXPECT_EQ(r.status, c.status) << r.body;
+        EXPECT_NE(r.body.find(c.reason), std::string::npos) << r.body;
+    }
+    std::string both = batch(ann, {3}, "add");
+    both.insert(both.size() - 1, ", \"consume\":[]");
+    EXPECT_EQ(post(true, both).status, 400) << "a gain that also holds spendings";
+    EXPECT_EQ(balanceOf(ann).body, "<root><coin><coin>50</coin></coin></root>");
+    EXPECT_EQ(dump("coin_batches").size(), 1u);
+    // The records the service books are still counted once.
+    const std::string good = signedBatch(ann, "[" + record(4, "buy solider", 12) + "]", 4, "consume", t);
+    EXPECT_EQ(post(false, good).body, "<root><coin>46</coin></root>");
+    EXPECT_EQ(post(false, good).body, "<root><coin>46</coin></root>");
+}
+
+// The first-start gift counts once per device (imei or mac), whichever
+// user sends it and however often a fresh start pays it again; the rest of
+// its batch counts as ever.
+TEST_F(DevServiceTest, TheFirstStartGiftCountsOncePerDevice) {
+    const std::string ann = login("a"), bob = login("b");
+    const std::string t = "1700000000123";
+    auto gifts = [&](const std::string& user, long long at, const std::string& imei, const std::string& mac) {
+        const std::string records = "[" + record(100, "init add diamond ", at) + "," + record(10, "win level", at) + "]";
+        return post(true, signedBatch(user, records, 110, "add", t, ServiceEndpoints::kDefaultSigningKey, imei, mac))
+            .body;
+    };
+    EXPECT_EQ(gifts(ann, 1, "imei-1", "mac-1"), "<root><coin>110</coin></root>");
+    EXPECT_EQ(gifts(ann, 1, "imei-1", "mac-1"), "<root><coin>110</coin></root>") << "the same batch again";
+    EXPECT_EQ(gifts(ann, 2, "imei-1", "mac-1"), "<root><coin>120</coin></root>") << "a fresh start's gift";
+    EXPECT_EQ(gifts(bob, 3, "imei-1", "mac-2"), "<root><coin>10</coin></root>") << "another user, the same imei";
+    EXPECT_EQ(gifts(bob, 4, "imei-2", "mac-1"), "<root><coin>20</coin></root>") << "the same mac";
+    EXPECT_EQ(gifts(bob, 5, "imei-3", "mac-3"), "<root><coin>130</coin></root>") << "a device of its own";
+    // Two gifts in one batch: one counts.
+    const std::string two = "[" + record(100, "init add diamond ", 6) + "," + record(100, "init add diamond ", 7) + "]";
+    const std::string cid = login("c");
+    EXPECT_EQ(post(true, signedBatch(cid, two, 200, "add", t, ServiceEndpoints::kDefaultSigningKey, "imei-4", ""))
+                  .body,
+              "<root><coin>100</coin></root>");
+    EXPECT_EQ(dump("gifts").size(), 5u) << dump("gifts").dump();
+}
+
+TEST_F(DevServiceTest, ABalanceThatCannotBeReadIsAnErrorNotZero) {
+    const std::string ann = login("a");
+    ASSERT_EQ(post(true, batch(ann, {9}, "add")).status, 200);
+    store_.query("drop table coins", {});
+    const DevReply balance = balanceOf(ann);
+    EXPECT_EQ(balance.status, 500) << balance.body;
+    EXPECT_EQ(balance.body.find("<coin>"), std::string::npos) << balance.body;
+    const DevReply gain = post(true, signedBatch(ann, "[" + record(3, "win level", 13) + "]", 3, "add", "1700000000123"));
+    EXPECT_EQ(gain.status, 500) << gain.body;
+    EXPECT_EQ(dump("coin_batches").size(), 1u) << "the failed batch is not booked";
+}
+
+// A score is a whole number of the game's int range from 0.
+TEST_F(DevServiceTest, SubmitScoreRefusesWhatIsNoScore) {
+    const std::string ann = login("a");
+    auto submit = [&](const std::string& score) {
+        return service_.handle("/zone/index.php/clientZone/submitScore",
+                               {{"app_id", "1001"}, {"app_key", "k"}, {"app_secret", "s"},
+                                {"leaderboard_key", "1346919118"}, {"score", score}, {"user_id", ann}})
+            .status;
+    };
+    for (const char* bad : {"-5", "nan", "NaN", "inf", "1e9", "2147483648", "99999999999999999999", "", " 5", "05",
+                            "5 ", "0x10", "+5"}) {
+        EXPECT_EQ(submit(bad), 400) << "'" << bad << "'";
+    }
+    EXPECT_EQ(submit("0"), 200);
+    EXPECT_EQ(submit("2147483647"), 200);
+    std::vector<std::string> scores;
+    for (const auto& row : dump("scores")) scores.push_back(row["score"]);
+    EXPECT_EQ(scores, (std::vector<std::string>{"0", "2147483647"}));
+}
+
+// Extreme numbers in a board request and a stored time do not overflow.
+TEST_F(DevServiceTest, BoardsStayInRangeWithExtremeOffsetsAndTimes) {
+    const std::string ann = login("a");
+    service_.handle("/admin/score", {{"app_id", "1001"}, {"leaderboard_key", "1346919144"}, {"user_id", ann},
+                                     {"score", "7"}, {"time", "9223372036854775807"}});
+    DevReply all = board("1346919144", "4", ann);
+    ASSERT_EQ(all.status, 200);
+    const std::size_t at = all.body.find("<create_time_long>") + 18;
+    const std::string millis = all.body.substr(at, all.body.find('<', at) - at);
+    ASSERT_FALSE(millis.empty());
+    EXPECT_EQ(millis.find('-'), std::string::npos) << all.body;
+    DevReply far = service_.handle(kBoard, {{"app_id", "1001"}, {"app_key", "k"}, {"app_secret", "s"},
+                                            {"leaderboard_key", "1346919144"}, {"user_id", ann},
+                                            {"offset", "9223372036854775800"}, {"size", "100"}, {"type", "4"}});
+    EXPECT_EQ(far.status, 200);
+    EXPECT_TRUE(itemUsers(far.body).empty()) << far.body;
+}
+
+// Control bytes in names and messages are refused, so no stored text can
+// break the XML every player reads; tab and line breaks stay in messages.
+// A NUL is refused too rather than cut at.
+TEST_F(DevServiceTest, ControlCharactersInNamesAndMessagesAreRefused) {
+    const std::string ann = login("a");
+    service_.handle("/zone/index.php/clientFeedback/feedback", {{"user_id", ann}, {"app_id", "1001"}, {"content", "x"}});
+    struct Case {
+        const char* path;
+        std::string field, value;
+        int status;
+    };
+    const std::string nul("before\0after", 12);
+    const Case cases[] = {
+        {"/zone/index.php/clientFeedback/feedback", "content", "bad \x01 byte", 400},
+        {"/zone/index.php/clientFeedback/feedback", "content", nul, 400},
+        {"/zone/index.php/clientFeedback/feedback", "content", "del \x7F", 400},
+        {"/zone/index.php/clientFeedback/feedback", "content", "two\nlines\tand a tab", 200},
+        {"/zone/index.php/clientFeedback/reFeedback", "content", "esc \x1B[0m", 400},
+        {"/zone/index.php/clientFeedback/reFeedback", "content", "fine, thanks", 200},
+        {"/admin/user", "nickname", "Bad\x02Name", 400},
+        {"/admin/user", "nickname", "Tab\tName", 400},
+        {"/admin/user", "nickname", "Good Name", 200},
+        {"/admin/reply", "content", "maker \x03", 400},
+        {"/admin/auto_reply", "text", "auto \x04", 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.value);
+        Params form{{"user_id", ann}, {"app_id", "1001"}, {"fbid", "1"}, {c.field, c.value}};
+        const DevReply r = service_.handle(c.path, form);
+        EXPECT_EQ(r.status, c.status) << r.body;
+    }
+    std::vector<std::string> feedback;
+    for (const auto& row : dump("feedback")) feedback.push_back(row["content"]);
+    EXPECT_EQ(feedback, (std::vector<std::string>{"x", "two\nlines\tand a tab"}));
+    // A name stored before the rule still gives a board answer that parses.
+    store_.query("update users set nickname = ? where id = ?", {"old\x01name", ann});
+    service_.handle("/admin/score", {{"app_id", "1001"}, {"leaderboard_key", "1346919062"}, {"user_id", ann},
+                                     {"score", "3"}});
+    const DevReply r = board("1346919062", "4", ann);
+    EXPECT_EQ(r.body.find('\x01'), std::string::npos);
+    EXPECT_NE(r.body.find("old\xEF\xBF\xBDname"), std::string::npos) << r.body;
+}
+
+// Values are kept whole, a NUL byte among them; the dump masks the apps'
+// credentials.
+TEST_F(DevServiceTest, StoredValuesAreReadWholeAndTheDumpMasksSecrets) {
+    const std::string model("desk\0top", 8);
+    service_.handle("/log/index.php/client/start", {{"app_id", "1001"}, {"model", model}});
+    EXPECT_EQ(dump("start_logs")[0]["model"].get<std::string>(), model);
+    const nlohmann::json apps = dump("apps");
+    ASSERT_EQ(apps.size(), 1u);
+    EXPECT_EQ(apps[0]["app_id"], "1001");
+    EXPECT_EQ(apps[0]["app_key"], "***");
+    EXPECT_EQ(apps[0]["app_secret"], "***");
+    EXPECT_EQ(apps.dump().find("\"s\""), std::string::npos);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // player's own rows in red, medals for the top three only, the cache, the
 // empty "mine", hostile names, no service, and leaving while a board is
 // still on its way.
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 #include <string>
 
 #include "game/screens/OnlineScreensFixture.h"
@@ -25,11 +27,16 @@ class RankLayerTest : public OnlineScreensTest {
 protected:
     // Users 2.. with the names, scored on `board` highest first; the session
     // user (1) scored `own` when it is not negative.
+    // A name with control characters, which the service refuses, is
+    // written into its data file directly, as a name stored before it did.
     void seed(const char* board, const std::vector<std::string>& names, int own) {
         int score = 1000;
         for (const std::string& name : names) {
-            const std::string answer = admin("user", {{"app_id", onlinetest::kAppId}, {"nickname", name}});
+            const bool hostile = std::any_of(name.begin(), name.end(), [](char c) { return c >= 0 && c < 0x20; });
+            const std::string answer =
+                admin("user", {{"app_id", onlinetest::kAppId}, {"nickname", hostile ? "" : name}});
             const std::string id = nlohmann::json::parse(answer)["id"];
+            if (hostile) storeNickname(id, name);
             admin("score", {{"app_id", onlinetest::kAppId},
                             {"leaderboard_key", board},
                             {"user_id", id},
@@ -42,6 +49,18 @@ protected:
                             {"user_id", userId},
                             {"score", std::to_string(own)}});
         }
+    }
+    void storeNickname(const std::string& id, const std::string& name) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(data.file("service.db").c_str(), &db), SQLITE_OK);
+        sqlite3_busy_timeout(db, 5000);
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "update users set nickname = ? where id = ?", -1, &st, nullptr), SQLITE_OK);
+        sqlite3_bind_text(st, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, id.data(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
     }
     RankLayer* open() {
         RankLayer* rank = show(RankLayer::create());
@@ -235,8 +254,8 @@ TEST_F(RankLayerTest, AnAnswerThatDoesNotParseChangesNothing) {
     seed(kTotal, {"Ann"}, -1);
     RankLayer* rank = open();
     ASSERT_EQ(rank->getContentDelegate()->getRows().size(), 1u);
-    // A control byte is not XML: the service's week board cannot be read.
-    seed(kTotal, {"bad\x01name"}, -1);
+    // An answer that is not XML: the echo's text in place of the week board.
+    fw::Settings::instance().set("net.main_host", server.url() + "/admin/echo");
     auto* week = dynamic_cast<fw::MenuItemToggle*>(rank->getDateTab()->getParent()->getChildByTag(2));
     press(week);
     ASSERT_TRUE(settle());
