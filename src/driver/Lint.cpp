@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -119,6 +120,9 @@ std::string frameOf(fw::Node* node) {
             std::string name = fw::SpriteFrameCache::getInstance()->nameOfSpriteFrame(frame);
             if (!name.empty()) return name;
         }
+        // A picture of its own file: the file's name.
+        if (fw::Texture2D* texture = sprite->getTexture(); texture && !texture->getPath().empty())
+            return std::filesystem::path(texture->getPath()).filename().string();
     }
     return {};
 }
