@@ -8,6 +8,7 @@
 
 #include "driver/DumpRegistry.h"
 #include "driver/GameHooks.h"
+#include "driver/LintSession.h"
 #include "driver/QuickStart.h"
 #include "driver/SceneQuery.h"
 #include "driver/Termination.h"
@@ -31,6 +32,8 @@ constexpr double kMaxWindowFrameTime = 0.1;
 
 Driver::Driver(fw::Backend& backend, std::ostream& out, std::ostream& err)
     : backend_(backend), out_(out), err_(err), lastFrameTime_(fw::Clock::monotonicSeconds()) {}
+
+Driver::~Driver() = default;
 
 bool Driver::finished() const {
     return quit_ || backend_.quitRequested() || fw::Director::getInstance()->isEnded() ||
@@ -195,6 +198,13 @@ int Driver::battle(const Command& command, const std::string& scriptName) {
     return code == kExitOk ? kExitOk : fail(code, command, scriptName, error);
 }
 
+int Driver::lint(const Command& command, const std::string& scriptName) {
+    if (!lint_) lint_ = std::make_unique<LintSession>();
+    std::string error;
+    const int code = lint_->run(command.text, out_, error);
+    return code == kExitOk ? kExitOk : fail(code, command, scriptName, error);
+}
+
 int Driver::execute(const Command& c, const std::string& scriptName) {
     if (finished()) return kExitOk;
     const DesignMapping mapping = DesignMapping::current();
@@ -260,6 +270,8 @@ int Driver::execute(const Command& c, const std::string& scriptName) {
             break;
         case CommandKind::Battle:
             return battle(c, scriptName);
+        case CommandKind::Lint:
+            return lint(c, scriptName);
         case CommandKind::Quit:
             quit_ = true;
             break;

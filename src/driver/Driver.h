@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 
 #include "driver/Script.h"
@@ -27,6 +28,8 @@ class Backend;
 }
 
 namespace driver {
+
+class LintSession;
 
 // Process exit codes of a driven run.
 inline constexpr int kExitOk = 0;
@@ -44,6 +47,7 @@ public:
     // Borrowed: `backend` and the streams must outlive the driver. Dumps go
     // to `out`, messages about failing lines to `err`.
     Driver(fw::Backend& backend, std::ostream& out, std::ostream& err);
+    ~Driver();
 
     // One frame (see the file comment). Does nothing once the director has
     // ended.
@@ -108,6 +112,8 @@ private:
     void drag(const fw::Point& from, const fw::Point& to, int steps);
     void dump(const std::string& name);
     int battle(const Command& command, const std::string& scriptName);
+    // `lint ...`: the layout lint's session, made on its first command.
+    int lint(const Command& command, const std::string& scriptName);
 
     fw::Backend& backend_;
     std::ostream& out_;
@@ -121,6 +127,7 @@ private:
     FrameHook beforeFrame_;
     FrameHook afterFrame_;
     std::function<void(const std::string&)> battleObserver_;
+    std::unique_ptr<LintSession> lint_;
 
     void stepFrame();
 };

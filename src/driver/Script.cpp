@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "driver/BattleChoice.h"
+#include "driver/LintSession.h"
 
 namespace driver {
 
@@ -48,6 +49,7 @@ constexpr Syntax kSyntax[] = {
     {"dump", CommandKind::Dump, Args::Word, "dump NAME"},
     {"battle", CommandKind::Battle, Args::Battle,
      "battle LEVEL DIFFICULTY [GENERAL SOLDIER1 SOLDIER2 SOLDIER3 SOLDIER4] | battle continue"},
+    {"lint", CommandKind::Lint, Args::Rest, "lint words|allow|shots|screen|sheet ARGUMENT"},
     {"quit", CommandKind::Quit, Args::None, "quit"},
 };
 
@@ -203,6 +205,7 @@ std::string readArgs(const Syntax& syntax, const std::vector<std::string_view>& 
         case Args::Rest:
             if (rest.empty()) return wrongCount();
             cmd.text = std::string(rest);
+            if (std::string err; cmd.kind == CommandKind::Lint && !isLintCommand(cmd.text, err)) return err;
             return {};
     }
     return wrongCount();

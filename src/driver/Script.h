@@ -19,6 +19,7 @@
 //   battle LEVEL DIFFICULTY [GENERAL SOLDIER1 SOLDIER2 SOLDIER3 SOLDIER4]
 //                     start a battle straight away (QuickStart.h)
 //   battle continue   continue the saved battle
+//   lint words|allow|shots|screen|sheet ARG   the layout lint (LintSession.h)
 //   quit              end the run (exit code 0)
 //
 // Coordinates are design coordinates of the 800x480 screen, origin at the
@@ -53,6 +54,7 @@ enum class CommandKind {
     Screenshot,
     Dump,
     Battle,
+    Lint,
     Quit
 };
 

@@ -61,7 +61,23 @@ AssetBuilder::AssetBuilder(BuildOptions options, Scrambler scrambler)
 bool AssetBuilder::build() {
     if (!text_.open(options_.fontDirs)) return false;
     return loadSources() && buildConfig() && buildStrings() && buildMaps() && buildSheets() && buildFiles() &&
-           buildAnimations() && buildSounds() && buildIcons();
+           buildAnimations() && buildSounds() && buildIcons() && writer_.plain("config/art-texts.txt", artTexts_);
+}
+
+void AssetBuilder::noteTexts(const std::string& name, const Canvas& canvas) {
+    for (const CanvasText& t : canvas.texts()) {
+        char figures[160];
+        std::snprintf(figures, sizeof figures, "\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t#%02x%02x%02x\t#%02x%02x%02x\t%d\t%d\t",
+                      t.x, t.y, t.w, t.h, t.pixelSize, t.color.r, t.color.g, t.color.b, t.outline.r, t.outline.g,
+                      t.outline.b, t.outlineWidth, t.cut ? 1 : 0);
+        std::string text;
+        for (char c : t.text) {
+            if (c == '\n') text += "\\n";
+            else if (c == '\t') text += ' ';
+            else text.push_back(c);
+        }
+        artTexts_ += name + figures + text + "\n";
+    }
 }
 
 bool AssetBuilder::loadSources() {
@@ -96,6 +112,7 @@ std::pair<std::string, std::string> AssetBuilder::wordsOf(const RecipeLine& line
 }
 
 bool AssetBuilder::writePng(const std::string& rel, const Canvas& canvas) {
+    noteTexts(rel, canvas);
     return writer_.image(rel, PngCodec::encode(canvas));
 }
 
@@ -352,6 +369,7 @@ void AssetBuilder::writeContactSheet(const std::string& plistPath, const Atlas& 
 
 bool AssetBuilder::writeSheet(const std::string& plistPath, Atlas& atlas) {
     if (!atlas.pack()) return false;
+    for (const AtlasFrame& f : atlas.frames()) noteTexts(f.name, f.picture);
     std::string texture = textureFor(plistPath);
     if (!writer_.ccz(texture, PngCodec::encode(atlas.texture()))) return false;
     if (!writer_.plain(plistPath, atlas.plist(fileName(texture)))) return false;

@@ -47,6 +47,11 @@ private:
     bool addSheetLine(const RecipeLine& line, Atlas& atlas);
     // Writes a packed sheet, its texture and its contact sheet.
     bool writeSheet(const std::string& plistPath, Atlas& atlas);
+    // Adds the picture's drawn texts to config/art-texts.txt: one line a
+    // text, NAME (frame or file) X Y W H SIZE COLOUR OUTLINE OUTLINE_WIDTH
+    // CUT TEXT, tab-separated, the rectangle in the picture's pixels from its
+    // top-left corner, a line break in the text written as "\n".
+    void noteTexts(const std::string& name, const Canvas& canvas);
     void writeContactSheet(const std::string& plistPath, const Atlas& atlas);
     bool writePng(const std::string& rel, const Canvas& canvas);
     // (Chinese, English) word of a recipe line; both empty without word=.
@@ -55,6 +60,7 @@ private:
 
     BuildOptions options_;
     AssetWriter writer_;
+    std::string artTexts_;
     TextPainter text_;
     UiPainter ui_;
     UnitPainter units_;

@@ -174,6 +174,13 @@ void Canvas::blit(const Canvas& src, int x, int y) {
             if (c.a) blend(x + sx, y + sy, c, 1.0f);
         }
     }
+    for (CanvasText text : src.texts_) {
+        text.x += static_cast<float>(x);
+        text.y += static_cast<float>(y);
+        text.cut = text.cut || text.x < -1 || text.y < -1 || text.x + text.w > static_cast<float>(width_) + 1 ||
+                   text.y + text.h > static_cast<float>(height_) + 1;
+        texts_.push_back(std::move(text));
+    }
 }
 
 void Canvas::copyFrom(const Canvas& src, int x, int y) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace assetgen {
@@ -27,6 +28,19 @@ struct Rgba {
 struct Vec2 {
     float x = 0;
     float y = 0;
+};
+
+// A text drawn on a picture, as the asset build notes it for the layout
+// lint (config/art-texts.txt): where its glyphs went and whether the room it
+// was given held it.
+struct CanvasText {
+    std::string text;
+    float x = 0, y = 0, w = 0, h = 0;  // the drawn text's rectangle
+    float pixelSize = 0;
+    Rgba color;
+    Rgba outline;
+    int outlineWidth = 0;
+    bool cut = false;  // wider than its room, or (partly) off the picture
 };
 
 class Canvas {
@@ -65,6 +79,10 @@ public:
     // Mirrors left to right.
     [[nodiscard]] Canvas flippedX() const;
 
+    // The texts drawn on this picture (a blit brings the source's along).
+    void noteText(CanvasText text) { texts_.push_back(std::move(text)); }
+    [[nodiscard]] const std::vector<CanvasText>& texts() const { return texts_; }
+
 private:
     // Coverage of a shape given by an inside test, sampled 4x4 per pixel
     // over the bounding box.
@@ -74,6 +92,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::vector<std::uint8_t> px_;
+    std::vector<CanvasText> texts_;
 };
 
 }  // namespace assetgen

@@ -122,6 +122,8 @@ void TextPainter::drawCentered(Canvas& canvas, const std::string& utf8, float cx
         }
     }
     impl_->run(cps, size, &canvas, x, baseline, style.color);
+    noteText(canvas, utf8, Vec2{x, cy - size * 0.6f}, Vec2{w, size * 1.2f}, size, style,
+             maxWidth > 0 && w > maxWidth + 0.5f);
 }
 
 void TextPainter::drawWrapped(Canvas& canvas, const std::string& utf8, float x, float top, float maxWidth,
@@ -129,8 +131,9 @@ void TextPainter::drawWrapped(Canvas& canvas, const std::string& utf8, float x, 
     std::vector<char32_t> cps = decodeUtf8(utf8);
     std::vector<char32_t> line;
     float baseline = top + style.pixelSize;
+    float widest = 0;
     auto flush = [&]() {
-        impl_->run(line, style.pixelSize, &canvas, x, baseline, style.color);
+        widest = std::max(widest, impl_->run(line, style.pixelSize, &canvas, x, baseline, style.color));
         baseline += style.pixelSize * 1.35f;
         line.clear();
     };
@@ -157,6 +160,19 @@ void TextPainter::drawWrapped(Canvas& canvas, const std::string& utf8, float x, 
         }
     }
     if (!line.empty()) flush();
+    // The last line's descent ends a quarter of the size below its baseline.
+    const float bottom = baseline - style.pixelSize * 1.35f + style.pixelSize * 0.25f;
+    TextStyle drawn = style;
+    drawn.outlineWidth = 0;  // wrapped lines are drawn without their outline
+    noteText(canvas, utf8, Vec2{x, top}, Vec2{widest, bottom - top}, style.pixelSize, drawn, widest > maxWidth + 0.5f);
+}
+
+void TextPainter::noteText(Canvas& canvas, const std::string& utf8, Vec2 at, Vec2 size, float pixelSize,
+                           const TextStyle& style, bool tooWide) {
+    CanvasText text{utf8, at.x, at.y, size.x, size.y, pixelSize, style.color, style.outline, style.outlineWidth, tooWide};
+    text.cut = text.cut || at.x < -1 || at.y < -1 || at.x + size.x > static_cast<float>(canvas.width()) + 1 ||
+               at.y + size.y > static_cast<float>(canvas.height()) + 1;
+    canvas.noteText(std::move(text));
 }
 
 }  // namespace assetgen

@@ -38,6 +38,10 @@ public:
     void drawWrapped(Canvas& canvas, const std::string& utf8, float x, float top, float maxWidth, TextStyle style);
 
 private:
+    // Notes the drawn text on the canvas (Canvas::noteText).
+    static void noteText(Canvas& canvas, const std::string& utf8, Vec2 at, Vec2 size, float pixelSize,
+                         const TextStyle& style, bool tooWide);
+
     struct Impl;
     Impl* impl_ = nullptr;
 };

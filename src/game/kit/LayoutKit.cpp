@@ -18,7 +18,7 @@ namespace kit {
 namespace {
 
 constexpr const char* kTag = "Kit";
-constexpr fw::Color3B kValueColor{255, 80, 20};
+constexpr fw::Color3B kValueColor{150, 30, 0};  // dark red: readable on the parchment
 constexpr float kFlight = 0.2f;
 constexpr float kHintY = 80;
 constexpr float kHintFontSize = 20;

@@ -30,10 +30,20 @@ namespace {
 
 constexpr int kLastLevel = 15;
 constexpr std::size_t kSoldiersNeeded = 4;
-constexpr const char* kTipTitle = "提示";
-constexpr const char* kNoGeneralText = "请先选择主将";
-constexpr const char* kSoldierCountText = "请确认你选择的士兵数目是四个";
-constexpr const char* kBrokenMapText = "The level's map cannot be loaded.";
+// A message box's words in the player's language.
+struct Words {
+    const char* en;
+    const char* cn;
+};
+constexpr Words kTipTitle{"Note", "提示"};
+constexpr Words kNoGeneralText{"Choose your general first.", "请先选择主将"};
+constexpr Words kSoldierCountText{"Choose four soldier types.", "请确认你选择的士兵数目是四个"};
+constexpr Words kBrokenMapText{"The level's map cannot be loaded.", "这一关的地图无法载入。"};
+
+void tell(const DataModel* model, const Words& text) {
+    const bool chinese = model->language == 1;
+    fw::Application::messageBox(chinese ? text.cn : text.en, chinese ? kTipTitle.cn : kTipTitle.en);
+}
 // The battle's sprite sheets, after the level's map sheet.
 constexpr const char* kBattleSheets[] = {"image/common.plist", "image/gamepage.plist", "image/setup.plist",
                                          "image/enemy.plist", "image/player.plist"};
@@ -133,12 +143,12 @@ void Util::prepareBattle() {
 
 void Util::doGoGame(fw::Ref* node) {
     if (!model->selectGeneral) {
-        fw::Application::messageBox(kNoGeneralText, kTipTitle);
+        tell(model, kNoGeneralText);
         doGoChooseGeneral(node);
         return;
     }
     if (model->selectSoldiers.size() < kSoldiersNeeded) {
-        fw::Application::messageBox(kSoldierCountText, kTipTitle);
+        tell(model, kSoldierCountText);
         doGoChooseSolider(node);
         return;
     }
@@ -153,7 +163,7 @@ void Util::doGoGame(fw::Ref* node) {
         return;
     }
     FW_LOGW("Battle", "level %d cannot be played: its map is unusable", model->currentLevel);
-    fw::Application::messageBox(kBrokenMapText, kTipTitle);
+    tell(model, kBrokenMapText);
     model->sceneType = screenBefore;
     // Stay on the screen that asked for the battle, if there is one to stay on.
     if (!fw::Director::getInstance()->getRunningScene() || screenBefore == kSceneBattle) doGoMenu(node);

@@ -50,11 +50,18 @@ TEST_F(Navigation, NextLevelOnlyAfterAPassedLevelAndNeverBeyondFifteen) {
 
 TEST_F(Navigation, BattleNeedsAGeneralAndFourSoldiers) {
     model->currentLevel = 1;
+    // The message box speaks the player's language.
+    model->language = 1;
     util->doGoGame(nullptr);
     ASSERT_NE(lastBox(), nullptr);
     EXPECT_EQ(lastBox()->text, "请先选择主将");
     EXPECT_EQ(lastBox()->title, "提示");
     EXPECT_EQ(model->sceneType, 3);
+    model->language = 0;
+    util->doGoGame(nullptr);
+    ASSERT_NE(lastBox(), nullptr);
+    EXPECT_EQ(lastBox()->text, "Choose your general first.");
+    EXPECT_EQ(lastBox()->title, "Note");
 
     chooseUnits();
     model->selectSoldiers.popBack();
@@ -64,8 +71,8 @@ TEST_F(Navigation, BattleNeedsAGeneralAndFourSoldiers) {
     EXPECT_EQ(model->sceneType, 3);
     util->doGoGame(nullptr);
     ASSERT_NE(lastBox(), nullptr);
-    EXPECT_EQ(lastBox()->text, "请确认你选择的士兵数目是四个");
-    EXPECT_EQ(lastBox()->title, "提示");
+    EXPECT_EQ(lastBox()->text, "Choose four soldier types.");
+    EXPECT_EQ(lastBox()->title, "Note");
     EXPECT_EQ(model->sceneType, 4);
     EXPECT_EQ(model->gameLayer, nullptr);
 }

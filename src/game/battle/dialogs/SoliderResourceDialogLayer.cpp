@@ -11,7 +11,7 @@
 
 namespace {
 // The colour of a price the player can pay, and of a sale's proceeds.
-constexpr fw::Color3B kAffordableColor = fw::colors::white;
+constexpr fw::Color3B kAffordableColor = fw::colors::black;  // readable on every button's face
 }  // namespace
 
 // One service of the menu: where it sits (unit directions), its pictures

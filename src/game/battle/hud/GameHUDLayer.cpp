@@ -36,7 +36,7 @@
 
 namespace {
 
-constexpr fw::Color3B kInfoColor{100, 0, 100};
+constexpr fw::Color3B kInfoColor{40, 0, 40};  // dark enough on the gold panel, dimmed too
 constexpr std::uint8_t kIconReady = 255;
 constexpr std::uint8_t kIconDimmed = 50;
 constexpr std::uint8_t kDropAllowed = 200;
@@ -47,6 +47,7 @@ constexpr int kPanelOpen = 1;
 constexpr int kPanelClosed = 2;
 constexpr int kTroopIconTag = 1000;  // + enemy type id
 constexpr int kTroopCountTag = 20;   // + enemy type id
+constexpr fw::Color3B kTroopCountColor = fw::colors::black;  // on the strip's gold, dimmed too
 constexpr float kFullPercent = 100;
 
 // The two skill buttons, by attrackType 1 and 2 (design offsets added to
@@ -122,7 +123,7 @@ void addPricePlate(fw::Sprite* box, float plateX, int price) {
         plate->setPosition(halfPlus(plate, plateX, -13));
         box->addChild(plate);
     }
-    if (fw::LabelTTF* label = textLabel(decimal(price), 20, fw::colors::black)) {
+    if (fw::LabelTTF* label = textLabel(decimal(price), 20, fw::colors::white)) {  // light on the dark plate
         label->setAnchorPoint({0, 0});
         label->setPosition(31, -13);
         box->addChild(label, 1);
@@ -357,7 +358,7 @@ fw::Sprite* GameHUDLayer::makeTroopIcon(const EnemyAttribute* enemy) const {
 }
 
 fw::LabelTTF* GameHUDLayer::makeTroopCount() const {
-    fw::LabelTTF* count = textLabel("", 20, fw::colors::white);
+    fw::LabelTTF* count = textLabel("", 20, kTroopCountColor);
     if (!count) return nullptr;
     count->setScale(model->minScale);
     count->setAnchorPoint({1, 0});

@@ -26,7 +26,7 @@ constexpr float kBarY = 46;
 constexpr float kFieldFontSize = 24;
 constexpr fw::Color3B kPlayerColour{40, 30, 20};
 constexpr fw::Color3B kMakerColour{20, 60, 130};
-constexpr fw::Color3B kTimeColour{90, 80, 70};
+constexpr fw::Color3B kTimeColour{70, 62, 54};
 
 }  // namespace
 

@@ -20,8 +20,8 @@ constexpr float kListHeight = 316;
 // A row shows the start of a long feedback; its conversation shows it whole.
 constexpr std::size_t kPreviewChars = 140;
 constexpr fw::Color3B kContentColour{40, 30, 20};
-constexpr fw::Color3B kUnreadColour{170, 30, 20};
-constexpr fw::Color3B kTimeColour{90, 80, 70};
+constexpr fw::Color3B kUnreadColour{140, 20, 10};
+constexpr fw::Color3B kTimeColour{70, 62, 54};
 
 MyFeedbackLayer* runningList() {
     fw::Scene* scene = fw::Director::getInstance()->getRunningScene();

@@ -18,7 +18,7 @@ class ContentDelegate : public fw::Ref, public fw::ListViewDelegate {
 public:
     static constexpr float kRowHeight = 50;
     static constexpr fw::Color3B kTextColour{0, 0, 0};
-    static constexpr fw::Color3B kOwnColour{255, 0, 0};
+    static constexpr fw::Color3B kOwnColour{150, 0, 0};  // dark red: readable on the board's parchment
 
     [[nodiscard]] static ContentDelegate* create();
 

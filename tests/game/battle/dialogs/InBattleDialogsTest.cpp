@@ -342,8 +342,8 @@ TEST_F(InBattleDialogs, TheUnitMenuStaysOnTheScreenInEveryCornerAndPricesRedOnly
         fw::RefPtr<SoliderResourceDialogLayer> menu = unitMenu(soldier);
         ASSERT_NE(menu->services[0].price, nullptr);
         ASSERT_NE(menu->services[1].price, nullptr);
-        EXPECT_EQ(menu->services[0].price->getColor() != fw::colors::white, c.red) << "gold " << c.gold;
-        EXPECT_EQ(menu->services[1].price->getColor(), fw::colors::white) << "a sale's proceeds";
+        EXPECT_EQ(menu->services[0].price->getColor() != fw::colors::black, c.red) << "gold " << c.gold;
+        EXPECT_EQ(menu->services[1].price->getColor(), fw::colors::black) << "a sale's proceeds";
     }
 }
 

@@ -44,7 +44,7 @@ TEST_F(Loading, WithoutFourSoldiersNoBattleStarts) {
     EXPECT_EQ(model->gameLayer, nullptr);
     EXPECT_EQ(model->sceneType, 4);  // back to the choice of soldiers
     ASSERT_FALSE(fw::Application::messageBoxLog().empty());
-    EXPECT_EQ(fw::Application::messageBoxLog().back().text, "请确认你选择的士兵数目是四个");
+    EXPECT_EQ(fw::Application::messageBoxLog().back().text, "Choose four soldier types.");
 }
 
 }  // namespace
