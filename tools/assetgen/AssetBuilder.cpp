@@ -42,18 +42,25 @@ float keyPitch(const std::string& key) {
     return 0.85f + (h % 1000) / 3300.0f;
 }
 
-// Icon positions of the campaign map (lower-left origin) and the corners
-// where each connecting path piece is placed.
+// Icon positions of the campaign map (lower-left origin). Each connecting
+// path piece spans the centres of its two icons with a margin of kWayMargin;
+// its corner, min(centres) - margin, is LevelLayer::kWayPositions.
 constexpr int kIcons[15][2] = {{137, 31}, {30, 210}, {195, 334}, {248, 142}, {430, 253}, {476, 40}, {574, 171}, {678, 329},
                                {739, 40}, {869, 179}, {991, 49}, {1107, 173}, {973, 327}, {1254, 296}, {1275, 37}};
-constexpr int kWays[14][2] = {{73, 102}, {83, 280}, {253, 232}, {328, 181}, {473, 120}, {566, 120}, {651, 248},
-                              {738, 132}, {819, 103}, {940, 113}, {1071, 109}, {1001, 269}, {1025, 347}, {1288, 129}};
+constexpr float kWayMargin = 8;
 constexpr float kIconHalf = 28;
+constexpr int kStoryWidth = 480;
 
 // The desktop icon theme's sizes (hicolor).
 constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
 
 }  // namespace
+
+bool AssetBuilder::textsFit(const std::string& where) {
+    std::vector<std::string> misfits = text_.takeMisfits();
+    for (const std::string& m : misfits) std::fprintf(stderr, "assetgen: %s: %s\n", where.c_str(), m.c_str());
+    return misfits.empty();
+}
 
 AssetBuilder::AssetBuilder(BuildOptions options, Scrambler scrambler)
     : options_(std::move(options)), writer_(options_.outputDir, std::move(scrambler)), ui_(text_) {}
@@ -219,39 +226,39 @@ bool AssetBuilder::addSheetLine(const RecipeLine& line, Atlas& atlas) {
         return true;
     }
     if (k == "levelway") {
+        // One unbroken road from icon centre to icon centre; the icons, drawn
+        // above it, cover its ends.
         for (int piece = 1; piece <= 14; ++piece) {
-            float px = float(kWays[piece - 1][0]), py = float(kWays[piece - 1][1]);
-            float ax = kIcons[piece - 1][0] + kIconHalf - px, ay = kIcons[piece - 1][1] + kIconHalf - py;
-            float bx = kIcons[piece][0] + kIconHalf - px, by = kIcons[piece][1] + kIconHalf - py;
-            ax = std::max(ax, 4.0f), ay = std::max(ay, 4.0f), bx = std::max(bx, 4.0f), by = std::max(by, 4.0f);
-            int w = int(std::max(ax, bx)) + 8, h = int(std::max(ay, by)) + 8;
+            float ax = kIcons[piece - 1][0] + kIconHalf, ay = kIcons[piece - 1][1] + kIconHalf;
+            float bx = kIcons[piece][0] + kIconHalf, by = kIcons[piece][1] + kIconHalf;
+            float left = std::min(ax, bx) - kWayMargin, bottom = std::min(ay, by) - kWayMargin;
+            int w = int(std::abs(bx - ax) + 2 * kWayMargin), h = int(std::abs(by - ay) + 2 * kWayMargin);
             Canvas c(w, h);
-            float len = std::hypot(bx - ax, by - ay);
-            for (float d = kIconHalf; d < len - kIconHalf; d += 14) {
-                float t = d / len;
-                float x = ax + (bx - ax) * t, y = h - (ay + (by - ay) * t);
-                c.fillCircle(x, y, 4.5f, Rgba{60, 35, 20, 255});
-                c.fillCircle(x, y, 3, Rgba{240, 200, 120, 255});
-            }
+            ax -= left, bx -= left, ay = float(h) - (ay - bottom), by = float(h) - (by - bottom);
+            c.line(ax, ay, bx, by, 11, Rgba{60, 35, 20, 255});
+            c.line(ax, ay, bx, by, 6, Rgba{240, 200, 120, 255});
             atlas.add("level-way" + std::to_string(piece) + ".png", c);
         }
         return true;
     }
     if (k == "story") {
+        // One row of the story a picture; the welcome screen stacks them 40
+        // (Chinese) and 34 (English) points apart, so a row that is too long
+        // shrinks rather than wrapping into its neighbour.
         TextStyle style;
         style.outline = Rgba{0, 0, 0, 220};
-        for (std::size_t i = 0; i < story_.cn.size(); ++i) {
-            Canvas c(480, 36);
-            style.pixelSize = 22;
-            text_.drawWrapped(c, story_.cn[i], 0, 2, 480, style);
-            atlas.add("story-text" + std::to_string(i + 1) + ".png", c);
-        }
-        for (std::size_t i = 0; i < story_.en.size(); ++i) {
-            Canvas c(480, 30);
-            style.pixelSize = 19;
-            text_.drawWrapped(c, story_.en[i], 0, 2, 480, style);
-            atlas.add("story-text" + std::to_string(i + 1) + "-en.png", c);
-        }
+        auto rows = [&](const std::vector<std::string>& lines, const char* language, int height, float size,
+                        const char* suffix) {
+            style.pixelSize = size;
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                Canvas c(kStoryWidth, height);
+                text_.setSubject("story line " + std::to_string(i + 1), language);
+                text_.drawInBox(c, lines[i], 0, 2, float(kStoryWidth), float(height - 2), style);
+                atlas.add("story-text" + std::to_string(i + 1) + suffix + ".png", c);
+            }
+        };
+        rows(story_.cn, "cn", 36, 22, "");
+        rows(story_.en, "en", 30, 19, "-en");
         return true;
     }
     if (k == "helpbg") {
@@ -299,7 +306,9 @@ bool AssetBuilder::addSheetLine(const RecipeLine& line, Atlas& atlas) {
             plate.options["word"] = "help" + std::to_string(page);
             auto [cn, en] = wordsOf(plate);
             std::string name = "help-word (" + std::to_string(page) + ").png";
+            text_.setSubject(plate.options["word"], "cn");
             atlas.add(name, ui_.paint(plate, cn, false));
+            text_.setSubject(plate.options["word"], "en");
             atlas.add(englishName(name), ui_.paint(plate, en, false));
         }
         return true;
@@ -321,12 +330,14 @@ bool AssetBuilder::addSheetLine(const RecipeLine& line, Atlas& atlas) {
     }
     auto [cn, en] = wordsOf(line);
     bool localized = !line.option("word").empty();
+    const std::string subject = localized ? line.option("word") : line.name;
+    text_.setSubject(subject, localized ? "cn" : "");
     atlas.add(line.name, ui_.paint(line, cn, false));
-    if (localized || line.flag("both")) atlas.add(englishName(line.name), ui_.paint(line, localized ? en : cn, false));
-    if (k == "button") {
-        std::string pressed = pressName(line);
-        atlas.add(pressed, ui_.paint(line, cn, true));
-        if (localized || line.flag("both")) atlas.add(englishName(pressed), ui_.paint(line, localized ? en : cn, true));
+    if (k == "button") atlas.add(pressName(line), ui_.paint(line, cn, true));
+    if (localized || line.flag("both")) {
+        text_.setSubject(subject, localized ? "en" : "");
+        atlas.add(englishName(line.name), ui_.paint(line, localized ? en : cn, false));
+        if (k == "button") atlas.add(englishName(pressName(line)), ui_.paint(line, localized ? en : cn, true));
     }
     return true;
 }
@@ -341,6 +352,7 @@ void AssetBuilder::writeContactSheet(const std::string& plistPath, const Atlas& 
     std::string index;
     TextStyle style;
     style.pixelSize = 11;
+    style.minPixelSize = 4;  // a reviewer's caption, not game text
     style.outlineWidth = 0;
     for (int i = 0; i < count; ++i) {
         const AtlasFrame& f = atlas.frames()[std::size_t(i)];
@@ -365,6 +377,7 @@ void AssetBuilder::writeContactSheet(const std::string& plistPath, const Atlas& 
     std::string base = fs::path(plistPath).stem().string();
     (void)writeBytesIfChanged(options_.previewDir + "/" + base + ".png", PngCodec::encode(sheet));
     (void)writeBytesIfChanged(options_.previewDir + "/" + base + ".txt", std::vector<std::uint8_t>(index.begin(), index.end()));
+    (void)text_.takeMisfits();  // captions of the review only
 }
 
 bool AssetBuilder::writeSheet(const std::string& plistPath, Atlas& atlas) {
@@ -389,6 +402,7 @@ bool AssetBuilder::buildSheets() {
         for (const RecipeLine& line : section.lines) {
             if (!addSheetLine(line, atlas)) return false;
         }
+        if (!textsFit(plist)) return false;
         if (!writeSheet(plist, atlas)) return false;
     }
     return true;
@@ -400,18 +414,22 @@ bool AssetBuilder::buildFiles() {
             Canvas c;
             auto [cn, en] = wordsOf(line);
             bool localized = !line.option("word").empty();
+            const std::string subject = localized ? line.option("word") : line.name;
+            text_.setSubject(subject, localized ? "cn" : "");
             if (line.kind == "anim") c = ui_.animation(line);
             else if (line.kind == "deco") c = ui_.decoration(line);
             else c = ui_.paint(line, cn, false);
             if (!writePng(line.name, c)) return false;
-            if (localized && !writePng(englishName(line.name), ui_.paint(line, en, false))) return false;
-            if (line.kind == "button") {
-                if (!writePng(pressName(line), ui_.paint(line, cn, true))) return false;
-                if (localized && !writePng(englishName(pressName(line)), ui_.paint(line, en, true))) return false;
+            if (line.kind == "button" && !writePng(pressName(line), ui_.paint(line, cn, true))) return false;
+            if (localized) {
+                text_.setSubject(subject, "en");
+                if (!writePng(englishName(line.name), ui_.paint(line, en, false))) return false;
+                if (line.kind == "button" && !writePng(englishName(pressName(line)), ui_.paint(line, en, true)))
+                    return false;
             }
         }
     }
-    return true;
+    return textsFit("the image files");
 }
 
 bool AssetBuilder::buildAnimations() {

@@ -33,6 +33,9 @@ public:
     [[nodiscard]] bool build();
 
 private:
+    // False, and each misfit on stderr, when a text drawn since the last
+    // call did not fit its box.
+    bool textsFit(const std::string& where);
     bool loadSources();
     bool buildConfig();
     bool buildStrings();

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "GameData.h"
+#include "MapArt.h"
 #include "PngCodec.h"
 
 namespace assetgen {
@@ -94,11 +95,12 @@ const char* const kStringKeys[] = {
     "aboutVersion", "versionName", "aboutPowered"};
 
 const char* const kFiles[] = {
-    "image/start-bg.png", "image/start-word.png", "image/start-mengcen.png", "animation/menu-blueflag.png",
+    "image/start-bg.png", "image/start-word.png", "image/start-word-en.png", "image/start-mengcen.png", "animation/menu-blueflag.png",
     "animation/menu-redflag.png", "animation/menu-fire.png", "animation/effect-restore.png", "animation/effect-shieldbottom.png",
     "animation/effect-shieldtop.png", "map/varnok.png", "map/tiles.png", "feedback/landscape/feedback_bg.png",
     "feedback/landscape/feedback_title_bg.png", "feedback/landscape/feedback_back_up.png", "feedback/landscape/feedback_back_down.png",
     "feedback/landscape/feedback_to_myfb_up.png", "feedback/landscape/feedback_to_myfb_down.png",
+    "feedback/landscape/feedback_to_myfb_up-en.png", "feedback/landscape/feedback_to_myfb_down-en.png",
     "feedback/landscape/feedback_submit_up.png", "feedback/landscape/feedback_submit_down.png",
     "feedback/landscape/feedback_submit_up-en.png", "feedback/landscape/feedback_fb_content.png",
     "feedback/landscape/feedback_editbox.png", "feedback/landscape/all-feedbacks.png", "feedback/landscape/all-feedbacks-en.png",
@@ -188,6 +190,41 @@ void Checker::checkConfig() {
         for (std::size_t at = lv.find("<wave "); at != std::string::npos; at = lv.find("<wave ", at + 1)) ++waves;
         if (waves < 6 || waves > 20) fail(rel + " has " + std::to_string(waves) + " waves");
         if (lv.find("mapName=\"map" + std::to_string(level) + ".tmx\"") == std::string::npos) fail(rel + " names another map");
+        checkDialogLanguages(rel, lv);
+        std::smatch mines;
+        if (std::regex_search(lv, mines, std::regex("resourseMax=\"([0-9]+)\"")) && mines[1] == "0")
+            levelsWithoutMines_.insert(level);
+    }
+}
+
+// A wave's line holds one language: its English `content` no CJK, its
+// Chinese `contentCn` no Latin letters (the game's name and units aside,
+// there are none in the story).
+void Checker::checkDialogLanguages(const std::string& rel, const std::string& level) {
+    static const std::regex kDialog("<dialog ([^>]*)>");
+    static const std::regex kEnglish("\\bcontent=\"([^\"]*)\"");
+    static const std::regex kChinese("\\bcontentCn=\"([^\"]*)\"");
+    auto hasCjk = [](const std::string& t) {
+        // lead bytes of U+2E80 and above in UTF-8 (a literal character reference counts too)
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            unsigned char c = static_cast<unsigned char>(t[i]);
+            if (c >= 0xE3 || (c == 0xE2 && i + 1 < t.size() && static_cast<unsigned char>(t[i + 1]) >= 0xBA)) return true;
+        }
+        return t.find("&#10;") != std::string::npos;
+    };
+    int n = 0;
+    for (auto it = std::sregex_iterator(level.begin(), level.end(), kDialog); it != std::sregex_iterator(); ++it) {
+        ++n;
+        const std::string attrs = (*it)[1];
+        std::smatch m;
+        std::string where = rel + ": dialog " + std::to_string(n);
+        if (std::regex_search(attrs, m, kEnglish) && hasCjk(m[1])) fail(where + " holds Chinese or a second line in its English text");
+        if (std::regex_search(attrs, m, kChinese)) {
+            const std::string cn = m[1];
+            if (!hasCjk(cn)) fail(where + " has a Chinese text without Chinese");
+            if (std::any_of(cn.begin(), cn.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
+                fail(where + " holds Latin letters in its Chinese text");
+        }
     }
 }
 
@@ -349,6 +386,12 @@ void Checker::checkMaps() {
             } else if (g != "lord" && g != "point" && g != "resources" && g != "lu" + std::to_string(level)) {
                 readImage("map/" + g + ".png");
             }
+        }
+        if (levelsWithoutMines_.count(level)) {
+            constexpr std::uint32_t kBuildingPadTile = 8;  // MapArt's tile set
+            std::vector<std::uint32_t> tiles = readCsvLayer(std::string(bytes.begin(), bytes.end()));
+            if (!map.groups["resources"].empty() || std::count(tiles.begin(), tiles.end(), kBuildingPadTile) > 0)
+                fail(rel + " has gold-mine points, but its level allows no gold mine");
         }
         if (lanes.empty()) fail(rel + " has no route");
         for (const auto& [route, set] : lanes) {

@@ -7,6 +7,7 @@
 // maps list "lord" before their routes, WAV data has its header.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ private:
     bool readConfig(const std::string& rel, std::string& text);
     bool readImage(const std::string& rel, int* w = nullptr, int* h = nullptr);
     void checkConfig();
+    void checkDialogLanguages(const std::string& rel, const std::string& level);
     void checkMoneyBuildings(const std::vector<MoneyBuilding>& buildings);
     void checkStrings();
     void checkSheets();
@@ -42,6 +44,7 @@ private:
     std::vector<std::string> problems_;
     std::vector<std::string> generals_, soldiers_, enemies_, skills_, equipment_;
     std::string resource_;
+    std::set<int> levelsWithoutMines_;  // levels whose resourseMax is 0
 };
 
 }  // namespace assetgen

@@ -40,6 +40,14 @@ std::string findFont(const std::vector<std::string>& dirs, const std::vector<std
     return {};
 }
 
+bool isCjk(char32_t cp) { return cp >= 0x2E80; }
+
+// Punctuation that must not begin a line of CJK text.
+bool closesCjk(char32_t cp) {
+    static const std::u32string kClosing = U"，。！？、；：）」』》〉】…";
+    return kClosing.find(cp) != std::u32string::npos;
+}
+
 }  // namespace
 
 struct TextPainter::Impl {
@@ -71,6 +79,78 @@ struct TextPainter::Impl {
         }
         return pen - x;
     }
+
+    // Baseline to baseline, and the depth below the last baseline, in sizes.
+    static constexpr float kLineStep = 1.35f;
+    static constexpr float kDescent = 0.25f;
+    static float blockHeight(std::size_t lines, float size) {
+        return lines == 0 ? 0 : size * (1 + kDescent) + float(lines - 1) * size * kLineStep;
+    }
+
+    void drawLine(Canvas& canvas, const std::vector<char32_t>& cps, float size, float x, float baseline,
+                  const TextStyle& style) {
+        for (int dy = -style.outlineWidth; dy <= style.outlineWidth; ++dy) {
+            for (int dx = -style.outlineWidth; dx <= style.outlineWidth; ++dx) {
+                if ((dx || dy) && dx * dx + dy * dy <= style.outlineWidth * style.outlineWidth + 1) {
+                    run(cps, size, &canvas, x + float(dx), baseline + float(dy), style.outline);
+                }
+            }
+        }
+        run(cps, size, &canvas, x, baseline, style.color);
+    }
+
+    // Lines of `cps` at `size` inside `width`: hard breaks at '\n', soft
+    // ones at blanks and between two glyphs of which one is CJK (never
+    // before closing CJK punctuation). A word wider than the box stays whole
+    // on its line; `widest` then exceeds the width.
+    std::vector<std::vector<char32_t>> wrap(const std::vector<char32_t>& cps, float size, float width,
+                                            float& widest) {
+        std::vector<std::vector<char32_t>> lines;
+        std::vector<char32_t> line;
+        auto push = [&](std::vector<char32_t> l) {
+            while (!l.empty() && l.back() == U' ') l.pop_back();
+            widest = std::max(widest, run(l, size, nullptr, 0, 0, Rgba{}));
+            lines.push_back(std::move(l));
+        };
+        for (char32_t cp : cps) {
+            if (cp == U'\n') {
+                push(std::move(line));
+                line.clear();
+                continue;
+            }
+            if (line.empty() && cp == U' ') continue;
+            line.push_back(cp);
+            if (width <= 0 || run(line, size, nullptr, 0, 0, Rgba{}) <= width) continue;
+            std::size_t cut = 0;
+            for (std::size_t k = line.size() - 1; k > 0; --k) {
+                if (line[k] == U' ' || ((isCjk(line[k]) || isCjk(line[k - 1])) && !closesCjk(line[k]))) {
+                    cut = k;
+                    break;
+                }
+            }
+            if (cut == 0) continue;
+            std::vector<char32_t> rest(line.begin() + long(cut), line.end());
+            line.resize(cut);
+            push(std::move(line));
+            while (!rest.empty() && rest.front() == U' ') rest.erase(rest.begin());
+            line = std::move(rest);
+        }
+        if (!line.empty() || lines.empty()) push(std::move(line));
+        return lines;
+    }
+
+    void misfit(const std::string& utf8, float width, float height, float minSize) {
+        std::string key = subjectKey.empty() ? "\"" + utf8.substr(0, 40) + "\"" : "'" + subjectKey + "'";
+        std::string language = subjectLanguage.empty() ? "" : " (" + subjectLanguage + ")";
+        char box[96];
+        std::snprintf(box, sizeof box, " does not fit its %dx%d box even at %g px", int(std::lround(width)),
+                      int(std::lround(height)), double(minSize));
+        misfits.push_back("text " + key + language + box);
+    }
+
+    std::string subjectKey;
+    std::string subjectLanguage;
+    std::vector<std::string> misfits;
 };
 
 TextPainter::TextPainter() : impl_(new Impl) {}
@@ -103,68 +183,59 @@ Vec2 TextPainter::measure(const std::string& utf8, float pixelSize) {
     return Vec2{impl_->run(cps, pixelSize, nullptr, 0, 0, Rgba{}), pixelSize * 1.2f};
 }
 
+void TextPainter::setSubject(std::string key, std::string language) {
+    impl_->subjectKey = std::move(key);
+    impl_->subjectLanguage = std::move(language);
+}
+
+std::vector<std::string> TextPainter::takeMisfits() {
+    std::vector<std::string> out;
+    out.swap(impl_->misfits);
+    return out;
+}
+
 void TextPainter::drawCentered(Canvas& canvas, const std::string& utf8, float cx, float cy, TextStyle style,
                                float maxWidth) {
     std::vector<char32_t> cps = decodeUtf8(utf8);
     float size = style.pixelSize;
     float w = impl_->run(cps, size, nullptr, 0, 0, Rgba{});
-    while (maxWidth > 0 && w > maxWidth && size > 7) {
-        size *= 0.92f;
+    while (maxWidth > 0 && w > maxWidth && size > style.minPixelSize) {
+        size = std::max(size * 0.94f, style.minPixelSize);
         w = impl_->run(cps, size, nullptr, 0, 0, Rgba{});
     }
+    if (maxWidth > 0 && w > maxWidth + 0.5f) impl_->misfit(utf8, maxWidth, float(canvas.height()), style.minPixelSize);
     float x = cx - w / 2;
     float baseline = cy + size * 0.36f;
-    for (int dy = -style.outlineWidth; dy <= style.outlineWidth; ++dy) {
-        for (int dx = -style.outlineWidth; dx <= style.outlineWidth; ++dx) {
-            if ((dx || dy) && dx * dx + dy * dy <= style.outlineWidth * style.outlineWidth + 1) {
-                impl_->run(cps, size, &canvas, x + dx, baseline + dy, style.outline);
-            }
-        }
-    }
-    impl_->run(cps, size, &canvas, x, baseline, style.color);
+    impl_->drawLine(canvas, cps, size, x, baseline, style);
     noteText(canvas, utf8, Vec2{x, cy - size * 0.6f}, Vec2{w, size * 1.2f}, size, style,
              maxWidth > 0 && w > maxWidth + 0.5f);
 }
 
-void TextPainter::drawWrapped(Canvas& canvas, const std::string& utf8, float x, float top, float maxWidth,
-                              TextStyle style) {
+void TextPainter::drawInBox(Canvas& canvas, const std::string& utf8, float x, float top, float width, float height,
+                            TextStyle style) {
     std::vector<char32_t> cps = decodeUtf8(utf8);
-    std::vector<char32_t> line;
-    float baseline = top + style.pixelSize;
+    float size = style.pixelSize;
+    std::vector<std::vector<char32_t>> lines;
     float widest = 0;
-    auto flush = [&]() {
-        widest = std::max(widest, impl_->run(line, style.pixelSize, &canvas, x, baseline, style.color));
-        baseline += style.pixelSize * 1.35f;
-        line.clear();
-    };
-    for (std::size_t i = 0; i < cps.size(); ++i) {
-        if (cps[i] == U'\n') {
-            flush();
-            continue;
+    for (;;) {
+        widest = 0;
+        lines = impl_->wrap(cps, size, width, widest);
+        bool fits = widest <= width + 0.5f && Impl::blockHeight(lines.size(), size) <= height + 0.5f;
+        if (fits) break;
+        if (size <= style.minPixelSize) {
+            impl_->misfit(utf8, width, height, style.minPixelSize);
+            break;
         }
-        line.push_back(cps[i]);
-        if (impl_->run(line, style.pixelSize, nullptr, 0, 0, Rgba{}) > maxWidth) {
-            // break at the last blank when there is one (Latin), else before this glyph
-            auto blank = std::find(line.rbegin(), line.rend(), U' ');
-            std::vector<char32_t> rest;
-            if (blank != line.rend() && cps[i] < 0x2E80) {
-                std::size_t cut = std::size_t(line.rend() - blank) - 1;
-                rest.assign(line.begin() + long(cut) + 1, line.end());
-                line.resize(cut);
-            } else {
-                rest.push_back(line.back());
-                line.pop_back();
-            }
-            flush();
-            line = rest;
-        }
+        size = std::max(size * 0.94f, style.minPixelSize);
     }
-    if (!line.empty()) flush();
-    // The last line's descent ends a quarter of the size below its baseline.
-    const float bottom = baseline - style.pixelSize * 1.35f + style.pixelSize * 0.25f;
-    TextStyle drawn = style;
-    drawn.outlineWidth = 0;  // wrapped lines are drawn without their outline
-    noteText(canvas, utf8, Vec2{x, top}, Vec2{widest, bottom - top}, style.pixelSize, drawn, widest > maxWidth + 0.5f);
+    float baseline = top + size;
+    for (const auto& line : lines) {
+        impl_->drawLine(canvas, line, size, x, baseline, style);
+        baseline += size * Impl::kLineStep;
+    }
+    const float drawnHeight = Impl::blockHeight(lines.size(), size);
+    noteText(canvas, utf8, Vec2{x, top}, Vec2{widest, drawnHeight}, size, style,
+             widest > width + 0.5f || drawnHeight > height + 0.5f);
 }
 
 void TextPainter::noteText(Canvas& canvas, const std::string& utf8, Vec2 at, Vec2 size, float pixelSize,

@@ -201,7 +201,10 @@ Canvas UiPainter::plate(const RecipeLine& line, const std::string& word) {
     std::string text = word.empty() ? line.option("text") : word;
     float size = std::min(h * 0.55f, 40.0f);
     Rgba tc = line.color.a ? kWhite : Rgba{255, 236, 170, 255};
-    drawWord(c, text, w / 2, line.color.a == 255 ? h * 0.42f : h / 2, size, w - h * 0.8f, tc);
+    // Ribbon ends take the plate's sides; a clear plate lends its text all
+    // but a small margin.
+    float room = line.color.a ? w - h * 0.8f : w - 10;
+    drawWord(c, text, w / 2, line.color.a == 255 ? h * 0.42f : h / 2, size, room, tc);
     return c;
 }
 

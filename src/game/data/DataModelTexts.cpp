@@ -116,6 +116,7 @@ std::optional<fw::Vector<AttrMessage>> DataModel::makeSoliderMessage(MySoliderAt
                          false);
     appendDescriptionRow(lines, labelled("attackRange", ":%d", s->attackRange), false);
     appendDescriptionRow(lines, labelled("attackDamage", ":%d", s->attackDamage), false);
+    appendDescriptionRow(lines, labelled("live", ":%d", s->hp), false);
     appendDescriptionRow(lines, label("des") + decode64(s->description), false);
     return noneWhenEmpty(lines);
 }
@@ -131,6 +132,7 @@ std::optional<fw::Vector<AttrMessage>> DataModel::makeGeneryMessage(MyGeneralAtt
     appendDescriptionRow(lines, labelled("attackRange", ":%d", g->attackRangeRun), false);
     appendDescriptionRow(lines, labelled("attackDamage", ":%d", g->attackDamageRun), false);
     appendDescriptionRow(lines, labelled("leaderShip", ":%d", g->leaderShipRun), false);
+    appendDescriptionRow(lines, labelled("live", ":%d", g->hpRun), false);
     appendDescriptionRow(lines, label("des") + decode64(g->description), false);
     return noneWhenEmpty(lines);
 }

@@ -79,6 +79,7 @@ void LevelXmlParse::readDialog(const fw::SaxAttributes& a) {
     WaveDialog* dialog = WaveDialog::create();
     dialog->id = xmlInt(a.get("id"));
     dialog->content = std::string(a.get("content"));
+    dialog->contentCn = std::string(a.get("contentCn"));
     wave->dialogs->pushBack(dialog);
 }
 

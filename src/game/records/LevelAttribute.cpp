@@ -2,6 +2,7 @@
 
 void WaveDialog::initField() {
     content.clear();
+    contentCn.clear();
     id = 0;
 }
 

@@ -33,8 +33,15 @@ public:
     [[nodiscard]] static WaveDialog* create() { return fw::autoreleased(new WaveDialog()); }
     void initField();  // 0 / empty
 
-    std::string content;  // one line of the wave's story, verbatim
+    std::string content;    // one line of the wave's story, verbatim (English)
+    std::string contentCn;  // the same line in Chinese; empty = none
     int id{};
+
+    // The line in the game's language (DataModel::language: 1 Chinese),
+    // `content` where the other language has no text.
+    [[nodiscard]] const std::string& line(int language) const {
+        return language == 1 && !contentCn.empty() ? contentCn : content;
+    }
 };
 
 class Wave : public fw::Ref {

@@ -111,6 +111,7 @@ void IMEDispatcher::dispatchKeyboardDidHide(IMEKeyboardNotificationInfo& info) {
 }
 
 Rect IMEDispatcher::getKeyboardRect() const {
+    if (!screenKeyboard_) return Rect(0, 0, 0, 0);
     if (keyboardRect_.size.width > 0 && keyboardRect_.size.height > 0) return keyboardRect_;
     const Size win = defaultWindowSize();
     return Rect(0, 0, win.width, win.height * 0.4f);

@@ -56,6 +56,12 @@ public:
     // The keyboard's rectangle on screen; a zero-sized rect restores the default.
     void setKeyboardRect(const Rect& rect) { keyboardRect_ = rect; }
     [[nodiscard]] Rect getKeyboardRect() const;
+    // Whether typing brings up a keyboard on the screen (a phone; the
+    // default). Without one (a desktop with a real keyboard) the keyboard
+    // notifications carry an empty rectangle at the screen's foot, so that
+    // nothing is lifted above it and no stand-in keyboard is drawn.
+    void setScreenKeyboard(bool onScreen) { screenKeyboard_ = onScreen; }
+    [[nodiscard]] bool hasScreenKeyboard() const { return screenKeyboard_; }
     void setKeyboardDuration(float seconds) { duration_ = seconds; }
     // Told true/false whenever the keyboard opens/closes (backends start and
     // stop their text input with it).
@@ -72,6 +78,7 @@ private:
     IMEDelegate* attached_ = nullptr;
     int walkDepth_ = 0;
     bool keyboardShown_ = false;
+    bool screenKeyboard_ = true;
     Rect keyboardRect_;
     float duration_ = 0.25f;
     std::function<void(bool)> listener_;

@@ -1,5 +1,11 @@
 #include "platform/input/TextFieldTTF.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/input/IMEDispatcher.h"
+#include "platform/scene/RenderContext.h"
+
 namespace fw {
 
 int TextFieldTTF::utf8Length(const char* text, std::size_t len) {
@@ -34,6 +40,7 @@ bool TextFieldTTF::initWithPlaceHolder(const std::string& placeholder, const Siz
                                        TextAlignment alignment, const std::string& fontName, float fontSize) {
     if (!initWithString("", fontName, fontSize, dimensions, alignment, VerticalTextAlignment::Top))
         return false;
+    setFitsBox(false);  // typed text keeps its size and overflows (the field shows its end)
     placeHolder_ = placeholder;
     updateDisplay();
     return true;
@@ -70,6 +77,32 @@ void TextFieldTTF::visit(RenderContext& ctx) {
     setColor(colorSpaceHolder_);
     LabelTTF::visit(ctx);
     setColor(own);
+}
+
+void TextFieldTTF::draw(RenderContext& ctx) {
+    LabelTTF::draw(ctx);
+    if (IMEDispatcher::getInstance()->getAttachedDelegate() != this) return;
+    // The caret: where the next character goes, as tall as a line of text.
+    const TextLayout& layout = getLayout();
+    if (layout.faces().empty()) return;
+    const FontFace& face = *layout.faces().front();
+    const float boxHeight = getContentSize().height;
+    float x = 0, baseline = face.ascender();
+    if (!inputText_.empty() && !layout.glyphs().empty()) {
+        const TextLayout::Glyph& last = layout.glyphs().back();
+        x = last.x + layout.faces()[last.face]->advance(last.index);
+        baseline = last.baseline;
+    } else if (getHorizontalAlignment() == TextAlignment::Center) {
+        x = getContentSize().width / 2;
+    } else if (getHorizontalAlignment() == TextAlignment::Right) {
+        x = getContentSize().width;
+    }
+    const float top = boxHeight - (baseline - face.ascender());
+    const float height = face.ascender() + face.descender();
+    const float width = std::max(1.0f, std::round(getFontSize() / 12));
+    const Color3B ink = getDisplayedColor();
+    ctx.drawColorRect(drawTransform(), Rect(x + 1, top - height, width, height),
+                      Color4B{ink.r, ink.g, ink.b, getDisplayedOpacity()});
 }
 
 // [SECTION] input method

@@ -73,6 +73,9 @@ public:
     [[nodiscard]] const char* getContentText() override { return inputText_.c_str(); }
 
     void visit(RenderContext& ctx) override;
+    // The label, and while the field holds the keyboard a caret after the
+    // input text (in the text's colour).
+    void draw(RenderContext& ctx) override;
     [[nodiscard]] const char* kind() const override { return "TextField"; }
 
     // Number of UTF-8 characters in `len` bytes of `text`.

@@ -325,7 +325,7 @@ float lineWidth(const std::vector<Item>& items, std::size_t begin, std::size_t e
 // Greedy wrapping of one paragraph [begin, end) into `lines`; maxWidth <= 0
 // keeps it on one line.
 void wrapParagraph(const std::vector<Item>& items, std::size_t begin, std::size_t end, float maxWidth,
-                   std::vector<Line>& lines) {
+                   std::vector<Line>& lines, bool& brokeWord) {
     std::size_t start = begin;
     do {
         float x = 0;
@@ -340,6 +340,7 @@ void wrapParagraph(const std::vector<Item>& items, std::size_t begin, std::size_
             if (breakAfter) lastBreak = j + 1;
         }
         std::size_t lineEnd = j == end ? end : (lastBreak > start ? lastBreak : j);
+        if (j != end && lastBreak <= start) brokeWord = true;
         lines.push_back({start, lineEnd, lineWidth(items, start, lineEnd)});
         start = lineEnd;
         if (start < end) {
@@ -354,16 +355,41 @@ void wrapParagraph(const std::vector<Item>& items, std::size_t begin, std::size_
 void TextLayout::clearLayout() {
     faces_.clear();
     glyphs_.clear();
+    lines_.clear();
     textSize_ = Size();
     boxSize_ = Size();
     lineCount_ = 0;
+    shortened_ = false;
+    ascender_ = descender_ = lineHeight_ = 0;
 }
 
 bool TextLayout::layout(const std::string& utf8, const TextStyle& style) {
+    const bool boxed = style.fitBox && style.dimensions.width > 0 && style.dimensions.height > 0;
+    const float floor = std::min(style.fontSize, std::max(style.minFontSize, 1.0f));
+    float size = style.fontSize;
+    for (;;) {
+        bool brokeWord = false;
+        if (!setAt(utf8, style, size, brokeWord)) {
+            clearLayout();
+            return false;
+        }
+        if (!boxed || (!brokeWord && fitsBox(style.dimensions))) break;
+        if (size <= floor) {
+            if (!fitsBox(style.dimensions)) ellipsise(style.dimensions);
+            break;
+        }
+        size = std::max(floor, size - 1);
+    }
+    fontSize_ = size;
+    place(style);
+    return true;
+}
+
+bool TextLayout::setAt(const std::string& utf8, const TextStyle& style, float size, bool& brokeWord) {
     clearLayout();
     FontLibrary& library = FontLibrary::getInstance();
     const std::string& file = library.cachedFileForName(style.fontName);
-    std::shared_ptr<FontFace> primary = file.empty() ? nullptr : library.face(file, style.fontSize);
+    std::shared_ptr<FontFace> primary = file.empty() ? nullptr : library.face(file, size);
     if (!primary) return false;
     faces_.push_back(primary);
 
@@ -376,31 +402,35 @@ bool TextLayout::layout(const std::string& utf8, const TextStyle& style) {
     items.reserve(text.size());
     std::vector<std::string> fallbacks;
     bool fallbacksKnown = false;
+    auto resolve = [&](char32_t cp, Item& item) {
+        item.index = primary->glyphIndex(isSpace(cp) ? U' ' : cp);
+        if (item.index == 0 && !isSpace(cp)) {
+            if (!fallbacksKnown) {
+                fallbacks = library.fallbackFiles();
+                fallbacksKnown = true;
+            }
+            for (const std::string& fallbackFile : fallbacks) {
+                std::shared_ptr<FontFace> face = library.face(fallbackFile, size);
+                unsigned index = face ? face->glyphIndex(cp) : 0;
+                if (index == 0) continue;
+                auto found = std::find(faces_.begin(), faces_.end(), face);
+                item.face = static_cast<std::uint16_t>(found - faces_.begin());
+                if (found == faces_.end()) faces_.push_back(face);
+                item.index = index;
+                break;
+            }
+        }
+        item.advance = faces_[item.face]->advance(item.index);
+    };
     for (char32_t cp : text) {
         Item item;
         item.cp = cp;
-        if (cp != U'\n' && cp != U'\r') {
-            item.index = primary->glyphIndex(isSpace(cp) ? U' ' : cp);
-            if (item.index == 0 && !isSpace(cp)) {
-                if (!fallbacksKnown) {
-                    fallbacks = library.fallbackFiles();
-                    fallbacksKnown = true;
-                }
-                for (const std::string& fallbackFile : fallbacks) {
-                    std::shared_ptr<FontFace> face = library.face(fallbackFile, style.fontSize);
-                    unsigned index = face ? face->glyphIndex(cp) : 0;
-                    if (index == 0) continue;
-                    auto found = std::find(faces_.begin(), faces_.end(), face);
-                    item.face = static_cast<std::uint16_t>(found - faces_.begin());
-                    if (found == faces_.end()) faces_.push_back(face);
-                    item.index = index;
-                    break;
-                }
-            }
-            item.advance = faces_[item.face]->advance(item.index);
-        }
+        if (cp != U'\n' && cp != U'\r') resolve(cp, item);
         if (cp != U'\r') items.push_back(item);
     }
+    ellipsisItem_ = Item{};
+    ellipsisItem_.cp = U'\u2026';
+    resolve(ellipsisItem_.cp, ellipsisItem_);
 
     // Lines: paragraphs split on '\n', each wrapped inside the box width.
     std::vector<Line>& lines = lines_;
@@ -409,23 +439,61 @@ bool TextLayout::layout(const std::string& utf8, const TextStyle& style) {
     for (std::size_t i = 0; i <= items.size(); ++i) {
         if (i == items.size() || items[i].cp == U'\n') {
             if (i == items.size() && items.empty()) break;
-            wrapParagraph(items, paragraph, i, style.dimensions.width, lines);
+            wrapParagraph(items, paragraph, i, style.dimensions.width, lines, brokeWord);
             paragraph = i + 1;
         }
     }
 
-    float ascender = 0, descender = 0, lineHeight = 0;
     for (const auto& face : faces_) {
-        ascender = std::max(ascender, face->ascender());
-        descender = std::max(descender, face->descender());
-        lineHeight = std::max(lineHeight, face->lineHeight());
+        ascender_ = std::max(ascender_, face->ascender());
+        descender_ = std::max(descender_, face->descender());
+        lineHeight_ = std::max(lineHeight_, face->lineHeight());
     }
-    lineHeight = std::max(lineHeight, ascender + descender);
+    lineHeight_ = std::max(lineHeight_, ascender_ + descender_);
+    return true;
+}
 
+// The lines' glyphs reach from the first line's top to the last one's
+// descent: the box must hold that, and every line's width.
+bool TextLayout::fitsBox(const Size& box) const {
+    constexpr float kSlack = 1;  // a pixel of rounding
+    for (const Line& line : lines_)
+        if (line.width > box.width + kSlack) return false;
+    if (lines_.empty()) return true;
+    const float inked = lineHeight_ * static_cast<float>(lines_.size() - 1) + ascender_ + descender_;
+    return inked <= box.height + kSlack;
+}
+
+void TextLayout::ellipsise(const Size& box) {
+    shortened_ = true;
+    std::size_t keep = 1;
+    while (keep < lines_.size() &&
+           lineHeight_ * static_cast<float>(keep) + ascender_ + descender_ <= box.height + 1)
+        ++keep;
+    if (keep < lines_.size()) {
+        lines_.resize(keep);
+        lines_.back().ellipsis = true;
+    }
+    for (Line& line : lines_) {
+        if (!line.ellipsis && line.width <= box.width + 1) continue;
+        line.ellipsis = true;
+        // Whole glyphs only, and no blank before the "…".
+        while (line.end > line.begin &&
+               (lineWidth(items_, line.begin, line.end) + ellipsisItem_.advance > box.width ||
+                isSpace(items_[line.end - 1].cp)))
+            --line.end;
+        line.width = lineWidth(items_, line.begin, line.end) + ellipsisItem_.advance;
+    }
+}
+
+void TextLayout::place(const TextStyle& style) {
+    glyphs_.clear();
+    const std::vector<Item>& items = items_;
+    const std::vector<Line>& lines = lines_;
     float textWidth = 0;
     for (const Line& line : lines) textWidth = std::max(textWidth, line.width);
     lineCount_ = static_cast<int>(lines.size());
-    textSize_ = Size(textWidth, lineHeight * static_cast<float>(lineCount_));
+    textSize_ = Size(textWidth, lineHeight_ * static_cast<float>(lineCount_));
     boxSize_ = Size(style.dimensions.width > 0 ? style.dimensions.width : std::ceil(textSize_.width),
                     style.dimensions.height > 0 ? style.dimensions.height : std::ceil(textSize_.height));
 
@@ -437,15 +505,15 @@ bool TextLayout::layout(const std::string& utf8, const TextStyle& style) {
         float x = 0;
         if (style.hAlign == TextAlignment::Center) x = (boxSize_.width - line.width) / 2;
         if (style.hAlign == TextAlignment::Right) x = boxSize_.width - line.width;
-        float baseline = top + lineHeight * static_cast<float>(l) + ascender;
+        float baseline = top + lineHeight_ * static_cast<float>(l) + ascender_;
         for (std::size_t i = line.begin; i < line.end; ++i) {
             const Item& item = items[i];
             if (!isSpace(item.cp) && item.cp != U'\n')
                 glyphs_.push_back({item.face, item.index, x, baseline});
             x += item.advance;
         }
+        if (line.ellipsis) glyphs_.push_back({ellipsisItem_.face, ellipsisItem_.index, x, baseline});
     }
-    return true;
 }
 
 // [SECTION] TextLayout: rasterizing

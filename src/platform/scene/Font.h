@@ -137,13 +137,26 @@ struct LayoutLine {
     std::size_t begin = 0;
     std::size_t end = 0;
     float width = 0;
+    bool ellipsis = false;  // "…" follows the line's last glyph
 };
 }  // namespace detail
 
-// What a text is laid out with.
+// The smallest font size a text in a box shrinks to (points, before the
+// node's scale) when it does not fit the box at its own size; a label of a
+// smaller size keeps its own.
+constexpr float kMinFontSize = 10;
+
+// What a text is laid out with. A text in a box (both dimensions set) fits
+// it by construction: it wraps at word boundaries (between CJK characters),
+// and while its lines are taller than the box or a word is wider, it is laid
+// out again one point smaller, down to the minimum font size; what still
+// does not fit is cut at the last whole glyph that leaves room for "…"
+// (lines beyond the box dropped, the last one shown ending in "…").
 struct TextStyle {
     std::string fontName;
     float fontSize = 12;
+    float minFontSize = kMinFontSize;
+    bool fitBox = true;  // false: overflow the box at the font size (a text field)
     Size dimensions;  // box; 0 width = no wrapping, 0 height = natural height
     TextAlignment hAlign = TextAlignment::Left;
     VerticalTextAlignment vAlign = VerticalTextAlignment::Top;
@@ -168,6 +181,11 @@ public:
     // text's size rounded up to whole pixels.
     [[nodiscard]] Size boxSize() const { return boxSize_; }
     [[nodiscard]] int lineCount() const { return lineCount_; }
+    // The size the text was set at: the style's, or smaller to fit its box.
+    [[nodiscard]] float fontSize() const { return fontSize_; }
+    // Whether the text did not fit its box even at the minimum size and was
+    // shortened with "…".
+    [[nodiscard]] bool shortened() const { return shortened_; }
     [[nodiscard]] const std::vector<Glyph>& glyphs() const { return glyphs_; }
     [[nodiscard]] const std::vector<std::shared_ptr<FontFace>>& faces() const { return faces_; }
 
@@ -178,6 +196,12 @@ public:
 private:
     struct Resolved;
     void clearLayout();
+    // Resolves and wraps the text at `size`; false when the font is missing.
+    // `brokeWord` tells whether a word had to be split across lines.
+    bool setAt(const std::string& utf8, const TextStyle& style, float size, bool& brokeWord);
+    [[nodiscard]] bool fitsBox(const Size& box) const;
+    void ellipsise(const Size& box);
+    void place(const TextStyle& style);
 
     std::vector<std::shared_ptr<FontFace>> faces_;
     std::vector<Glyph> glyphs_;
@@ -189,6 +213,10 @@ private:
     Size textSize_;
     Size boxSize_;
     int lineCount_ = 0;
+    float fontSize_ = 0;
+    bool shortened_ = false;
+    float ascender_ = 0, descender_ = 0, lineHeight_ = 0;
+    detail::LayoutItem ellipsisItem_;
 };
 
 // Decodes UTF-8; invalid or truncated sequences become U+FFFD.

@@ -1,7 +1,9 @@
 #include "platform/scene/Label.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "platform/base/Log.h"
 #include "platform/scene/RenderContext.h"
 
 namespace fw {
@@ -50,6 +52,14 @@ bool LabelTTF::initWithString(const std::string& text, const std::string& fontNa
 void LabelTTF::relayout() {
     // A missing font leaves an empty layout (logged once by the library).
     (void)layout_.layout(text_, style_);
+    if (layout_.shortened()) {
+        // Fixed texts are made to fit; this is a name or a text from outside.
+        std::size_t shown = std::min<std::size_t>(text_.size(), 60);
+        while (shown < text_.size() && (static_cast<unsigned char>(text_[shown]) & 0xC0) == 0x80) --shown;
+        FW_LOGW("Label", "text \"%.*s\" does not fit its %gx%g box even at %g pt; shown cut short with an ellipsis",
+                static_cast<int>(shown), text_.c_str(), double(style_.dimensions.width), double(style_.dimensions.height),
+                double(layout_.fontSize()));
+    }
     setContentSize(layout_.boxSize());
     rasterStale_ = true;
 }
@@ -69,6 +79,12 @@ void LabelTTF::setFontName(const std::string& fontName) {
 void LabelTTF::setFontSize(float fontSize) {
     if (fontSize == style_.fontSize) return;
     style_.fontSize = fontSize;
+    relayout();
+}
+
+void LabelTTF::setFitsBox(bool fits) {
+    if (fits == style_.fitBox) return;
+    style_.fitBox = fits;
     relayout();
 }
 

@@ -6,7 +6,9 @@
 // "as the text needs" on that axis), else the laid-out text's size: widest
 // line x (lines x line height), rounded up to whole pixels. Lines break on
 // '\n' and, inside a dimensions width, between words (and between CJK
-// characters). Font names map to installed fonts: "Arial" -> Liberation
+// characters). A text in a box (both dimensions set) fits it: it shrinks
+// point by point down to kMinFontSize (10 pt, Font.h), and what still does
+// not fit ends in "…" at a whole glyph, with a warning in the log. Font names map to installed fonts: "Arial" -> Liberation
 // Sans, "Thonburi" and "" -> DejaVu Sans; characters the font lacks (Chinese)
 // come from WenQuanYi Zen Hei or Noto CJK.
 //
@@ -62,6 +64,11 @@ public:
     [[nodiscard]] TextAlignment getHorizontalAlignment() const { return style_.hAlign; }
     void setVerticalAlignment(VerticalTextAlignment alignment);
     [[nodiscard]] VerticalTextAlignment getVerticalAlignment() const { return style_.vAlign; }
+
+    // Whether a text in a box fits it (the default; see Font.h). A field
+    // the player types into turns it off: its text overflows and scrolls.
+    void setFitsBox(bool fits);
+    [[nodiscard]] bool getFitsBox() const { return style_.fitBox; }
 
     // Lines of the current layout (0 for empty text or a missing font).
     [[nodiscard]] int getLineCount() const { return layout_.lineCount(); }

@@ -20,7 +20,7 @@ TEST_F(ModelTest, SoldierLinesWithNameRowStyleAndZeroRowDropped) {
     DataModel* m = start();
     const auto archer = m->makeSoliderMessage(m->getMySoliderAttribute(1));
     EXPECT_EQ(texts(archer), (std::vector<std::string>{"Name: Archer", "Interval:1.50s", "Range:90",
-                                                       "Damage:10", "About: Shoots far"}));
+                                                       "Damage:10", "Lives:100", "About: Shoots far"}));
     const AttrMessage* name = archer->at(0);
     EXPECT_EQ(name->fontSize, 25);
     EXPECT_EQ(name->cellHeight, 30);
@@ -30,7 +30,7 @@ TEST_F(ModelTest, SoldierLinesWithNameRowStyleAndZeroRowDropped) {
 
     // Range 0 gives "Range:0", which the filter drops.
     EXPECT_EQ(texts(m->makeSoliderMessage(m->getMySoliderAttribute(3))),
-              (std::vector<std::string>{"Name: ", "Interval:1.20s", "Damage:15", "About: "}));
+              (std::vector<std::string>{"Name: ", "Interval:1.20s", "Damage:15", "Lives:150", "About: "}));
     EXPECT_FALSE(m->makeSoliderMessage(nullptr).has_value());
 }
 
@@ -40,7 +40,7 @@ TEST_F(ModelTest, GeneralLinesShowEffectiveValuesAndNoZeroLeadership) {
     lord->arm = m->getEquipmentData(1, 3);
     EXPECT_EQ(texts(m->makeGeneryMessage(lord)),
               (std::vector<std::string>{"Name: Lord", "Level:3", "Interval:0.70s", "Range:130", "Damage:50",
-                                        "Leadership:14", "About: Holds the pass"}));
+                                        "Leadership:14", "Lives:900", "About: Holds the pass"}));
     const auto queen = texts(m->makeGeneryMessage(m->getMyGeneralAttribute(2)));
     EXPECT_EQ(std::count_if(queen.begin(), queen.end(),
                             [](const std::string& t) { return t.rfind("Leadership", 0) == 0; }),
@@ -77,7 +77,7 @@ TEST_F(ModelTest, MissingLabelLeavesTheValueAfterAColon) {
                       R"(<resources><string name="name">Name: </string></resources>)");
     DataModel* m = start();
     EXPECT_EQ(texts(m->makeSoliderMessage(m->getMySoliderAttribute(1))),
-              (std::vector<std::string>{"Name: ", ":1.50s", ":90", ":10"}));
+              (std::vector<std::string>{"Name: ", ":1.50s", ":90", ":10", ":100"}));
 }
 
 }  // namespace

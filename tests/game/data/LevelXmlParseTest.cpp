@@ -157,3 +157,29 @@ TEST_F(LevelXmlParseTest, ParsesFromMemoryWithoutDescrambling) {
 }
 
 }  // namespace
+
+namespace {
+
+// A line holds one language a text: "content" English, "contentCn" Chinese;
+// the game's language picks one, English where the Chinese is missing.
+TEST_F(LevelXmlParseTest, ALineCarriesOneTextALanguage) {
+    LevelAttribute* l = parse(R"(<level mapName="map1.tmx"><wave spacetime="1"><dialogs>
+      <dialog id="1" content="Hold the pass!" contentCn="守住山口！"/>
+      <dialog id="2" content="English only"/>
+    </dialogs></wave></level>)");
+    ASSERT_NE(l, nullptr);
+    ASSERT_TRUE(l->waveArray.has_value());
+    const Wave* wave = l->waveArray->at(0);
+    ASSERT_TRUE(wave->dialogs.has_value());
+    ASSERT_EQ(wave->dialogs->size(), 2u);
+    const WaveDialog* both = wave->dialogs->at(0);
+    EXPECT_EQ(both->content, "Hold the pass!");
+    EXPECT_EQ(both->contentCn, "守住山口！");
+    EXPECT_EQ(both->line(0), "Hold the pass!");
+    EXPECT_EQ(both->line(1), "守住山口！");
+    const WaveDialog* english = wave->dialogs->at(1);
+    EXPECT_EQ(english->line(1), "English only");
+    EXPECT_EQ(english->contentCn, "");
+}
+
+}  // namespace

@@ -185,7 +185,11 @@ TEST_F(SdlWindowTest, TextFieldsGetTextInputAndTheKeyboardRectangle) {
     EXPECT_FALSE(SDL_IsTextInputActive());
     ASSERT_TRUE(IMEDispatcher::getInstance()->attachDelegateWithIME(&field));
     EXPECT_TRUE(SDL_IsTextInputActive());
-    EXPECT_EQ(field.shownAt, Rect(0, 0, 800, 480 * kKeyboardHeightShare));
+    // A display with a keyboard on the screen (a phone) covers the lower
+    // part; a desktop's keyboard takes no room on the screen.
+    const bool phone = SDL_HasScreenKeyboardSupport() == SDL_TRUE;
+    EXPECT_EQ(IMEDispatcher::getInstance()->hasScreenKeyboard(), phone);
+    EXPECT_EQ(field.shownAt, phone ? Rect(0, 0, 800, 480 * kKeyboardHeightShare) : Rect(0, 0, 0, 0));
     SDL_Event text{};
     text.type = SDL_TEXTINPUT;
     std::strcpy(text.text.text, "ab");

@@ -163,6 +163,61 @@ TEST_F(LabelTest, MissingFontGivesAZeroSizeLabelAndOneLogLine) {
     EXPECT_GT(LabelTTF::create("hello", "Arial", 20)->getContentSize().width, 0);
 }
 
+// A text in a box fits it: at its own size when it can, else smaller down to
+// the minimum size, else cut at a whole glyph that leaves room for "…" and
+// logged. Either way every glyph lies inside the box.
+TEST_F(LabelTest, BoxedTextShrinksThenEndsInAnEllipsis) {
+    struct Case {
+        const char* what;
+        const char* text;
+        Size box;
+        float size;
+        bool shrinks;
+        bool shortened;
+    };
+    const Case cases[] = {
+        {"fits as it is", "Hit points: 120", Size(200, 30), 20, false, false},
+        {"a sentence too tall for two lines", "Keeper of the mountain pass; steady and hard to kill.", Size(150, 48), 20,
+         true, false},
+        {"Chinese wraps between characters and shrinks", "\xe5\xae\x88\xe4\xbd\x8f\xe9\x98\xb2\xe7\xba\xbf\xef\xbc\x8c"
+         "\xe4\xbf\x9d\xe6\x8a\xa4\xe5\xa5\xbd\xe6\x88\x91\xe5\x80\x92\xe4\xb8\x8b", Size(90, 40), 20, true, false},
+        {"a player's long name", "Bartholomew Maximilian the Unconquerable of the Northern Marches", Size(120, 16), 18,
+         true, true},
+        {"a server text of many lines", "one\ntwo\nthree\nfour\nfive\nsix", Size(100, 30), 12, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fw::LogCapture log;
+        LabelTTF* label = LabelTTF::create(c.text, "Arial", c.size, c.box, TextAlignment::Left);
+        ASSERT_NE(label, nullptr);
+        const fw::TextLayout& layout = label->getLayout();
+        EXPECT_EQ(label->getContentSize(), c.box);
+        EXPECT_EQ(layout.fontSize() < c.size, c.shrinks) << layout.fontSize();
+        EXPECT_GE(layout.fontSize(), std::min(c.size, fw::kMinFontSize));
+        if (c.shortened) EXPECT_EQ(layout.fontSize(), fw::kMinFontSize) << "shrinks fully before it cuts";
+        EXPECT_EQ(layout.shortened(), c.shortened);
+        ASSERT_FALSE(layout.glyphs().empty());
+        for (const fw::TextLayout::Glyph& g : layout.glyphs()) {
+            const auto& face = layout.faces()[g.face];
+            EXPECT_GE(g.x, 0);
+            EXPECT_LE(g.x + face->advance(g.index), c.box.width + 1) << "a glyph leaves the box";
+            EXPECT_LE(g.baseline + face->descender(), c.box.height + 1) << "a line below the box";
+        }
+        const fw::TextLayout::Glyph& last = layout.glyphs().back();
+        const bool endsInEllipsis = last.index == layout.faces()[last.face]->glyphIndex(U'\u2026');
+        EXPECT_EQ(endsInEllipsis, c.shortened);
+        long warnings = std::count_if(log.lines().begin(), log.lines().end(), [](const fw::LogCapture::Line& l) {
+            return l.tag == "Label" && l.level == fw::LogLevel::Warn;
+        });
+        EXPECT_EQ(warnings, c.shortened ? 1 : 0);
+    }
+    // A box of natural height never shrinks: it grows.
+    LabelTTF* open = LabelTTF::create("Keeper of the mountain pass; steady and hard to kill.", "Arial", 20,
+                                      Size(150, 0), TextAlignment::Left);
+    EXPECT_EQ(open->getLayout().fontSize(), 20);
+    EXPECT_GT(open->getLineCount(), 2);
+}
+
 // Names that name no known font: an unknown name draws in the default face,
 // a font file path is looked up by its file name, and only a file name that
 // is not installed is a missing font.

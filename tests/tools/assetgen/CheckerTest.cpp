@@ -20,14 +20,18 @@ void replaceIn(const std::string& path, const std::string& from, const std::stri
     swtest::writeFile(path, text);
 }
 
-// Writes the scrambled attributes file of the source with one change.
-void replaceInAttributes(const std::string& root, const std::string& from, const std::string& to) {
-    const std::string path = root + "/config/attributes.xml";
-    swtest::writeFile(path, swtest::readFile(swtest::sourceDir() + "/assets-src/config/attributes.xml"));
+// Writes the scrambled configuration file `rel` of the source with one change.
+void replaceInConfig(const std::string& root, const std::string& rel, const std::string& from, const std::string& to) {
+    const std::string path = root + "/" + rel;
+    swtest::writeFile(path, swtest::readFile(swtest::sourceDir() + "/assets-src/" + rel));
     replaceIn(path, from, to);
     std::string text = swtest::readFile(path);
     descramble(reinterpret_cast<std::uint8_t*>(text.data()), text.size());
     swtest::writeFile(path, text);
+}
+
+void replaceInAttributes(const std::string& root, const std::string& from, const std::string& to) {
+    replaceInConfig(root, "config/attributes.xml", from, to);
 }
 
 TEST(Checker, ReportsEachKindOfDamage) {
@@ -66,6 +70,28 @@ TEST(Checker, ReportsEachKindOfDamage) {
          }},
         {"a string key without text", "lacks text for 'hurdleNum'",
          [](const std::string& r) { replaceIn(r + "/values/cn.xml", "<string name=\"hurdleNum\">", "<string name=\"hurdleNumX\">"); }},
+        {"a wave's English line with its Chinese one after it", "config/level2.xml: dialog 1 holds Chinese",
+         [](const std::string& r) {
+             replaceInConfig(r, "config/level2.xml", "Cover both of them.\"", "Cover both of them.&#10;两边都要守住。\"");
+         }},
+        {"a Chinese line in English", "config/level4.xml: dialog 2 holds Latin letters",
+         [](const std::string& r) { replaceInConfig(r, "config/level4.xml", "contentCn=\"点一下士兵", "contentCn=\"Tap 士兵"); }},
+        {"gold-mine points on a level without mines", "map/map8.tmx has gold-mine points",
+         [](const std::string& r) {
+             replaceIn(r + "/map/map8.tmx", "<objectgroup name=\"resources\">",
+                       "<objectgroup name=\"resources\">\n  <object id=\"90\" x=\"64\" y=\"224\" width=\"32\" height=\"32\"/>");
+         }},
+        {"a building-pad tile on a level without mines", "map/map14.tmx has gold-mine points",
+         [](const std::string& r) {
+             std::string path = r + "/map/map14.tmx";
+             std::string text = swtest::readFile(path);
+             std::size_t at = text.find("encoding=\"csv\">");
+             ASSERT_NE(at, std::string::npos);
+             std::size_t first = text.find_first_of("0123456789", at + 15);
+             std::size_t end = text.find(',', first);
+             text.replace(first, end - first, "8");
+             swtest::writeFile(path, text);
+         }},
         {"a unit sheet missing", "animation/orc-attack.png is missing",
          [](const std::string& r) { std::filesystem::remove(r + "/animation/orc-attack.png"); }},
     };

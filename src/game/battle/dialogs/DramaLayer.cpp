@@ -31,7 +31,7 @@ void DramaLayer::initDialog() {
     const float portraitWidth = showPortrait(first->id);
     const float indent = portraitWidth > 0 ? portraitWidth + 10 : 0;
     lineLabel =
-        fw::LabelTTF::create(first->content, "Arial", 15,
+        fw::LabelTTF::create(first->line(model->language), "Arial", 15,
                              fw::Size(size.width - 100 - indent, size.height - 50), fw::TextAlignment::Left);
     const fw::Size labelSize = lineLabel->getContentSize();
     lineLabel->setPosition(
@@ -56,7 +56,7 @@ void DramaLayer::ccTouchEnded(fw::Touch* touch) {
     MyBaseDialog::ccTouchEnded(touch);
     if (dialogIndex + 1 < lineCount()) {
         ++dialogIndex;
-        if (lineLabel) lineLabel->setString(wave->dialogs->at(dialogIndex)->content);
+        if (lineLabel) lineLabel->setString(wave->dialogs->at(dialogIndex)->line(model->language));
         return;
     }
     finish();

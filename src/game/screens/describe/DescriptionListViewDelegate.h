@@ -49,8 +49,17 @@ protected:
     void setLines(std::optional<fw::Vector<AttrMessage>> lines, bool shown);
 
 private:
+    // Row height at `factor` of the lines' sizes, in a list `width` wide.
+    [[nodiscard]] float rowHeight(const AttrMessage& line, float width, float factor) const;
+    // The factor on every line's font size and height that lets all rows
+    // fit the list's height (1 when they do; never below the point where
+    // the body text would pass fw::kMinFontSize).
+    [[nodiscard]] float fitFactor(fw::ListView* list);
+
     fw::Node* owner_ = nullptr;  // the screen, borrowed
     std::optional<fw::Vector<AttrMessage>> lines_;
+    float factor_ = 0;  // fitFactor's answer for the current lines; 0 = not yet
+    fw::Size factorView_;
     unsigned rows_ = 0;
     bool shown_ = false;
 };

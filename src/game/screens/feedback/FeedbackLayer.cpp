@@ -54,8 +54,9 @@ void FeedbackLayer::initFeedback() {
 void FeedbackLayer::build() {
     buildChrome("feedback/landscape/feedback_fb_content.png",
                 fw::menuCallback(this, &FeedbackLayer::backCallback));
+    // Its picture carries words, so it comes in the player's language too.
     addButton("feedback/landscape/feedback_to_myfb_up.png", "feedback/landscape/feedback_to_myfb_down.png",
-              false, fw::Point(740, 480 - 28), false,
+              true, fw::Point(740, 480 - 28), false,
               fw::menuCallback(this, &FeedbackLayer::toMyFeedbackCallback));
     addButton("feedback/landscape/feedback_submit_up.png", "feedback/landscape/feedback_submit_down.png",
               true, fw::Point(582, 14), true, fw::menuCallback(this, &FeedbackLayer::submitCallback));

@@ -1,11 +1,15 @@
 #include "game/screens/help/AboutLayer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
 #include "game/data/KeyString.h"
 #include "game/kit/LayoutKit.h"
 #include "game/online/CCMyComm.h"
 #include "platform/input/Touch.h"
+#include "platform/scene/Font.h"
 #include "platform/scene/Label.h"
 
 namespace {
@@ -24,8 +28,11 @@ constexpr float kHeadingHeight = 50;
 constexpr float kLineBreakExtra = 50;
 constexpr float kTextWidth = 420;
 constexpr float kTextCentreX = 210;
-constexpr fw::Color3B kHeadingColour{37, 18, 51};
-constexpr fw::Color3B kPlainColour{37, 18, 0};
+constexpr float kFontSize = 24;
+constexpr float kWrapPadding = 10;  // below the last line of a row that wraps
+// Light ink: the rows scroll over the night sky and the dark hills.
+constexpr fw::Color3B kHeadingColour{255, 214, 110};
+constexpr fw::Color3B kPlainColour{245, 240, 228};
 
 std::string withVersion(const std::string& format, const std::string& version) {
     const std::size_t at = format.find("%s");
@@ -46,6 +53,14 @@ void ContentLabelDelegate::setAttr(std::vector<std::string> rows) {
 float ContentLabelDelegate::rowHeight(const std::string& text) {
     float h = isHeading(text) ? kHeadingHeight : kPlainHeight;
     if (text.find('\n') != std::string::npos) h += kLineBreakExtra;
+    // A row whose text wraps grows to hold every line.
+    fw::TextStyle style;
+    style.fontName = "Arial";
+    style.fontSize = kFontSize;
+    style.dimensions = fw::Size(kTextWidth, 0);
+    fw::TextLayout layout;
+    if (layout.layout(text, style) && layout.lineCount() > 1)
+        h = std::max(h, std::ceil(layout.textSize().height) + kWrapPadding);
     return h;
 }
 
@@ -65,7 +80,7 @@ fw::Node* ContentLabelDelegate::cellForRow(fw::ListView* list, unsigned row) {
     const float h = rowHeight(text);
     cell->setAnchorPoint(fw::Point(0, 0));
     cell->setContentSize(fw::Size(list->getViewSize().width, h * model_->scale.height));
-    fw::LabelTTF* label = fw::LabelTTF::create(text, "Arial", 24, fw::Size(kTextWidth, h),
+    fw::LabelTTF* label = fw::LabelTTF::create(text, "Arial", kFontSize, fw::Size(kTextWidth, h),
                                                fw::TextAlignment::Center, fw::VerticalTextAlignment::Center);
     if (!label) return cell;
     label->setColor(isHeading(text) ? kHeadingColour : kPlainColour);

@@ -10,6 +10,7 @@ namespace {
 
 constexpr float kDotSpacing = 20;
 constexpr float kDotHeight = 50;
+constexpr float kCaptionGap = 2;  // between the picture's top and its caption
 
 std::string pageFrame(const char* pattern, unsigned page) {
     char name[32];
@@ -111,11 +112,19 @@ fw::Node* HelpLayer::cellForRow(fw::ListView* list, unsigned row) {
     const fw::Point middle(size.width / 2, size.height / 2);
     fw::Sprite* page = kit::frameSprite(pageFrame("help-bg (%u).png", row));
     fw::Sprite* caption = kit::frameSprite(pageFrame("help-word (%u).png", row), kit::Naming::Localised);
-    for (fw::Sprite* picture : {page, caption}) {
-        if (!picture) continue;
-        picture->setScale(model->minScale);
-        picture->setPosition(middle);
-        cell->addChild(picture);
+    if (page) {
+        page->setScale(model->minScale);
+        page->setPosition(middle);
+        cell->addChild(page);
+    }
+    if (caption) {
+        // Above the picture, in the free band under the screen's top edge,
+        // so that it covers nothing it explains.
+        const float pictureHalf = page ? page->getContentSize().height / 2 : 0;
+        const float captionHalf = caption->getContentSize().height / 2;
+        caption->setScale(model->minScale);
+        caption->setPosition(middle.x, middle.y + (pictureHalf + captionHalf + kCaptionGap) * model->minScale);
+        cell->addChild(caption);
     }
     return cell;
 }

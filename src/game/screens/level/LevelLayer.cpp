@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
@@ -14,6 +15,7 @@ namespace {
 
 constexpr int kStarSlots = 3;
 constexpr float kWaitMoreGap = 118;
+constexpr float kNumberSize = 22;
 
 }  // namespace
 
@@ -72,6 +74,7 @@ void LevelLayer::initLevelButton() {
         map_->addChild(menu, 2, i);
         iconPoints_.push_back(at);
         addStars(icon, record->result ? record->result->star : 0);
+        addNumber(icon, record->level);
         if (i > 0) addWay(i);
         if (i == kLevelCount - 1) addWaitMore();
     }
@@ -91,6 +94,23 @@ void LevelLayer::addStars(fw::Node* icon, int stars) {
         star->setPosition(j * star->getContentSize().width, iconHeight);
         icon->addChild(star);
     }
+}
+
+void LevelLayer::addNumber(fw::Node* icon, int level) {
+    // White figures in a dark rim, on the icon's lower right, clear of its flag.
+    const fw::Size size = icon->getContentSize();
+    const fw::Point at(size.width * 0.74f, size.height * 0.28f);
+    const std::string text = std::to_string(level);
+    for (const fw::Point& rim : {fw::Point(-1.5f, 0), fw::Point(1.5f, 0), fw::Point(0, -1.5f), fw::Point(0, 1.5f)}) {
+        fw::LabelTTF* shade = fw::LabelTTF::create(text, "Arial", kNumberSize);
+        shade->setColor(fw::Color3B{30, 15, 10});
+        shade->setPosition(at.x + rim.x, at.y + rim.y);
+        icon->addChild(shade, 1);
+    }
+    fw::LabelTTF* number = fw::LabelTTF::create(text, "Arial", kNumberSize);
+    number->setColor(fw::colors::white);
+    number->setPosition(at);
+    icon->addChild(number, 2, kNumberTag);
 }
 
 void LevelLayer::addWay(int piece) {

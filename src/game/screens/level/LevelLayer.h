@@ -15,13 +15,17 @@ class LevelLayer : public MyBaseLayer {
 public:
     static constexpr int kSceneType = kSceneLevel;
     static constexpr int kLevelCount = 15;
-    // Bottom-left corners of the path pieces 1..14 on the unscaled map.
+    // Bottom-left corners of the path pieces 1..14 on the unscaled map: piece
+    // n spans the centres of icons n and n + 1 (icon corner + 28) with an
+    // 8-point margin, so its corner is the lower-left centre less 8.
     static constexpr int kWayPositions[kLevelCount - 1][2] = {
-        {73, 102},  {83, 280},  {253, 232}, {328, 181},  {473, 120},  {566, 120},  {651, 248},
-        {738, 132}, {819, 103}, {940, 113}, {1071, 109}, {1001, 269}, {1025, 347}, {1288, 129}};
+        {50, 51},  {50, 230},  {215, 162}, {268, 162}, {450, 60},   {496, 60},  {594, 191},
+        {698, 60}, {759, 60},  {889, 69},  {1011, 69}, {993, 193},  {993, 316}, {1274, 57}};
     // Tags of the pictures added to the map beside the icon menus (0..14).
     static constexpr int kWayTagBase = 100;
     static constexpr int kWaitMoreTag = 200;
+    // Tag of the level's number on its icon.
+    static constexpr int kNumberTag = 300;
 
     [[nodiscard]] static LevelLayer* create();
     bool init() override;
@@ -42,6 +46,7 @@ public:
 
 private:
     void addStars(fw::Node* icon, int stars);
+    void addNumber(fw::Node* icon, int level);
     void addWay(int piece);
     void addWaitMore();
 

@@ -121,10 +121,12 @@ void LoadingLayer::showLabel() {
     std::snprintf(key, sizeof key, "tipContent%d", n);
     const std::string& text = KeyString::getKeyString()->getValue(key);
     if (text.empty()) return;
-    tip_ = fw::LabelTTF::create(text, "Arial", 24);
+    // Light ink on the dark hills; a box as wide as the screen's text column,
+    // so that a long tip wraps (and shrinks) rather than leaving the screen.
+    tip_ = fw::LabelTTF::create(text, "Arial", 24, fw::Size(720, 64), fw::TextAlignment::Center,
+                                fw::VerticalTextAlignment::Center);
     if (!tip_) return;
-    tip_->setHorizontalAlignment(fw::TextAlignment::Left);
-    tip_->setColor(fw::Color3B{35, 3, 3});
+    tip_->setColor(fw::Color3B{250, 240, 215});
     tip_->setScale(model->minScale);
     tip_->setPosition(model->winSize.width / 2, 60 * model->scale.height);
     addChild(tip_, 4);

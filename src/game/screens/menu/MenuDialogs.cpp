@@ -57,7 +57,8 @@ bool NewOrContinueDialog::init() {
     setTag(kTag);
     addBox(this, model, "menu-dialogbox.png", Naming::Plain, false);
     if (fw::Sprite* text = kit::frameSprite("common-tipcontinue.png", Naming::Localised)) {
-        kit::placeAt(text, kit::factorsOf(model), 300, 256);
+        // Centred over the box (x 180..620), between the buttons and its top.
+        kit::placeAt(text, kit::factorsOf(model), 400 - text->getContentSize().width / 2, 262);
         addChild(text);
     }
     addCentredButton(this, model, "menu-newbattle.png", "menu-newbattlepress.png",

@@ -24,7 +24,7 @@ constexpr MedalPrefix kMedalPrefixes[] = {
 constexpr const char* kMedals[] = {"gold", "silver", "copper"};
 
 // The row's three texts: centre x on the design row and the widest each may
-// be drawn (design points) before it is shrunk.
+// be drawn (design points).
 struct Column {
     float x;
     float maxWidth;
@@ -34,18 +34,20 @@ constexpr Column kNameColumn{278, 220};
 constexpr Column kScoreColumn{460, 150};
 constexpr float kMedalX = 30;
 constexpr float kFontSize = 24;
+constexpr float kTextHeight = 30;  // one line of kFontSize
 constexpr std::size_t kRankChars = 8;
 constexpr std::size_t kScoreChars = 12;
 
 fw::LabelTTF* addText(fw::Node* cell, const std::string& text, const Column& column,
                       const fw::Color3B& colour, const fw::Size& scale, float y) {
-    fw::LabelTTF* label = fw::LabelTTF::create(text, "Arial", kFontSize);
+    // A box of the column: a long name shrinks to the smallest font size,
+    // then ends in an ellipsis.
+    fw::LabelTTF* label = fw::LabelTTF::create(text, "Arial", kFontSize, fw::Size(column.maxWidth, kTextHeight),
+                                               fw::TextAlignment::Center, fw::VerticalTextAlignment::Center);
     if (!label) return nullptr;
     label->setColor(colour);
-    const float width = label->getContentSize().width;
-    const float fit = width > column.maxWidth ? column.maxWidth / width : 1;
-    label->setScaleX(scale.width * fit);
-    label->setScaleY(scale.height * fit);
+    label->setScaleX(scale.width);
+    label->setScaleY(scale.height);
     label->setPosition(column.x * scale.width, y);
     cell->addChild(label, 2);
     return label;

@@ -49,6 +49,8 @@ constexpr fw::Rect kGoodsBox{129, 87, 330, 300};
 constexpr fw::Rect kExplainPanel{478, 197, 300, 230};
 constexpr fw::Point kBuyBoxCorner{478, 140};
 constexpr fw::Point kPriceCorner{666, 148};
+constexpr fw::Point kBalanceCorner{237, 423};
+constexpr fw::Color3B kFigureColour{255, 246, 222};
 constexpr const char* kSheets[] = {"image/shop.plist",  "image/common.plist",        "image/player.plist",
                                    "image/enemy.plist", "image/equipmentpage.plist", "image/menu.plist"};
 
@@ -102,6 +104,7 @@ bool ShopLayer::init() {
     const KeyString* texts = KeyString::getKeyString();
     tipLackMoney_ = texts->getValue("tipLackMoney");
     tipBuySuccess_ = texts->getValue("tipBuySuccess");
+    owned_ = texts->getValue("owned");
     hint_ = kit::addHint(this, "", kZHint);
     addPhotoButtons();
     // The balance the server answers lands in DataModel; the timer shows it.
@@ -128,7 +131,7 @@ void ShopLayer::buildBoxes() {
 
     auto label = [&](float size, float x, float y) {
         fw::LabelTTF* text = fw::LabelTTF::create("", "Arial", size);
-        text->setColor(fw::colors::black);
+        text->setColor(kFigureColour);  // light: both stand on the dark stone
         text->setScale(model->minScale);
         text->setAnchorPoint(fw::Point{0, 0});
         text->setPosition(kit::designPoint(model, x, y));
@@ -136,7 +139,13 @@ void ShopLayer::buildBoxes() {
         return text;
     };
     priceLabel_ = label(24, kPriceCorner.x, kPriceCorner.y);
-    diamondLabel_ = label(20, 237, 423);
+    diamondLabel_ = label(20, kBalanceCorner.x, kBalanceCorner.y);
+    // The balance is in diamonds: their icon stands before the figure.
+    if (fw::Sprite* diamond = kit::frameSprite("common-diamant1.png")) {
+        diamond->setScale(model->minScale * 0.6f);
+        diamond->setPosition(kit::designPoint(model, kBalanceCorner.x - 16, kBalanceCorner.y + 12));
+        addChild(diamond, kZText);
+    }
     updateDiamondLabel();
 }
 
@@ -455,11 +464,15 @@ void ShopLayer::showEquipUpdateButton(EquipmentBaseAttribute* equipment) {
 void ShopLayer::showMoney(int price) {
     if (!priceLabel_) return;
     if (price == 0) {
-        priceLabel_->setString("0");
+        // Nothing to pay: the item is the player's already.
+        if (buyBox_) buyBox_->setVisible(false);
+        priceLabel_->setString(owned_);
+        priceLabel_->setPosition(kit::designPoint(model, kBuyBoxCorner.x + 12, kPriceCorner.y));
         return;
     }
     if (buyBox_) buyBox_->setVisible(true);
     priceLabel_->setString(std::to_string(price));
+    priceLabel_->setPosition(kit::designPoint(model, kPriceCorner.x, kPriceCorner.y));
 }
 
 // [SECTION] Buying

@@ -72,6 +72,7 @@ public:
     [[nodiscard]] fw::MenuItem* getBuyItem() const { return buyItem_.get(); }
     [[nodiscard]] fw::Menu* getBuyMenu() const { return buyMenu_.get(); }
     [[nodiscard]] fw::LabelTTF* getPriceLabel() const { return priceLabel_.get(); }
+    [[nodiscard]] fw::Sprite* getBuyBox() const { return buyBox_.get(); }
     [[nodiscard]] fw::LabelTTF* getDiamondLabel() const { return diamondLabel_.get(); }
     [[nodiscard]] const kit::Hint& getHint() const { return hint_; }
     [[nodiscard]] fw::ListView* getGoodsList() const { return goodsList_.get(); }
@@ -120,6 +121,7 @@ private:
     kit::Hint hint_;
     std::string tipLackMoney_;
     std::string tipBuySuccess_;
+    std::string owned_;  // the price line of an item the player has
     int shownDiamond_ = 0;
     int tab_ = 0;
     int category_ = 0;

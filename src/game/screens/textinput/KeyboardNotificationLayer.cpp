@@ -70,7 +70,8 @@ fw::Rect KeyboardNotificationLayer::trackRect() const {
 // [SECTION] keyboard
 
 void KeyboardNotificationLayer::keyboardWillShow(fw::IMEKeyboardNotificationInfo& info) {
-    if (!trackNode_) return;
+    // No keyboard on the screen (a desktop): nothing to lift the field above.
+    if (!trackNode_ || info.end.size.height <= 0) return;
     // The keyboard's rectangle is in window points; the layer fills the window.
     const fw::Rect field = trackRect();
     if (!info.end.intersectsRect(field)) return;

@@ -47,7 +47,8 @@ bool WelcomeLayer::init() {
         addChild(background_, 1);
     }
     const fw::Point wordAt{68 * scale_.width, 188 * scale_.height};
-    word_ = fw::Sprite::create("image/start-word.png");
+    // The game's name in the player's language.
+    word_ = fw::Sprite::create(Util::getInternationalName("image/start-word.png"));
     if (word_) {
         word_->setAnchorPoint(fw::Point(0, 0));
         word_->setPosition(wordAt);

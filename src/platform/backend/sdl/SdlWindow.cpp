@@ -118,6 +118,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config) {
     IMEDispatcher* ime = IMEDispatcher::getInstance();
     ime->setKeyboardRect(
         Rect(0, 0, config.windowSize.width, config.windowSize.height * kKeyboardHeightShare));
+    // A phone's keyboard covers the screen's foot; a desktop types on its own.
+    ime->setScreenKeyboard(SDL_HasScreenKeyboardSupport() == SDL_TRUE);
     const float windowHeight = config.windowSize.height;
     ime->setKeyboardListener([windowHeight](bool shown) {
         if (!shown) {
@@ -138,6 +140,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config) {
 SdlWindow::~SdlWindow() {
     Application::setMessageBoxHandler({});
     IMEDispatcher::getInstance()->setKeyboardListener({});
+    IMEDispatcher::getInstance()->setScreenKeyboard(true);  // the default again
     // Cached textures belong to this renderer; free them while it lives.
     Texture2D::releaseAllBackendHandles();
     renderer_.reset();

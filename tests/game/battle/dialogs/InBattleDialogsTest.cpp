@@ -1,5 +1,7 @@
 // The pause menu, the revive offer and the revive, and the unit menu's
 // pictures and prices, on a real battle of level 1.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "DialogBattleFixture.h"
@@ -182,6 +184,30 @@ TEST_F(InBattleDialogs, WaveStoryShowsALineATouchAndResumesAfterTheLast) {
     EXPECT_EQ(hud->dramaDialog, nullptr);
     EXPECT_EQ(model->gameState, 1);
     EXPECT_FLOAT_EQ(timeScale(), static_cast<float>(model->gameSpeed));
+}
+
+// Each line shows in the player's language only: level 1's Chinese lines to
+// a Chinese player, its English ones (without any Chinese) otherwise.
+TEST_F(InBattleDialogs, WaveStoryLinesAreInThePlayersLanguage) {
+    ASSERT_TRUE(model->currentWave && model->currentWave->dialogs);
+    const WaveDialog* first = model->currentWave->dialogs->at(0);
+    ASSERT_FALSE(first->contentCn.empty());
+    for (const int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        model->language = language;
+        hud->genDramaDialog(nullptr);
+        auto* story = dynamic_cast<DramaLayer*>(hud->dramaDialog);
+        ASSERT_NE(story, nullptr);
+        ASSERT_NE(story->lineLabel, nullptr);
+        const std::string shown = story->lineLabel->getString();
+        EXPECT_EQ(shown, language == 1 ? first->contentCn : first->content);
+        const bool cjk = std::any_of(shown.begin(), shown.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xE3; });
+        EXPECT_EQ(cjk, language == 1);
+        EXPECT_EQ(shown.find('\n'), std::string::npos) << "one line, one language";
+        for (std::size_t i = 0; i < model->currentWave->dialogs->size(); ++i) tapAnywhere();
+        EXPECT_EQ(hud->dramaDialog, nullptr);
+    }
+    model->language = 0;
 }
 
 TEST_F(InBattleDialogs, ReviveSpendsDiamondsClearsTheFieldUnpaidAndReplaysTheWave) {

@@ -21,15 +21,15 @@ protected:
         util = Util::getUtil();
     }
 
-    // Every row of `delegate` against `lines`.
-    // Returns how many rows wrapped onto more than one line.
+    // Every row of `delegate` against `lines`, in a list tall enough for
+    // all of them. Returns how many rows wrapped onto more than one line.
     static int expectRows(DescriptionLines& delegate, const std::optional<fw::Vector<AttrMessage>>& lines,
                           float listWidth = 300) {
         int wrapped = 0;
         EXPECT_TRUE(lines && !lines->empty());
         if (!lines || lines->empty()) return 0;
         EXPECT_EQ(delegate.getRows(), lines->size());
-        fw::RefPtr<fw::ListView> list = fw::ListView::create(&delegate, fw::Size{listWidth, 400});
+        fw::RefPtr<fw::ListView> list = fw::ListView::create(&delegate, fw::Size{listWidth, 1000});
         for (unsigned row = 0; row < lines->size(); ++row) {
             const AttrMessage* line = lines->at(row);
             SCOPED_TRACE(line->text);
@@ -81,6 +81,32 @@ TEST_F(DescriptionListViewDelegateTest, RowsAreTheRecordsLinesAtTheWindowScale) 
 
     // In a narrow list the general's description wraps, and its row grows.
     EXPECT_GE(expectRows(generals, model->makeGeneryMessage(general), 150), 1);
+
+    // In a list too short for them all, every line shrinks by one factor
+    // until they fit, never below the smallest font size.
+    const auto lines = model->makeGeneryMessage(general);
+    ASSERT_TRUE(lines.has_value());
+    for (const float height : {240.0f, 60.0f}) {
+        SCOPED_TRACE(height);
+        fw::RefPtr<fw::ListView> shortList = fw::ListView::create(&generals, fw::Size{300, height});
+        float total = 0;
+        float factor = 0;
+        for (unsigned row = 0; row < lines->size(); ++row) {
+            total += generals.sizeForRow(shortList.get(), row).height;
+            fw::RefPtr<fw::Node> cell = generals.cellForRow(shortList.get(), row);
+            ASSERT_TRUE(cell && cell->getChildrenCount() == 1);
+            auto* text = dynamic_cast<fw::LabelTTF*>(cell->getChildren().at(0));
+            ASSERT_NE(text, nullptr);
+            const float rowFactor = text->getFontSize() / (lines->at(row)->fontSize * 1.5f);
+            EXPECT_LT(rowFactor, 1);
+            if (factor == 0) factor = rowFactor;
+            EXPECT_NEAR(rowFactor, factor, 1e-4) << "one factor for all rows";
+            EXPECT_GE(text->getFontSize(), fw::kMinFontSize - 1e-3);
+        }
+        if (height == 240) EXPECT_LE(total, height) << "all rows fit";
+        else EXPECT_NEAR(factor, fw::kMinFontSize / (18 * 1.5f), 1e-3) << "too short: the smallest size, no less";
+        shortList->setDelegate(nullptr);
+    }
 
     // No record: no rows and no cells.
     pieces.setAttr(nullptr);

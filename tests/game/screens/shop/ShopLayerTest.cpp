@@ -36,6 +36,11 @@ protected:
         return row ? row->diamond : -1;
     }
     static std::string text(const char* key) { return KeyString::getKeyString()->getValue(key); }
+    static void expectOwned(ShopLayer* shop) {
+        EXPECT_EQ(shop->getPriceLabel()->getString(), text("owned"));
+        EXPECT_FALSE(text("owned").empty());
+        EXPECT_FALSE(shop->getBuyBox()->isVisible());
+    }
     static bool showsFrame(fw::MenuItem* item, const char* frame) {
         auto* sprite = static_cast<fw::MenuItemSprite*>(item);
         auto* normal = dynamic_cast<fw::Sprite*>(sprite->getNormalImage());
@@ -77,7 +82,7 @@ TEST_F(ShopLayerTest, BuyingAGeneralNeedsTheWholePrice) {
             fw::MenuItem* rebuilt = shop->personItem(ShopLayer::kBuyGeneral, kLockedGeneral);
             ASSERT_NE(rebuilt, nullptr);
             EXPECT_TRUE(showsFrame(rebuilt, "common-equipmentbox.png"));
-            EXPECT_EQ(shop->getPriceLabel()->getString(), "0");
+            expectOwned(shop);
             EXPECT_FALSE(shop->getBuyItem()->isEnabled());
         }
     }
@@ -112,21 +117,24 @@ TEST_F(ShopLayerTest, AFailedUnlockUndoesTheSpending) {
     EXPECT_EQ(storedSpendings(), spendings + 1);
 }
 
-TEST_F(ShopLayerTest, OwnedItemsShowPriceZeroAndADisabledButton) {
+// An owned item has no price: its line says it is owned, without the price
+// plate, and the buy button is off.
+TEST_F(ShopLayerTest, OwnedItemsSayOwnedAndHaveADisabledButton) {
     ShopLayer* shop = open();
     ASSERT_NE(shop, nullptr);
     // On entry: the generals tab, its first (free) general.
     EXPECT_EQ(shop->getShownTab(), 1);
-    EXPECT_EQ(shop->getPriceLabel()->getString(), "0");
+    expectOwned(shop);
     EXPECT_FALSE(shop->getBuyItem()->isEnabled());
 
     shop->doSelectSolider(nullptr);
     shop->doShowSolider(shop->personItem(ShopLayer::kBuySolider, 5));  // locked
     EXPECT_EQ(shop->getPriceLabel()->getString(),
               std::to_string(model->getMySoliderAttribute(5)->unlockValue));
+    EXPECT_TRUE(shop->getBuyBox()->isVisible());
     EXPECT_TRUE(shop->getBuyItem()->isEnabled());
     shop->doShowSolider(shop->personItem(ShopLayer::kBuySolider, 1));  // free from the start
-    EXPECT_EQ(shop->getPriceLabel()->getString(), "0");
+    expectOwned(shop);
     EXPECT_FALSE(shop->getBuyItem()->isEnabled());
 
     EquipmentBaseAttribute* bought = model->getEquipmentData(1, 1);
@@ -134,12 +142,12 @@ TEST_F(ShopLayerTest, OwnedItemsShowPriceZeroAndADisabledButton) {
     shop->doSelectEquipment(nullptr);
     EXPECT_EQ(shop->getShownCategory(), 1);  // helmets, the first one shown at once
     shop->showEquipUpdateButton(bought);
-    EXPECT_EQ(shop->getPriceLabel()->getString(), "0");
+    expectOwned(shop);
     EXPECT_FALSE(shop->getBuyItem()->isEnabled());
     bought->lock = 3;  // worn counts as owned
     shop->showEquipUpdateButton(model->getEquipmentData(2, 1));
     shop->showEquipUpdateButton(bought);
-    EXPECT_EQ(shop->getPriceLabel()->getString(), "0");
+    expectOwned(shop);
     EXPECT_FALSE(shop->getBuyItem()->isEnabled());
 }
 

@@ -134,6 +134,25 @@ TEST_P(TextInputTest, TheLayerLiftsWhileTheKeyboardCoversTheField) {
     for (fw::Node* child : layer->getChildren()) EXPECT_FLOAT_EQ(child->getPosition().y, before[i++]);
 }
 
+// A desktop types on its own keyboard: the field takes the keys where it
+// stands, nothing is lifted and no stand-in keyboard covers the screen.
+TEST_P(TextInputTest, ADesktopKeepsTheScreenInPlace) {
+    ime()->setScreenKeyboard(false);
+    std::vector<float> before;
+    for (fw::Node* child : layer->getChildren()) before.push_back(child->getPosition().y);
+    ASSERT_TRUE(field->attachWithIME());
+    frames(1);
+    EXPECT_TRUE(ime()->isKeyboardShown());
+    EXPECT_FLOAT_EQ(layer->getLift(), 0);
+    EXPECT_EQ(layer->getChildByTag(KeyboardNotificationLayer::kKeyboardPanelTag), nullptr);
+    std::size_t i = 0;
+    for (fw::Node* child : layer->getChildren()) EXPECT_FLOAT_EQ(child->getPosition().y, before[i++]);
+    insert("hello");
+    EXPECT_EQ(field->getString(), "hello");
+    field->detachWithIME();
+    ime()->setScreenKeyboard(true);
+}
+
 TEST_P(TextInputTest, TheBackKeyGoesToTheMenu) {
     layer->keyBackClicked();
     frames(1);
