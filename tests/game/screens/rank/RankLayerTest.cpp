@@ -66,10 +66,18 @@ protected:
 };
 
 TEST_F(RankLayerTest, OpeningAsksForTheTotalBoardOverAllTimeBehindTheWaitingDialog) {
+    // The transfer waits until the dialog has been seen: a fast answer would
+    // otherwise come back inside show()'s frame and close it first.
+    CCHttpClient::destroyInstance();
+    std::function<void()> worker;
+    CCHttpClient::setWorkerStarter([&](std::function<void()> loop) { worker = std::move(loop); });
     RankLayer* rank = show(RankLayer::create());
     EXPECT_NE(rank->getWaitingDialog(), nullptr);
     ASSERT_NE(rank->getBackMenu(), nullptr);
     EXPECT_FALSE(rank->getBackMenu()->isVisible()) << "the dialog's own back button leaves meanwhile";
+    CCHttpClient::setWorkerStarter({});
+    ASSERT_TRUE(worker);
+    std::thread(std::move(worker)).detach();
     ASSERT_TRUE(settle());
     const auto sent = sentTo(ServicePath::kOpenLeaderboard);
     ASSERT_EQ(sent.size(), 1u);
