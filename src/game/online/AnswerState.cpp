@@ -11,10 +11,14 @@ AnswerState answerStateOf(const CCHttpResponse* response) {
 
 const char* answerTipKey(AnswerState state) {
     switch (state) {
-        case AnswerState::Answered: return nullptr;
-        case AnswerState::NoNetwork: return "tipNoNetWork";
-        case AnswerState::ServerError: return "tipServerError";
-        case AnswerState::Unreadable: return "tipBadAnswer";
+        case AnswerState::Answered:
+            return nullptr;
+        case AnswerState::NoNetwork:
+            return "tipNoNetWork";
+        case AnswerState::ServerError:
+            return "tipServerError";
+        case AnswerState::Unreadable:
+            return "tipBadAnswer";
     }
     return "tipNoNetWork";
 }

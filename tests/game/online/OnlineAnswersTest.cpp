@@ -66,6 +66,17 @@ TEST_F(OnlineAnswersTest, AControlByteInOneNameDoesNotBreakTheBoard) {
     ASSERT_EQ(p->getItems().size(), 2u);
     EXPECT_EQ(p->getItems()[0]->nickname, "bad na me ");
     EXPECT_EQ(p->getItems()[1]->nickname, "Ann\tB");
+    // The same characters written as references; allowed ones stay.
+    LeaderboardXmlParase* refs = LeaderboardXmlParase::parseWithStr(
+        "<root><leaderboards><item><nickname>a&#1;b&#x1F;c&#x0b;d&#9;e&#65;f&#;g&#x;</nickname></item>"
+        "</leaderboards></root>");
+    EXPECT_EQ(refs, nullptr) << "'&#;' is still not XML";
+    refs = LeaderboardXmlParase::parseWithStr(
+        "<root><leaderboards><item><nickname>a&#1;b&#x1F;c&#x0b;d&#9;e&#65;f&#0000031;g</nickname></item>"
+        "</leaderboards></root>");
+    ASSERT_NE(refs, nullptr);
+    ASSERT_EQ(refs->getItems().size(), 1u);
+    EXPECT_EQ(refs->getItems()[0]->nickname, "a b c d\teAf g");
     const std::string feedback = std::string("<root><id>4</id><content>a") + '\x02' + "b</content></root>";
     FeedbackXmlParase* f = FeedbackXmlParase::parseWithStr(feedback.data(), feedback.size());
     ASSERT_NE(f, nullptr);
