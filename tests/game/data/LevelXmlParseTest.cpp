@@ -2,6 +2,7 @@
 
 #include "DataTestSupport.h"
 #include "game/data/LevelXmlParse.h"
+#include "platform/base/Log.h"
 #include "platform/base/RefPtr.h"
 
 namespace {
