@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "platform/base/Clock.h"
+
 namespace driver {
 
 namespace {
@@ -120,6 +122,11 @@ std::string checkSetting(const std::string& key, const std::string& value) {
     long long n = 0;
     if (key == "seed" && (!parseInt(value, n) || n < 0))
         return "bad seed '" + value + "' (a whole number >= 0)";
+    // Decimal only, as a recording writes it (the settings' own reading
+    // would take 0x10 too).
+    if (key == "clock_start" && (!parseInt(value, n) || n < 0 || n > fw::Clock::kMaxStartMillis))
+        return "'" + value + "' is not a whole number in 0.." + std::to_string(fw::Clock::kMaxStartMillis) +
+               " (decimal milliseconds since the epoch)";
     if (key == "log" && value != "debug" && value != "info" && value != "warn" && value != "error") {
         return "bad log level '" + value + "' (debug, info, warn or error)";
     }

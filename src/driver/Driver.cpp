@@ -299,6 +299,7 @@ int Driver::runStream(std::istream& in, const std::string& scriptName) {
         while (line.size() <= kMaxLineBytes && in.get(ch) && ch != '\n') line.push_back(ch);
         if (line.empty() && !in) break;
         ++number;
+        if (number == 1) line.erase(0, line.size() - skipByteOrderMark(line).size());
         ParsedLine parsed = parseScriptLine(line, number, known);
         if (!parsed.ok()) {
             err_ << formatError(scriptName, number, parsed.error) << "\n";

@@ -84,7 +84,7 @@ std::string loadSettings(const Options& options) {
         return (given ? "--config: " : "settings file: ") + std::string("cannot read '") + ini + "' (" + why +
                ")";
     }
-    for (const char* key : {"window", "lang", "seed", "log"}) {
+    for (const char* key : {"window", "lang", "seed", "log", "clock_start"}) {
         if (!settings.has(key)) continue;
         std::string err = checkSetting(key, settings.get(key));
         if (!err.empty()) return "setting '" + std::string(key) + "': " + err;
@@ -255,10 +255,10 @@ std::string makeTempDataDir() {
 }
 
 // The settings a recording keeps: what the service and the device bridge
-// answer from (no secrets).
+// answer from (no secrets), on one line.
 bool recordedSetting(const std::string& key, const std::string& value) {
-    if (key.rfind("net.", 0) != 0 && key.rfind("device.", 0) != 0) return false;
-    return !fw::Settings::instance().isSecret(key) && value.find_first_of("\r\n") == std::string::npos;
+    return isRecordedSetting(key) && !fw::Settings::instance().isSecret(key) &&
+           value.find_first_of("\r\n") == std::string::npos;
 }
 
 Recording recordingHeader(long long clockStart, bool freshData, bool checks) {
@@ -497,8 +497,11 @@ int runMain(int argc, char** argv, const AppFactory& makeApp) {
         }
         recorder.recordBattle(battleText(*options.battle));
     }
-    const int code = runChosenMode(driver, options, replay, recorder, scriptText);
-    if (recorder.isRecording()) recorder.finish();
+    int code = runChosenMode(driver, options, replay, recorder, scriptText);
+    if (std::string why; recorder.isRecording() && !recorder.finish(why)) {
+        std::cerr << "stonewarden: --record: the recording is incomplete: " << why << "\n";
+        if (code == kExitOk) code = kExitFailure;
+    }
 #ifdef SW_WITH_SDL
     auto* window = dynamic_cast<fw::SdlWindow*>(backend.get());
     if (window && options.script.empty() && !replay) (void)rememberWindow(*window, settingsFilePath(options));

@@ -123,7 +123,8 @@ int continueBattle(std::string& error) {
     model->sceneType = kSceneMenu;
     if (!model->runningData) SaveOrReadRunUtil::getUtil()->readRunning();
     if (!model->runningData) {
-        error = "no saved battle to continue";
+        const std::string& refusal = SaveOrReadRunUtil::getUtil()->refusal();
+        error = refusal.empty() ? "no saved battle to continue" : "the saved battle cannot be continued: " + refusal;
         return kExitBadScript;
     }
     model->sceneType = kSceneLoading;

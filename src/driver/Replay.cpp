@@ -1,12 +1,15 @@
 #include "driver/Replay.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "driver/BattleChoice.h"
 #include "driver/CommandLine.h"
+#include "platform/base/Clock.h"
 
 namespace driver {
 
@@ -112,14 +115,23 @@ bool toLong(std::string_view w, long long& out) {
     return ec == std::errc() && p == w.data() + w.size();
 }
 
+// A window point: finite and within kMaxReplayPoint of the origin.
 bool toFloat(std::string_view w, float& out) {
     const std::string copy(w);
     char* end = nullptr;
     const double v = std::strtod(copy.c_str(), &end);
-    // Finite as a float too: 1e300 is a double, not a point.
-    if (copy.empty() || *end != '\0' || !std::isfinite(static_cast<float>(v))) return false;
+    if (copy.empty() || *end != '\0' || !(std::fabs(v) <= kMaxReplayPoint)) return false;
     out = static_cast<float>(v);
     return true;
+}
+
+// A frame number 1..kMaxReplayFrame (0 too for the end of a run that
+// never stepped); "" or why not.
+std::string checkFrame(std::string_view w, long long minimum, long long& out) {
+    if (!toLong(w, out) || out < minimum || out > kMaxReplayFrame)
+        return "frame '" + std::string(w).substr(0, 40) + "' is not a whole number in " + std::to_string(minimum) +
+               ".." + std::to_string(kMaxReplayFrame);
+    return {};
 }
 
 // A quick start's arguments, checked as the script's `battle` is.
@@ -146,7 +158,8 @@ std::string checkBattle(const std::vector<std::string_view>& w, std::string& bat
 
 std::string parseEvent(std::string_view line, long long lastFrame, ReplayEvent& e) {
     const std::vector<std::string_view> w = words(line);
-    if (w.size() < 2 || !toLong(w[0], e.frame) || e.frame < 1) return "an event line starts with its frame";
+    if (w.size() < 2) return "an event line starts with its frame";
+    if (std::string err = checkFrame(w[0], 1, e.frame); !err.empty()) return err;
     if (e.frame < lastFrame) return "frames go backwards";
     if (w[1] == "battle") {
         e.isBattle = true;
@@ -191,6 +204,9 @@ std::string parseHeader(const std::vector<std::string_view>& w, std::string_view
         const size_t space = rest.find(' ');
         const std::string_view name = rest.substr(0, space);
         if (name.empty() || space == std::string_view::npos) return "set needs a key and a value";
+        if (!isRecordedSetting(name))
+            return "set " + std::string(name).substr(0, 40) +
+                   ": a recording sets only the service and device settings (net.*_host, device.*)";
         r.settings.emplace_back(std::string(name), std::string(rest.substr(space + 1)));
         return {};
     }
@@ -198,7 +214,7 @@ std::string parseHeader(const std::vector<std::string_view>& w, std::string_view
     const std::string_view v = w[1];
     if (key == "game") r.game = std::string(v);
     else if (key == "seed" && toLong(v, n) && n >= 0) r.seed = static_cast<std::uint64_t>(n);
-    else if (key == "clock_start" && toLong(v, n) && n >= 0) r.clockStart = n;
+    else if (key == "clock_start" && toLong(v, n) && n >= 0 && n <= fw::Clock::kMaxStartMillis) r.clockStart = n;
     else if (key == "window" && parseWindowSize(std::string(v))) r.window = std::string(v);
     else if (key == "lang" && (v == "en" || v == "cn")) r.lang = std::string(v);
     else if (key == "data" && (v == "fresh" || v == "kept")) r.freshData = v == "fresh";
@@ -209,9 +225,8 @@ std::string parseHeader(const std::vector<std::string_view>& w, std::string_view
 
 // The trailing lines of a finished recording.
 std::string parseTail(const std::vector<std::string_view>& w, Recording& r) {
-    long long n = 0;
-    if (w[0] == "end" && w.size() == 2 && toLong(w[1], n) && n >= 0) {
-        r.endFrame = n;
+    if (w[0] == "end" && w.size() == 2) {
+        if (std::string err = checkFrame(w[1], 0, r.endFrame); !err.empty()) return "end: " + err;
         r.finished = true;
         return {};
     }
@@ -225,6 +240,13 @@ std::string parseTail(const std::vector<std::string_view>& w, Recording& r) {
 }  // namespace
 
 std::string digestHex(std::string_view bytes) { return hex64(fnv(kFnvOffset, bytes)); }
+
+bool isRecordedSetting(std::string_view key) {
+    for (const char* known : kRecordedSettings) {
+        if (key == known) return true;
+    }
+    return false;
+}
 
 std::string formatEvent(const ReplayEvent& e) {
     std::string s = std::to_string(e.frame) + " ";
@@ -333,36 +355,60 @@ std::optional<Recording> parseRecording(std::string_view text, const std::string
 }
 
 bool RecordingWriter::open(const std::string& path, const Recording& header, std::string& why) {
-    out_.open(path, std::ios::binary | std::ios::trunc);
+    if (out_) std::fclose(out_);
+    error_.clear();
+    path_ = path;
+    out_ = std::fopen(path.c_str(), "wb");
     if (!out_) {
-        why = "cannot write '" + path + "'";
+        why = "cannot write '" + path + "': " + std::strerror(errno);
         return false;
     }
-    path_ = path;
     hash_ = kFnvOffset;
     const std::string text = formatHeader(header);
     hash_ = fnv(hash_, text);
-    out_ << text;
-    out_.flush();
+    write(text);
+    if (!error_.empty()) {
+        why = error_;
+        std::fclose(out_);
+        out_ = nullptr;
+        return false;
+    }
     return true;
 }
 
+void RecordingWriter::fail(const char* what) {
+    if (error_.empty()) error_ = std::string(what) + " '" + path_ + "': " + std::strerror(errno);
+}
+
+// The bytes and a flush, so that a crash leaves every line so far.
+void RecordingWriter::write(const std::string& bytes) {
+    if (!out_ || !error_.empty()) return;
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size() || std::fflush(out_) != 0)
+        fail("cannot write");
+}
+
 void RecordingWriter::line(const std::string& text) {
-    if (!out_.is_open()) return;
     const std::string withNewline = text + "\n";
     hash_ = fnv(hash_, withNewline);
-    out_ << withNewline;
-    out_.flush();
+    write(withNewline);
 }
 
 void RecordingWriter::event(const ReplayEvent& e) { line(formatEvent(e)); }
 
-void RecordingWriter::finish(long long endFrame, const std::map<std::string, std::string>& finals) {
-    if (!out_.is_open()) return;
+bool RecordingWriter::finish(long long endFrame, const std::map<std::string, std::string>& finals) {
+    if (!out_) return error_.empty();
     line("end " + std::to_string(endFrame));
     for (const auto& [name, digest] : finals) line("final " + name + " " + digest);
-    out_ << "check " << hex64(hash_) << "\n";
-    out_.close();
+    write("check " + hex64(hash_) + "\n");
+    errno = 0;
+    if (std::fclose(out_) != 0) fail("cannot close");
+    out_ = nullptr;
+    return error_.empty();
+}
+
+RecordingWriter::~RecordingWriter() {
+    if (out_) std::fclose(out_);
 }
 
 }  // namespace driver

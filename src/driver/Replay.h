@@ -10,7 +10,7 @@
 //   lang en                       the game's language
 //   data fresh|kept               a first start (no game.db) or an existing data folder
 //   checks on|off                 the monkey's invariants checked every frame
-//   set KEY VALUE                 a setting that changes what the game does (0..n lines)
+//   set KEY VALUE                 a service or device setting (kRecordedSettings; 0..n lines)
 //   events
 //   FRAME EVENT [ARGS]            every input, before the frame FRAME (1-based) ran
 //   end FRAME                     the last frame of the run
@@ -25,7 +25,7 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -39,6 +39,23 @@ namespace driver {
 inline constexpr int kReplayFormatVersion = 1;
 // The dumps a replay must reproduce byte for byte.
 inline constexpr const char* kReplayFinalDumps[] = {"battle", "model", "screen"};
+
+// The settings a recording carries: where the online services answer and
+// what the device bridge reports, none of them secret. A recording that
+// sets anything else (a data folder, a key) is refused, so replaying a
+// file can only change what the game is told, never where it writes.
+inline constexpr const char* kRecordedSettings[] = {
+    "net.main_host",     "net.ad_host",         "net.log_host",     "device.app_id",     "device.switch_type",
+    "device.device_id",  "device.mac",          "device.sdk_version", "device.model",    "device.version_code",
+    "device.version_name", "device.net_type",   "device.operator_name", "device.channel", "device.net_status",
+};
+[[nodiscard]] bool isRecordedSetting(std::string_view key);
+
+// The largest frame number a recording may name: thirty days at 60 frames
+// a second. A touch point lies within kMaxReplayPoint window points of the
+// origin.
+inline constexpr long long kMaxReplayFrame = 60LL * 60 * 60 * 24 * 30;
+inline constexpr float kMaxReplayPoint = 1e6f;
 
 struct ReplayEvent {
     long long frame = 1;
@@ -79,20 +96,34 @@ struct Recording {
 
 // Writes a recording as it happens: the header at once, every event as it
 // comes (flushed, so a crash leaves the events so far), the end lines last.
+// Every write and the close are checked: the first one that fails (a full
+// disk) is kept as error() and nothing more is written.
 class RecordingWriter {
 public:
-    // False (with `why`) when the file cannot be written.
+    // False (with `why`) when the file cannot be opened or the header
+    // cannot be written.
     bool open(const std::string& path, const Recording& header, std::string& why);
-    [[nodiscard]] bool isOpen() const { return out_.is_open(); }
+    [[nodiscard]] bool isOpen() const { return out_ != nullptr; }
     void event(const ReplayEvent& event);
-    // The end, final and check lines; the file is closed.
-    void finish(long long endFrame, const std::map<std::string, std::string>& finals);
+    // The end, final and check lines; the file is closed. False when any
+    // write since open() or the close failed (why in error()).
+    bool finish(long long endFrame, const std::map<std::string, std::string>& finals);
     [[nodiscard]] const std::string& path() const { return path_; }
+    // "" or why the recording is incomplete ("cannot write 'F': No space
+    // left on device").
+    [[nodiscard]] const std::string& error() const { return error_; }
+    RecordingWriter() = default;
+    RecordingWriter(const RecordingWriter&) = delete;
+    RecordingWriter& operator=(const RecordingWriter&) = delete;
+    ~RecordingWriter();
 
 private:
     void line(const std::string& text);
-    std::ofstream out_;
+    void write(const std::string& bytes);
+    void fail(const char* what);
+    std::FILE* out_ = nullptr;
     std::string path_;
+    std::string error_;
     std::uint64_t hash_ = 0;
 };
 

@@ -34,12 +34,14 @@ void RunRecorder::recordBattle(const std::string& arguments) {
     writer_.event(e);
 }
 
-void RunRecorder::finish() {
-    if (!driver_) return;
+bool RunRecorder::finish(std::string& why) {
+    if (!driver_) return true;
     fw::setInputObserver({});
     driver_->setBattleObserver({});
-    writer_.finish(driver_->frames(), finalDigests());
+    const bool written = writer_.finish(driver_->frames(), finalDigests());
     driver_ = nullptr;
+    if (!written) why = writer_.error();
+    return written;
 }
 
 RunRecorder::~RunRecorder() {

@@ -28,8 +28,9 @@ public:
     bool start(const std::string& path, const Recording& header, Driver& driver, std::string& why);
     // A quick start that runs before the first frame (--battle).
     void recordBattle(const std::string& arguments);
-    // Writes the end and the digests, and lets go of the hooks.
-    void finish();
+    // Writes the end and the digests, and lets go of the hooks; false (why
+    // in `why`) when a write of the recording or its close failed.
+    bool finish(std::string& why);
     [[nodiscard]] bool isRecording() const { return writer_.isOpen(); }
     [[nodiscard]] const std::string& path() const { return writer_.path(); }
     ~RunRecorder();

@@ -256,10 +256,16 @@ ParsedLine parseScriptLine(std::string_view line, int lineNumber,
     return out;
 }
 
+std::string_view skipByteOrderMark(std::string_view text) {
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    return text.substr(0, kMark.size()) == kMark ? text.substr(kMark.size()) : text;
+}
+
 ParsedScript parseScript(std::string_view text, const std::function<bool(const std::string&)>& knownDump) {
     ParsedScript script;
     int lineNumber = 0;
     size_t pos = 0;
+    text = skipByteOrderMark(text);
     while (pos <= text.size()) {
         size_t nl = text.find('\n', pos);
         std::string_view line =

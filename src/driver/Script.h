@@ -88,7 +88,11 @@ struct ParsedLine {
 [[nodiscard]] ParsedLine parseScriptLine(std::string_view line, int lineNumber,
                                          const std::function<bool(const std::string&)>& knownDump = {});
 
-// A whole script; stops at the first bad line.
+// The text without a leading UTF-8 byte-order mark (editors put one before
+// the first command).
+[[nodiscard]] std::string_view skipByteOrderMark(std::string_view text);
+
+// A whole script (a byte-order mark skipped); stops at the first bad line.
 struct ParsedScript {
     std::vector<Command> commands;
     int errorLine = 0;  // 0 when every line parsed

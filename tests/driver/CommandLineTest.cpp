@@ -57,6 +57,18 @@ TEST(CommandLineTest, ErrorsNameTheFlagAndTheValue) {
     }
 }
 
+// The clock start, from any layer, is the decimal a recording writes.
+TEST(CommandLineTest, TheClockStartIsADecimalNumberOfMilliseconds) {
+    EXPECT_EQ(checkSetting("clock_start", "1700000000000"), "");
+    EXPECT_EQ(checkSetting("clock_start", "0"), "");
+    for (const char* bad : {"0x10", "0X1F", "-1", "17e11", " 5", "4611686018427388", ""}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(checkSetting("clock_start", bad),
+                  std::string("'") + bad +
+                      "' is not a whole number in 0..4611686018427387 (decimal milliseconds since the epoch)");
+    }
+}
+
 TEST(CommandLineTest, WindowSizes) {
     auto w = parseWindowSize("1280x720");
     ASSERT_TRUE(w);

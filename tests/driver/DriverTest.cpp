@@ -389,6 +389,13 @@ TEST_F(DriverTest, TextDumpsPrintAsTheyStandAndParseForInProcessReaders) {
     EXPECT_TRUE(registry.remove("lines"));
 }
 
+TEST_F(DriverTest, AScriptOnStandardInputMayBeginWithAByteOrderMark) {
+    EXPECT_EQ(run("\xEF\xBB\xBF" "frames 3\n"), kExitOk) << err_.str();
+    EXPECT_EQ(driver_.frames(), 3);
+    EXPECT_EQ(run("frames 1\n\xEF\xBB\xBF" "frames 1\n"), kExitBadScript);
+    EXPECT_NE(err_.str().find("t.txt:2: unknown command"), std::string::npos) << err_.str();
+}
+
 TEST_F(DriverTest, DumpAudioShowsStateAndNewCallsOnly) {
     auto* engine = fw::AudioEngine::getInstance();
     engine->playBackgroundMusic("sound/menu.mp3", true);
@@ -450,7 +457,7 @@ TEST_F(DriverTest, ARecordingTagsEachInputWithTheFrameItReaches) {
     std::string why;
     ASSERT_TRUE(recorder.start(dir.file("r.replay"), header, driver_, why)) << why;
     EXPECT_EQ(run("frames 3\ntap 10 20\nkey back\nbackground\nforeground\nframes 2\n"), kExitOk) << err_.str();
-    recorder.finish();
+    ASSERT_TRUE(recorder.finish(why)) << why;
     const std::string text = swtest::readFile(dir.file("r.replay"));
     EXPECT_NE(text.find("events\n4 down 0 10 20\n5 up 0 10 20\n6 back\n7 background\n7 foreground\nend 8\n"),
               std::string::npos)

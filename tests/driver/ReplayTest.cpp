@@ -106,6 +106,25 @@ TEST(ReplayFormat, AnotherVersionOrADamagedFileIsRefusedWithTheReason) {
         {replace("zoomin 512.5 300", "zoomin 512.5"), "1.2.3", "zoomin takes X Y or nothing"},
         {good.substr(0, good.rfind("\ncheck ") + 1), "1.2.3", "without its check line"},
         {good + "9 back\n", "1.2.3", "after the check line"},
+        // Only the service and device settings: never where the game writes
+        // or what it signs with.
+        {replace("set device.mac ", "set data_dir /elsewhere/"), "1.2.3",
+         "line 10: set data_dir: a recording sets only the service and device settings"},
+        {replace("set device.mac ", "set security.asset_key 00"), "1.2.3", "line 10: set security.asset_key:"},
+        {replace("set device.mac ", "set net.sign_key k"), "1.2.3", "line 10: set net.sign_key:"},
+        {replace("set device.mac ", "set assets /a"), "1.2.3", "line 10: set assets:"},
+        // Numbers in range: frames, the end, the clock start, points.
+        {replace("end 12", "end 9223372036854775807"), "1.2.3",
+         "end: frame '9223372036854775807' is not a whole number in 0..155520000"},
+        {replace("end 12", "end 155520001"), "1.2.3", "end: frame '155520001'"},
+        {replace("end 12", "end -1"), "1.2.3", "end: frame '-1'"},
+        {replace("9 back", "99999999999 back"), "1.2.3", "frame '99999999999' is not a whole number in 1.."},
+        {replace("2 down", "0 down"), "1.2.3", "frame '0'"},
+        {replace("clock_start 1700000000000", "clock_start 0x18bcfe56800"), "1.2.3", "bad header line"},
+        {replace("clock_start 1700000000000", "clock_start 9223372036854775807"), "1.2.3", "bad header line"},
+        {replace("move 1 1.00000001e-07", "move 1 1e7"), "1.2.3", "move needs ID X Y"},
+        {replace("move 1 1.00000001e-07", "move 1 nan"), "1.2.3", "move needs ID X Y"},
+        {replace("zoomin 512.5 300", "zoomin inf 300"), "1.2.3", "zoomin takes X Y or nothing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
@@ -113,6 +132,28 @@ TEST(ReplayFormat, AnotherVersionOrADamagedFileIsRefusedWithTheReason) {
         EXPECT_FALSE(parseRecording(c.text, c.gameVersion, why));
         EXPECT_NE(why.find(c.reason), std::string::npos) << why;
     }
+}
+
+// What the recorder keeps of the settings is what a recording may set.
+TEST(ReplayFormat, TheRecordedSettingsAreTheServiceAndDeviceOnes) {
+    for (const char* key : {"net.main_host", "net.ad_host", "net.log_host", "device.mac", "device.net_status"})
+        EXPECT_TRUE(isRecordedSetting(key)) << key;
+    for (const char* key : {"data_dir", "assets", "security.asset_key", "net.sign_key", "device.app_key",
+                            "device.app_secret", "seed", "clock_start", "net.", "device.mac2", ""})
+        EXPECT_FALSE(isRecordedSetting(key)) << key;
+}
+
+// A full disk: the header cannot be written, so the recording does not
+// start, with the system's reason.
+TEST(ReplayFormat, AFullDiskIsAFailedRecording) {
+    RecordingWriter writer;
+    std::string why;
+    EXPECT_FALSE(writer.open("/dev/full", sample(), why));
+    EXPECT_EQ(why, "cannot write '/dev/full': No space left on device");
+    EXPECT_FALSE(writer.isOpen());
+    swtest::TempDir dir;
+    EXPECT_FALSE(writer.open(dir.file("no/such/folder/r.replay"), sample(), why));
+    EXPECT_NE(why.find("No such file or directory"), std::string::npos) << why;
 }
 
 TEST(ReplayFormat, ARecordingCutShortByACrashStillReadsToItsLastEvent) {

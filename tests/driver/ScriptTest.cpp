@@ -85,6 +85,18 @@ TEST(ScriptTest, StopsAtTheFirstBadLineAndNamesIt) {
     EXPECT_EQ(formatError("run.txt", s.errorLine, s.error), "run.txt:4: unknown command 'fly'");
 }
 
+// An editor's byte-order mark before the first command is not part of it;
+// anywhere else it is an unknown command.
+TEST(ScriptTest, AByteOrderMarkBeforeTheFirstCommandIsSkipped) {
+    ParsedScript s = parseScript("\xEF\xBB\xBF" "frames 2\ntap 1 1\n");
+    ASSERT_TRUE(s.ok()) << s.error;
+    ASSERT_EQ(s.commands.size(), 2u);
+    EXPECT_EQ(s.commands[0].kind, CommandKind::Frames);
+    EXPECT_EQ(s.commands[0].count, 2);
+    ParsedScript later = parseScript("frames 2\n\xEF\xBB\xBF" "tap 1 1\n");
+    EXPECT_EQ(later.errorLine, 2);
+}
+
 TEST(ScriptTest, DumpNamesAreCheckedAgainstTheRegistry) {
     auto known = [](const std::string& n) { return n == "scene" || n == "model"; };
     EXPECT_TRUE(parseScriptLine("dump model", 1, known).ok());

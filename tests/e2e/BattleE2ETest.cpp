@@ -220,19 +220,29 @@ TEST(BattleE2E, LevelOneIsWonByTouchesAndItsResultIsStored) {
     ASSERT_NE(db, nullptr);
     EXPECT_EQ((*db)["globle"]["passedHurdle"], 1);
 
-    // A later start reads the stars back from the stored level results; on
-    // the easy difficulty 2 stars raise the rewards by 1.2, 3 by 1.5.
+    // The seeded script's result, worked by hand from the rules: the win's
+    // star, the general's (it ends unhurt), none for the losses (5 units
+    // lost, one more than the star allows): 2 stars. On the easy difficulty
+    // 2 stars pay x 1.2: level 1's 15 diamonds make 18, its 120 experience
+    // 144 (no equipment adds to either).
+    json general;
+    for (const json& unit : linesOf(dumps.back(), "unit")) {
+        if (unit["type"] == 2) general = unit;
+    }
+    ASSERT_FALSE(general.is_null());
+    EXPECT_EQ(general["hp"].get<double>(), general["maxHp"].get<double>()) << "the general ends unhurt";
+    EXPECT_EQ(end["killSoldierNum"], 5);
+    ASSERT_EQ(levelReward(1, "diamond"), 15);
+    ASSERT_EQ(levelReward(1, "exprience"), 120);
+    // A later start reads the stars back from the stored level results.
     const json result = storedResult(dir, 1);
-    const int stars = result["star"];
-    ASSERT_GE(stars, 1);
-    ASSERT_LE(stars, 3);
+    EXPECT_EQ(result["star"], 2);
     EXPECT_EQ(result["crown"], 0);
     EXPECT_NEAR(result["time"].get<double>(), end["battleTime"].get<double>(), 0.01);
-    const double factor = stars == 3 ? 1.5 : stars == 2 ? 1.2 : 1.0;
-    EXPECT_EQ(bookedWin(*db), static_cast<int>(levelReward(1, "diamond") * factor));
+    EXPECT_EQ(bookedWin(*db), 18);
     const json* model = findKind(run.lines, "generals");
     ASSERT_NE(model, nullptr);
-    EXPECT_EQ(chosenGeneral(*model)["experience"], static_cast<int>(levelReward(1, "exprience") * factor));
+    EXPECT_EQ(chosenGeneral(*model)["experience"], 144);
 }
 
 json storedResult(const swtest::TempDir& dir, int level) {

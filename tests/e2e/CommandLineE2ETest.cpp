@@ -163,6 +163,8 @@ TEST_F(StonewardenE2E, UnusableSettingsFilesAndBadNumbersExitTwo) {
           Case{"--config " + dir_.file("big.ini"), "", "(larger than 1 MiB)"},
           Case{"--config " + dir_.file("clock.ini"), "",
                "setting 'clock_start': '99999999999999999999' is not a whole number in 0..4611686018427387"},
+          Case{"", "STONEWARDEN_CLOCK_START=0x18bcfe56800",
+               "setting 'clock_start': '0x18bcfe56800' is not a whole number in 0..4611686018427387"},
           Case{"", "STONEWARDEN_DEVICE_CHANNEL=4294967296",
                "setting 'device.channel': '4294967296' is not a whole number in -2147483648..2147483647"},
           Case{"", "", "settings file: cannot read '" + ini + "' (a folder, not a file)"}}) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "support/TestSupport.h"
@@ -162,6 +164,41 @@ TEST_F(Replay, ModesThatDoNotGoTogetherAreRefused) {
         EXPECT_EQ(run.code, 2);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
+}
+
+// A recording cannot point the replay at another data folder or run
+// without end, and a recording that cannot be written fails the run.
+TEST_F(Replay, ARecordingSetsNoFolderRunsToABoundAndAFullDiskFailsIt) {
+    ASSERT_EQ(recordBattle().code, 0);
+    const std::string good = swtest::readFile(dir.file("battle.replay"));
+    const std::string other = dir.file("other");
+    const std::size_t events = good.find("events\n");
+    const std::size_t end = good.find("\nend ") + 1;
+    const int eventsLine = static_cast<int>(std::count(good.begin(), good.begin() + events, '\n')) + 1;
+    struct Case {
+        std::string text, message;
+    };
+    const Case cases[] = {
+        {good.substr(0, events) + "set data_dir " + other + "/\n" + good.substr(events),
+         "line " + std::to_string(eventsLine) + ": set data_dir: a recording sets only"},
+        {good.substr(0, end) + "end 9223372036854775807\n" + good.substr(good.find('\n', end) + 1),
+         "end: frame '9223372036854775807' is not a whole number in 0..155520000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        swtest::writeFile(dir.file("bad.replay"), c.text);
+        const Outcome run = stonewarden(dir, "--headless --replay '" + dir.file("bad.replay") + "'");
+        EXPECT_EQ(run.code, 2);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(other)) << "nothing was written there";
+    }
+
+    swtest::writeFile(dir.file("s.txt"), "frames 2\n");
+    const Outcome full = stonewarden(dir, "--headless --data-dir '" + dir.file("full") +
+                                              "' --record /dev/full --script '" + dir.file("s.txt") + "'");
+    EXPECT_EQ(full.code, 1);
+    EXPECT_NE(full.err.find("--record: cannot write '/dev/full': No space left on device"), std::string::npos)
+        << full.err;
 }
 
 }  // namespace

@@ -1,18 +1,65 @@
 #include "game/data/LevelXmlParse.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "game/data/XmlAssetReader.h"
 #include "platform/base/Log.h"
 
 namespace {
 constexpr const char* kTag = "LEVEL";
+
+// The numbers a level may hold: money, counts and rewards a whole number
+// 0..kMaxCount, times 0..kMaxSeconds, a troop's rate (its enemies' share of
+// hit points) 0..kMaxRate. Ints are read as the game reads them (leading
+// digits, saturated), floats likewise, so "inf", "nan" and "1e40" fail.
+constexpr double kMaxCount = 1000000;
+constexpr double kMaxSeconds = 3600;
+constexpr double kMaxRate = 1000;
+struct Bound {
+    std::string_view element;
+    std::string_view attribute;
+    bool isInt;
+    double low, high;
+};
+constexpr Bound kLevelBounds[] = {
+    {"level", "initMoney", true, 0, kMaxCount},
+    {"level", "moneyRegen", true, 0, kMaxCount},
+    {"level", "resourseMax", true, 0, kMaxCount},
+    {"level", "useShield", true, 0, 1},
+    {"level", "moneyRegenRate", false, 0, kMaxSeconds},
+    {"level", "earlyCallGold", false, -kMaxCount, kMaxCount},
+    {"level", "exprience", true, 0, kMaxCount},
+    {"level", "diamond", true, 0, kMaxCount},
+    {"wave", "spacetime", false, 0, kMaxSeconds},
+    {"troop", "id", true, 0, kMaxCount},
+    {"troop", "count", true, 0, kMaxCount},
+    {"troop", "spawnRate", false, 0, kMaxSeconds},
+    {"troop", "waitTime", false, 0, kMaxSeconds},
+    {"troop", "path", true, 0, kMaxCount},
+    {"troop", "rate", false, 0, kMaxRate},
+    {"dialog", "id", true, 0, kMaxCount},
+};
+
+std::string figure(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.15g", v);
+    return buf;
 }
+
+// A refused number is an error the maker of the level must see.
+void reportRange(const LevelXmlParse& parser, std::string_view source) {
+    if (parser.getRangeError().empty()) return;
+    FW_LOGE(kTag, "'%.*s' %s", static_cast<int>(source.size()), source.data(), parser.getRangeError().c_str());
+}
+
+}  // namespace
 
 LevelXmlParse* LevelXmlParse::parserWithFile(const std::string& path) {
     LevelXmlParse* parser = new LevelXmlParse();
     parser->level_ = LevelAttribute::create();
     if (!parseScrambledXml(path, parser, kTag)) {
+        reportRange(*parser, path);
         delete parser;
         return nullptr;
     }
@@ -26,10 +73,29 @@ LevelXmlParse* LevelXmlParse::parserWithData(const char* data, std::size_t size,
     if (!sax.parse(data, size, source)) {
         FW_LOGD(kTag, "'%.*s' is not well-formed XML: %s", static_cast<int>(source.size()), source.data(),
                 sax.lastError().c_str());
+        reportRange(*parser, source);
         delete parser;
         return nullptr;
     }
     return fw::autoreleased(parser);
+}
+
+bool LevelXmlParse::inRange(std::string_view element, const fw::SaxAttributes& a) {
+    for (const Bound& b : kLevelBounds) {
+        if (b.element != element) continue;
+        const char* text = a.find(b.attribute);
+        if (!text) continue;  // a missing attribute reads as 0
+        const double v = b.isInt ? static_cast<double>(xmlInt(text)) : static_cast<double>(xmlFloat(text));
+        if (v >= b.low && v <= b.high) continue;
+        std::string shown(text);
+        if (shown.size() > 40) shown = shown.substr(0, 40) + "...";
+        rangeError_ = "line " + std::to_string(currentLine()) + ": " + std::string(element) + " " +
+                      std::string(b.attribute) + " '" + shown + "' is not in " + figure(b.low) + ".." +
+                      figure(b.high);
+        stopParsing();
+        return false;
+    }
+    return true;
 }
 
 Wave* LevelXmlParse::lastWave() const {
@@ -84,6 +150,7 @@ void LevelXmlParse::readDialog(const fw::SaxAttributes& a) {
 }
 
 void LevelXmlParse::startElement(std::string_view name, const fw::SaxAttributes& a) {
+    if (!rangeError_.empty() || !inRange(name, a)) return;
     currentElement_ = std::string(name);
     if (name == "level") {
         readLevel(a);

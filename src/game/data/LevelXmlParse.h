@@ -8,6 +8,12 @@
 // "dialog" before "dialogs") is dropped, as is anything wave-bound before
 // the first "wave" and a "wave" before the first "level". A second "level"
 // overwrites the level's values and starts a new wave list.
+//
+// Every number must lie in the range the battle can play (kLevelBounds in
+// the source: counts and money 0..1000000, times 0..3600 s, ...; "inf",
+// "nan" and saturated figures are outside): the first one that does not
+// stops the parse, which then fails like a malformed file, with an error
+// line naming the file, the line, the attribute and the value.
 #pragma once
 
 #include <string>
@@ -32,6 +38,9 @@ public:
     // The filled level (held by the parser; never null after a successful
     // parse).
     [[nodiscard]] LevelAttribute* getLevelAttribute() const { return level_.get(); }
+    // Why the last parse was refused for a number ("line 7: troop
+    // spawnRate 'inf' is not in 0..3600"), "" when it was not.
+    [[nodiscard]] const std::string& getRangeError() const { return rangeError_; }
 
     // SAX callbacks.
     void startElement(std::string_view name, const fw::SaxAttributes& attributes) override;
@@ -44,7 +53,11 @@ private:
     void readLevel(const fw::SaxAttributes& a);
     void readTroop(const fw::SaxAttributes& a);
     void readDialog(const fw::SaxAttributes& a);
+    // False (the parse stopped, rangeError_ set) when a number of the
+    // element is outside its bound.
+    bool inRange(std::string_view element, const fw::SaxAttributes& a);
 
     fw::RefPtr<LevelAttribute> level_;
     std::string currentElement_;
+    std::string rangeError_;
 };

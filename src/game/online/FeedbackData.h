@@ -15,6 +15,9 @@ public:
     static Feedback* create() { return fw::autoreleased(new Feedback()); }
 
     std::string id, app_id, user_id, content, create_time;
+    // Never stored: for a feedback being sent, "" while its answer is
+    // awaited, else the string-table key of why it was not sent.
+    std::string unsentReason;
 
     static std::span<const RecordField<Feedback>> fields();
 };

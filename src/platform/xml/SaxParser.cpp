@@ -97,6 +97,16 @@ void XMLCALL onEntityDecl(void* user, const XML_Char*, int, const XML_Char*, int
 
 }  // namespace
 
+unsigned long SaxDelegate::currentLine() const { return parsing_ ? parsing_->currentLine() : 0; }
+
+void SaxDelegate::stopParsing() {
+    if (parsing_) parsing_->stop();
+}
+
+unsigned long SaxParser::currentLine() const {
+    return running_ ? static_cast<unsigned long>(XML_GetCurrentLineNumber(static_cast<XML_Parser>(running_))) : 0;
+}
+
 void SaxParser::stop() {
     if (!running_) return;
     stopped_ = true;
@@ -126,6 +136,7 @@ bool SaxParser::parse(const char* data, std::size_t size, std::string_view sourc
     session.parser = parser;
     session.stopped = &stopped_;
     running_ = parser;
+    if (delegate_) delegate_->parsing_ = this;
     bool ok = XML_Parse(parser, data, static_cast<int>(size), XML_TRUE) == XML_STATUS_OK;
     if (ok) session.flushText();  // text after the root element (whitespace)
     if (!ok && !stopped_) {
@@ -140,6 +151,7 @@ bool SaxParser::parse(const char* data, std::size_t size, std::string_view sourc
     }
     if (!ok && stopped_) lastError_ = "stopped by the delegate";
     running_ = nullptr;
+    if (delegate_) delegate_->parsing_ = nullptr;
     XML_ParserFree(parser);
     return ok;
 }

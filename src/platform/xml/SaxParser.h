@@ -43,6 +43,8 @@ private:
     std::size_t count_ = 0;
 };
 
+class SaxParser;
+
 class SaxDelegate {
 public:
     virtual ~SaxDelegate() = default;
@@ -50,6 +52,17 @@ public:
     virtual void endElement(std::string_view name) = 0;
     // One call per run of text between two tags (whitespace included).
     virtual void textHandler(std::string_view text) = 0;
+
+protected:
+    // Inside a callback: the line (1-based) of the tag being handled, and a
+    // way to stop the parse (it then returns false). Outside a parse: 0, and
+    // nothing happens.
+    [[nodiscard]] unsigned long currentLine() const;
+    void stopParsing();
+
+private:
+    friend class SaxParser;
+    SaxParser* parsing_ = nullptr;  // the parse calling this delegate
 };
 
 class SaxParser {
@@ -67,6 +80,9 @@ public:
     // Stops the running parse from inside a delegate call; parse() then
     // returns false (without an error line; the delegate knows why).
     void stop();
+
+    // The line (1-based) the running parse has reached; 0 outside a parse.
+    [[nodiscard]] unsigned long currentLine() const;
 
     // The last failure as "<what> at line L column C", "" after a success.
     [[nodiscard]] const std::string& lastError() const { return lastError_; }

@@ -2,6 +2,7 @@
 
 #include "DataTestSupport.h"
 #include "game/data/LevelXmlParse.h"
+#include "platform/base/Log.h"
 #include "platform/base/RefPtr.h"
 
 namespace {
@@ -139,6 +140,49 @@ TEST_F(LevelXmlParseTest, SecondLevelOverwritesAndDropsEarlierWaves) {
     EXPECT_EQ(l->mapName, "map/") << "a missing mapName gives the folder path alone";
     ASSERT_EQ(l->waveArray->size(), 1u);
     EXPECT_FLOAT_EQ(l->waveArray->at(0)->spacetime, 3);
+}
+
+// A number the battle cannot play refuses the whole file, with an error
+// naming the file, the line, the attribute and the value; the figures at
+// the ends of each range are taken.
+TEST_F(LevelXmlParseTest, NumbersOutOfTheirRangeRefuseTheFile) {
+    struct Case {
+        const char* level;
+        const char* wave;
+        const char* troop;
+        const char* error;  // "" when the file reads
+    };
+    const Case cases[] = {
+        {"", "", R"(spawnRate="inf")", "line 3: troop spawnRate 'inf' is not in 0..3600"},
+        {"", "", R"(spawnRate="nan")", "line 3: troop spawnRate 'nan' is not in 0..3600"},
+        {"", "", R"(spawnRate="-1")", "line 3: troop spawnRate '-1' is not in 0..3600"},
+        {"", "", R"(waitTime="1e40")", "line 3: troop waitTime '1e40' is not in 0..3600"},
+        {"", "", R"(count="99999999999")", "line 3: troop count '99999999999' is not in 0..1000000"},
+        {"", "", R"(count="-2")", "line 3: troop count '-2' is not in 0..1000000"},
+        {"", "", R"(rate="1001")", "line 3: troop rate '1001' is not in 0..1000"},
+        {"", R"(spacetime="3600.5")", "", "line 2: wave spacetime '3600.5' is not in 0..3600"},
+        {R"(initMoney="-1")", "", "", "line 1: level initMoney '-1' is not in 0..1000000"},
+        {R"(moneyRegenRate="inf")", "", "", "line 1: level moneyRegenRate 'inf' is not in 0..3600"},
+        {R"(diamond="2147483648")", "", "", "line 1: level diamond '2147483648' is not in 0..1000000"},
+        {R"(useShield="2")", "", "", "line 1: level useShield '2' is not in 0..1"},
+        {R"(initMoney="1000000" moneyRegenRate="3600" useShield="1")", R"(spacetime="3600")",
+         R"(count="1000000" spawnRate="0" waitTime="3600" rate="1000")", ""},
+        {R"(diamond="12abc")", "", R"(spawnRate="2.5x")", ""},  // leading digits, as ever
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.level) + c.wave + c.troop);
+        fw::LogCapture log;
+        LevelAttribute* l = parse(std::string("<level mapName=\"m.tmx\" ") + c.level + ">\n<wave " + c.wave +
+                                  ">\n<troops><troop id=\"1\" " + c.troop + "/></troops></wave>\n</level>");
+        if (*c.error == '\0') {
+            EXPECT_NE(l, nullptr);
+            EXPECT_FALSE(log.has("LEVEL", "is not in"));
+            continue;
+        }
+        EXPECT_EQ(l, nullptr);
+        EXPECT_TRUE(log.has("LEVEL", c.error));
+        EXPECT_TRUE(log.has("LEVEL", "level1.xml' line")) << "the file is named";
+    }
 }
 
 TEST_F(LevelXmlParseTest, FailuresGiveNoParser) {

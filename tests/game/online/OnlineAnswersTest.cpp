@@ -2,8 +2,11 @@
 // text for display.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
+#include "game/online/AnswerState.h"
+#include "game/online/CCHttpResponse.h"
 #include "game/online/DisplayText.h"
 #include "game/online/FeedbackXmlParase.h"
 #include "game/online/LeaderboardXmlParase.h"
@@ -49,6 +52,69 @@ TEST_F(OnlineAnswersTest, AnswersThatAreNotXmlGiveNoParser) {
         EXPECT_EQ(FeedbackReXmlParase::parseWithStr(text), nullptr) << text;
     }
     EXPECT_EQ(LeaderboardXmlParase::parseWithStr(nullptr), nullptr);
+}
+
+// One player's name with a control byte (not XML) leaves the board
+// readable for everyone: such bytes read as spaces; tab and line breaks
+// stay as they are.
+TEST_F(OnlineAnswersTest, AControlByteInOneNameDoesNotBreakTheBoard) {
+    const std::string answer = std::string("<root><leaderboards><item><nickname>bad") + '\x01' + "na" + '\0' +
+                               "me\x1f</nickname></item><item><nickname>Ann\tB</nickname></item>"
+                               "</leaderboards></root>";
+    LeaderboardXmlParase* p = LeaderboardXmlParase::parseWithStr(answer.data(), answer.size());
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->getItems().size(), 2u);
+    EXPECT_EQ(p->getItems()[0]->nickname, "bad na me ");
+    EXPECT_EQ(p->getItems()[1]->nickname, "Ann\tB");
+    // The same characters written as references; allowed ones stay.
+    LeaderboardXmlParase* refs = LeaderboardXmlParase::parseWithStr(
+        "<root><leaderboards><item><nickname>a&#1;b&#x1F;c&#x0b;d&#9;e&#65;f&#;g&#x;</nickname></item>"
+        "</leaderboards></root>");
+    EXPECT_EQ(refs, nullptr) << "'&#;' is still not XML";
+    refs = LeaderboardXmlParase::parseWithStr(
+        "<root><leaderboards><item><nickname>a&#1;b&#x1F;c&#x0b;d&#9;e&#65;f&#0000031;g</nickname></item>"
+        "</leaderboards></root>");
+    ASSERT_NE(refs, nullptr);
+    ASSERT_EQ(refs->getItems().size(), 1u);
+    EXPECT_EQ(refs->getItems()[0]->nickname, "a b c d\teAf g");
+    const std::string feedback = std::string("<root><id>4</id><content>a") + '\x02' + "b</content></root>";
+    FeedbackXmlParase* f = FeedbackXmlParase::parseWithStr(feedback.data(), feedback.size());
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->getFeedback()->content, "a b");
+}
+
+// What a screen tells of an answer: no status is no network, another
+// status a server error (whatever its body), a 200 that is empty or was not
+// taken whole cannot be read.
+TEST(AnswerState, EachAnswerIsToldForWhatItIs) {
+    struct Case {
+        int code;
+        bool succeed;
+        const char* body;
+        AnswerState state;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {-1, false, "", AnswerState::NoNetwork, "tipNoNetWork"},
+        {0, false, "", AnswerState::NoNetwork, "tipNoNetWork"},
+        {500, false, "<root/>", AnswerState::ServerError, "tipServerError"},
+        {502, false, "", AnswerState::ServerError, "tipServerError"},
+        {301, false, "", AnswerState::ServerError, "tipServerError"},
+        {200, true, "", AnswerState::Unreadable, "tipBadAnswer"},
+        {200, false, "<ro", AnswerState::Unreadable, "tipBadAnswer"},
+        {200, true, "<root/>", AnswerState::Answered, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.code) + " " + c.body);
+        auto response = fw::RefPtr<CCHttpResponse>::adopt(new CCHttpResponse(nullptr));
+        response->setResponseCode(c.code);
+        response->setSucceed(c.succeed);
+        response->getResponseData()->assign(c.body, c.body + std::strlen(c.body));
+        EXPECT_EQ(answerStateOf(response.get()), c.state);
+        const char* tip = answerTipKey(answerStateOf(response.get()));
+        EXPECT_EQ(tip ? std::string(tip) : "", c.tip ? std::string(c.tip) : "");
+    }
+    EXPECT_EQ(answerStateOf(nullptr), AnswerState::NoNetwork);
 }
 
 TEST_F(OnlineAnswersTest, StoredFeedbackAppendsItsContentRuns) {

@@ -11,6 +11,7 @@
 #include "game/data/DataModel.h"
 #include "game/persistence/MyDbUtil.h"
 #include "game/records/CopyData.h"
+#include "platform/app/Application.h"
 #include "platform/base/Log.h"
 
 // [SECTION] Index
@@ -21,6 +22,10 @@
 
 namespace {
 constexpr const char* kTag = "SNAPSHOT";
+constexpr const char* kTipTitle = "提示";
+constexpr const char* kGoneTypeText =
+    "The saved battle cannot be continued: a general or soldier type it was played with is no longer in the "
+    "game. Start the level anew.";
 
 // Hit points as the snapshot keeps them: whole points, and at least one for
 // a unit that is still on the field (a unit saved with none would die, and
@@ -220,9 +225,28 @@ bool SaveOrReadRunUtil::readRunning() {
     // choice of general and soldiers stays as it is.
     readRealData();
     model->runNotOutEnemies.reset();
+    refusal_.clear();
     if (model->runningData) {
+        // The battle was played with this general and these four types: one
+        // that is gone cannot be stood in for, so the battle cannot go on.
+        fw::RefPtr<MyGeneralAttribute> chosenGeneral(model->selectGeneral);
+        const fw::Vector<MySoliderAttribute> chosenSoldiers = model->selectSoldiers;
+        const int generalHp = chosenGeneral ? chosenGeneral->currentHp : 0;
         readGeneral();
         readSoldierTypes();
+        if (!refusal_.empty()) {
+            FW_LOGW(kTag, "the saved battle of level %d cannot be continued: %s", model->runningData->hurdle,
+                    refusal_.c_str());
+            model->runningData = nullptr;
+            if (model->selectGeneral) model->selectGeneral->currentHp = 0;
+            model->selectGeneral = chosenGeneral.get();
+            if (chosenGeneral) chosenGeneral->currentHp = generalHp;
+            model->selectSoldiers = chosenSoldiers;
+            model->addDiamond = model->addExperience = model->killSoldierNum = 0;
+            fw::Application::messageBox(kGoneTypeText, kTipTitle);
+        }
+    }
+    if (model->runningData) {
         readUnits();
         readEnemies();
         fw::Vector<TroopNode> troops = RunningTables(*dbUtil).getRunningTroops();
@@ -242,7 +266,7 @@ void SaveOrReadRunUtil::readGeneral() {
     if (!row) return;
     MyGeneralAttribute* general = model->getMyGeneralAttribute(row->id);
     if (!general) {
-        FW_LOGW(kTag, "saved general %d no longer exists; not restored", row->id);
+        refusal_ = "its general " + std::to_string(row->id) + " no longer exists";
         return;
     }
     general->currentHp = row->currentHp;
@@ -254,8 +278,8 @@ void SaveOrReadRunUtil::readSoldierTypes() {
     for (const MySoliderAttribute* row : RunningTables(*dbUtil).getRunningSelectSolider()) {
         if (MySoliderAttribute* type = model->getMySoliderAttribute(row->id)) {
             model->selectSoldiers.pushBack(type);
-        } else {
-            FW_LOGW(kTag, "saved soldier type %d no longer exists; not restored", row->id);
+        } else if (refusal_.empty()) {
+            refusal_ = "its soldier type " + std::to_string(row->id) + " no longer exists";
         }
     }
 }

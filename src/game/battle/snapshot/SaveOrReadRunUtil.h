@@ -14,6 +14,8 @@
 // call, so it outlives a model that is destroyed and made again (tests).
 #pragma once
 
+#include <string>
+
 class DataModel;
 class EquipmentBaseAttribute;
 class MyDbUtil;
@@ -54,7 +56,14 @@ public:
     // (tag "SNAPSHOT"). Without a header (no snapshot) the restore lists
     // are emptied and the chosen general and soldiers stay. The database is
     // closed after. True when a snapshot exists (runningData set).
+    //
+    // A snapshot whose general or one of whose soldier types no longer
+    // exists cannot go on: it is refused as a whole (no runningData, the
+    // chosen general and soldiers as they were, a warn line), the player is
+    // told in a message box, and refusal() says why.
     bool readRunning();
+    // Why the last readRunning() refused the snapshot; "" when it did not.
+    [[nodiscard]] const std::string& refusal() const { return refusal_; }
 
     // A record's settings row, updated after a purchase (the database is
     // closed after). False for a null record or a failed update.
@@ -79,4 +88,5 @@ private:
     void readEnemies();
     void readRealData();
     static SaveOrReadRunUtil* s_util;
+    std::string refusal_;
 };

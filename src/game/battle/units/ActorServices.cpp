@@ -10,6 +10,7 @@
 #include "game/battle/units/Actor.h"
 #include "game/battle/units/Gold.h"
 #include "game/battle/units/MyUnits.h"
+#include "game/battle/units/Rates.h"
 #include "game/data/DataModel.h"
 #include "platform/actions/Actions.h"
 #include "platform/scene/TextureCache.h"
@@ -99,8 +100,8 @@ void Actor::updateAtt(bool payPrice) {
         attackDamage = attribute->attackDamageRun;
         initForUpdateResource();
     } else {
-        attackDamage = static_cast<int>(static_cast<float>(attribute->attackDamageRun) * levelRate);
-        const int newMax = static_cast<int>(static_cast<float>(attribute->hpRun) * levelRate);
+        attackDamage = rates::scale(attribute->attackDamageRun, levelRate);
+        const int newMax = rates::scale(attribute->hpRun, levelRate);
         const float fraction = maxHitPoints > 0 ? hitPoints / static_cast<float>(maxHitPoints) : 1.0f;
         hitPoints = static_cast<float>(newMax) * fraction;
         maxHitPoints = newMax;

@@ -4,6 +4,7 @@
 #include "game/battle/units/Enemy.h"
 #include "game/battle/units/Gold.h"
 #include "game/battle/units/MyUnits.h"
+#include "game/battle/units/Rates.h"
 #include "game/data/DataModel.h"
 #include "game/records/CopyData.h"
 #include "game/records/PathNodes.h"
@@ -61,7 +62,7 @@ Wave* UnitFactory::getNextWave() {
 // [SECTION] Enemies
 
 int UnitFactory::spawnedHitPoints(int base, float rate, int difficulty) {
-    return static_cast<int>(static_cast<float>(base) * rate * difficultyFactor(difficulty));
+    return rates::scale(base, rate, difficultyFactor(difficulty));
 }
 
 void UnitFactory::addEnemy(fw::Node* layer, int path, TroopNode* troop) {

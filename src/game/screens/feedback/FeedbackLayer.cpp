@@ -1,5 +1,6 @@
 #include "game/screens/feedback/FeedbackLayer.h"
 
+#include "game/data/KeyString.h"
 #include "game/online/CCHttpResponse.h"
 #include "game/online/CCMyComm.h"
 #include "game/online/FeedbackDb.h"
@@ -12,6 +13,7 @@
 namespace {
 
 constexpr const char* kPendingTime = "submit...";
+constexpr const char* kNotSentKey = "feedNotSent";
 // The write box: its centre at design y (its height / 2 + 98).
 constexpr float kBoxBottom = 98;
 constexpr float kBoxHeight = 200;
@@ -62,6 +64,16 @@ void FeedbackLayer::build() {
               true, fw::Point(582, 14), true, fw::menuCallback(this, &FeedbackLayer::submitCallback));
     buildField("feedback/landscape/feedback_editbox.png", kBoxBottom + kBoxHeight / 2, fw::Size(10, 10),
                kFontSize, 6);
+    // A submission that failed comes back to be sent again.
+    if (field_ && !unsentDraft().empty()) {
+        field_->setString(unsentDraft());
+        unsentDraft().clear();
+    }
+}
+
+std::string& FeedbackLayer::unsentDraft() {
+    static std::string draft;
+    return draft;
 }
 
 void FeedbackLayer::getFeedbackReDataCallback(fw::Ref*, void* data) {
@@ -79,27 +91,36 @@ void FeedbackLayer::getFeedbackReDataCallback(fw::Ref*, void* data) {
 void FeedbackLayer::submitCallback(fw::Ref*) {
     if (!field_ || field_->getString().empty()) return;
     const std::string content = field_->getString();
+    if (!sendable(content)) return;
     OnlineRequests::submitFeedback(content, this, httpresponse_selector(&FeedbackLayer::getDataCallback));
-    auto pending = fw::RefPtr<Feedback>::adopt(new Feedback());
-    pending->app_id = CCMyComm::getAppId();
-    pending->user_id = UserLogUtil::instance()->getUser()->id;
-    pending->content = content;
-    pending->create_time = kPendingTime;
-    toMyFeedback(pending.get());
+    pending_ = fw::RefPtr<Feedback>::adopt(new Feedback());
+    pending_->app_id = CCMyComm::getAppId();
+    pending_->user_id = UserLogUtil::instance()->getUser()->id;
+    pending_->content = content;
+    pending_->create_time = kPendingTime;
+    toMyFeedback(pending_.get());
 }
 
 void FeedbackLayer::getDataCallback(fw::Ref*, void* data) {
-    const std::string text = answerText(static_cast<CCHttpResponse*>(data));
-    if (text.empty()) {
-        MyFeedbackLayer::reportNoNetwork();
-        return;
+    const fw::RefPtr<Feedback> pending = std::move(pending_);
+    AnswerState state = answerStateOf(static_cast<CCHttpResponse*>(data));
+    if (state == AnswerState::Answered) {
+        const std::string text = static_cast<CCHttpResponse*>(data)->bodyText();
+        FeedbackXmlParase* parsed = FeedbackXmlParase::parseWithStr(text.data(), text.size());
+        if (parsed && !parsed->getFeedback()->id.empty()) {
+            FeedbackDb::instance()->insertFeedback(*parsed->getFeedback());
+            MyFeedbackLayer::refreshRunning();
+            return;
+        }
+        FW_LOGD("Feedback", "the feedback answer holds no stored feedback (%zu bytes): not sent", text.size());
+        state = AnswerState::Unreadable;
     }
-    FeedbackXmlParase* parsed = FeedbackXmlParase::parseWithStr(text.data(), text.size());
-    if (!parsed || parsed->getFeedback()->id.empty()) {
-        FW_LOGD("Feedback", "the feedback answer holds no stored feedback (%zu bytes)", text.size());
-        return;
-    }
-    FeedbackDb::instance()->insertFeedback(*parsed->getFeedback());
+    if (!pending) return;
+    // The list showing this submission tells why it was not sent; the text
+    // waits for the next write screen.
+    pending->unsentReason = state == AnswerState::Unreadable ? "tipNotSent" : answerTipKey(state);
+    pending->create_time = KeyString::getKeyString()->getValue(kNotSentKey);
+    unsentDraft() = pending->content;
     MyFeedbackLayer::refreshRunning();
 }
 

@@ -6,10 +6,18 @@
 //
 // Answers are stored even when they arrive after the screen was left (the
 // request holds the layer until then); a list on show is then refreshed.
+//
+// A submission that fails (no network, a server error, an answer that is
+// empty or not the stored feedback) is marked on the pending feedback the
+// list shows ("not sent", with the reason's tip), and its text is kept: the
+// next write screen starts with it in the box, to send again.
 #pragma once
+
+#include <string>
 
 #include "game/online/FeedbackData.h"
 #include "game/screens/feedback/FeedbackScreen.h"
+#include "platform/base/RefPtr.h"
 
 class FeedbackLayer : public FeedbackScreen {
 public:
@@ -24,8 +32,12 @@ public:
     void toMyFeedbackCallback(fw::Ref* sender);
     void backCallback(fw::Ref* sender);
     [[nodiscard]] const char* kind() const override { return "FeedbackLayer"; }
+    // The text of the last submission that failed, until a write screen
+    // takes it back into its box.
+    static std::string& unsentDraft();
 
 private:
     void build();
     bool built_ = false;
+    fw::RefPtr<Feedback> pending_;  // the submission awaiting its answer
 };

@@ -1,5 +1,7 @@
 #include "game/screens/feedback/FeedbackScreen.h"
 
+#include <algorithm>
+
 #include "game/app/Util.h"
 #include "game/data/KeyString.h"
 #include "game/online/CCHttpResponse.h"
@@ -20,6 +22,7 @@ constexpr float kBackY = 14;
 constexpr const char* kFieldFont = "Thonburi";
 constexpr const char* kPlaceholderKey = "inputFeed";
 constexpr const char* kNoNetworkKey = "tipNoNetWork";
+constexpr const char* kControlCharsKey = "tipControlChars";
 constexpr int kTipZ = 20;
 constexpr fw::Color3B kFieldColour{40, 30, 20};
 
@@ -154,13 +157,31 @@ void FeedbackScreen::onExit() {
 }
 
 std::string FeedbackScreen::answerText(const CCHttpResponse* response) {
-    if (response && response->isSucceed() && !response->responseData().empty()) return response->bodyText();
-    if (isRunning()) showNoNetwork();
+    const AnswerState state = answerStateOf(response);
+    if (state == AnswerState::Answered) return response->bodyText();
+    if (isRunning()) showAnswerTip(state);
     return {};
 }
 
+void FeedbackScreen::showAnswerTip(AnswerState state) {
+    if (const char* key = answerTipKey(state)) showTip(key);
+}
+
+void FeedbackScreen::showTip(const char* key) {
+    kit::showHint(tip_, KeyString::getKeyString()->getValue(key));
+}
+
 void FeedbackScreen::showNoNetwork() {
-    kit::showHint(tip_, KeyString::getKeyString()->getValue(kNoNetworkKey));
+    showTip(kNoNetworkKey);
+}
+
+bool FeedbackScreen::sendable(const std::string& text) {
+    const bool control = std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7f;
+    });
+    if (control) showTip(kControlCharsKey);
+    return !control;
 }
 
 void FeedbackScreen::checkNetwork() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/kit/LayoutKit.h"
+#include "game/online/AnswerState.h"
 #include "game/screens/textinput/CCMyTextFiledTTF.h"
 #include "game/screens/textinput/KeyboardNotificationLayer.h"
 #include "platform/scene/Sprite.h"
@@ -46,10 +47,19 @@ public:
     [[nodiscard]] fw::LabelTTF* getTipLabel() const { return tip_.label; }
 
     // The text of an answer that succeeded and has a body, or "" (with the
-    // "no network" tip shown) when it did not.
+    // tip of what went wrong shown: no network, a server error, an
+    // unreadable answer) when it did not.
     [[nodiscard]] std::string answerText(const CCHttpResponse* response);
+    // Shows the tip of a failed request's state (nothing for Answered).
+    void showAnswerTip(AnswerState state);
+    // Shows the tip of the string-table key `key`.
+    void showTip(const char* key);
     // Shows the "no network" tip (also when the device says it is offline).
     void showNoNetwork();
+    // True when `text` may be sent: no control characters (the service's
+    // answers, which carry it back, would not be XML), else false with the
+    // tip shown.
+    bool sendable(const std::string& text);
     // Shows the tip when the device reports no network.
     void checkNetwork();
 

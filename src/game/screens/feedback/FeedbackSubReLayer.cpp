@@ -12,6 +12,7 @@
 namespace {
 
 constexpr const char* kPendingTime = "submit...";
+constexpr const char* kNotSentKey = "tipNotSent";
 constexpr const char* kMakerId = "0";
 constexpr float kBubbleWidth = 400;
 constexpr float kContentSize = 40;
@@ -100,6 +101,7 @@ void FeedbackSubReLayer::showLast() {
 void FeedbackSubReLayer::submitCallback(fw::Ref*) {
     if (!field_) return;
     const std::string content = field_->getString();
+    if (!content.empty() && !sendable(content)) return;
     if (!content.empty()) {
         OnlineRequests::reFeedback(fbid_, content, this,
                                    httpresponse_selector(&FeedbackSubReLayer::getDataCallback));
@@ -114,15 +116,45 @@ void FeedbackSubReLayer::submitCallback(fw::Ref*) {
 }
 
 void FeedbackSubReLayer::getDataCallback(fw::Ref*, void* data) {
-    const std::string text = answerText(static_cast<CCHttpResponse*>(data));
-    if (text.empty()) return;
-    FeedbackReXmlParase* parsed = FeedbackReXmlParase::parseWithStr(text.data(), text.size());
-    if (parsed && parsed->getLast()) {
-        FeedbackDb::instance()->insertFeedbackRe(*parsed->getLast());
-    } else {
-        FW_LOGD("Feedback", "the reply answer holds no message (%zu bytes)", text.size());
+    auto* response = static_cast<CCHttpResponse*>(data);
+    AnswerState state = answerStateOf(response);
+    if (state == AnswerState::Answered) {
+        const std::string text = response->bodyText();
+        FeedbackReXmlParase* parsed = FeedbackReXmlParase::parseWithStr(text.data(), text.size());
+        if (parsed && parsed->getLast()) {
+            FeedbackDb::instance()->insertFeedbackRe(*parsed->getLast());
+        } else if (parsed) {
+            FW_LOGD("Feedback", "the reply answer holds no message (%zu bytes)", text.size());
+        } else {
+            FW_LOGD("Feedback", "the reply answer is not XML (%zu bytes): not sent", text.size());
+            state = AnswerState::Unreadable;
+        }
     }
-    if (isRunning()) loadData();
+    if (state == AnswerState::Answered) {
+        if (isRunning()) loadData();
+        return;
+    }
+    notSent(state);
+}
+
+void FeedbackSubReLayer::notSent(AnswerState state) {
+    // The oldest message still waiting is the one this answer was for.
+    std::string text;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        const FeedbackReDetail* row = rows_.at(i);
+        if (row->kind == FeedbackReDetail::kFeedback || row->create_time != kPendingTime) continue;
+        text = row->content;
+        rows_.erase(i);
+        break;
+    }
+    if (!isRunning()) return;
+    showLast();
+    if (field_ && !text.empty()) {
+        // Back in the box, before anything typed since.
+        const std::string typed = field_->getString();
+        field_->setString(typed.empty() ? text : text + " " + typed);
+    }
+    showTip(state == AnswerState::Unreadable ? kNotSentKey : answerTipKey(state));
 }
 
 void FeedbackSubReLayer::toMyFbCallback(fw::Ref*) {

@@ -3,7 +3,9 @@
 // left and the maker's on the right, oldest first, ending at the newest;
 // showing them marks them read. The reply box at the bottom sends a message
 // (shown at once as "submit..." until the service's answer is stored and
-// the conversation read again). Back opens the list; the back key goes to
+// the conversation read again; when the sending fails -- no network, a
+// server error, an empty or unreadable answer -- the row goes, the text
+// returns to the box to send again and the tip tells why). Back opens the list; the back key goes to
 // the menu.
 //
 // An answer that arrives after the screen was left is still stored (the
@@ -44,6 +46,9 @@ public:
 private:
     [[nodiscard]] fw::Node* makeRow(unsigned row) const;
     void showLast();
+    // A message that was not sent: its pending row goes, its text returns
+    // to the box and the tip tells why.
+    void notSent(AnswerState state);
 
     std::string fbid_;
     fw::Vector<FeedbackReDetail> rows_;

@@ -47,17 +47,8 @@ void MyFeedbackLayer::refreshRunning() {
 
 // A submission fails fast without the service, often before the list it
 // opened has replaced the write screen: the list then tells on entering.
-bool& MyFeedbackLayer::noNetworkToTell() {
-    static bool pending = false;
-    return pending;
-}
-
-void MyFeedbackLayer::reportNoNetwork() {
-    if (MyFeedbackLayer* list = runningList()) {
-        list->showNoNetwork();
-    } else {
-        noNetworkToTell() = true;
-    }
+void MyFeedbackLayer::tellPending() {
+    if (pending_ && !pending_->unsentReason.empty() && isRunning()) showTip(pending_->unsentReason.c_str());
 }
 
 void MyFeedbackLayer::onEnter() {
@@ -69,10 +60,7 @@ void MyFeedbackLayer::onEnter() {
     list_ = addList(this, kListY, kListHeight);
     updateList(pending_.get());
     checkNetwork();
-    if (noNetworkToTell()) {
-        noNetworkToTell() = false;
-        showNoNetwork();
-    }
+    tellPending();
 }
 
 void MyFeedbackLayer::updateList(Feedback* pending) {
@@ -95,6 +83,7 @@ void MyFeedbackLayer::updateList(Feedback* pending) {
         unread_.push_back(re && !re->content.empty() ? re->content : std::string());
     }
     if (list_) list_->reloadData();
+    tellPending();
 }
 
 std::string MyFeedbackLayer::unreadOf(unsigned row) const {

@@ -2,7 +2,11 @@
 // row shows the feedback's text, the maker's newest unread message to it
 // (if any) and its time; tapping a stored feedback opens its conversation.
 // A feedback just submitted shows at the top, timed "submit...", until the
-// service's answer has been stored. Back opens the write screen.
+// service's answer has been stored; when its sending failed the row says
+// "not sent" and the screen's tip tells why (no network, a server error, an
+// unreadable answer) -- the state of this list's own submission, on
+// entering and whenever the rows are read again. Back opens the write
+// screen.
 #pragma once
 
 #include "game/online/FeedbackData.h"
@@ -18,9 +22,6 @@ public:
     [[nodiscard]] static MyFeedbackLayer* create(Feedback* pending);
     // Rebuilds the rows of the list on show, if one is.
     static void refreshRunning();
-    // Shows the "no network" tip on the list on show, or on the next list
-    // to enter when none is on show yet.
-    static void reportNoNetwork();
 
     void onEnter() override;
     // Reads the app's stored feedbacks (after `pending`, when it is not
@@ -42,7 +43,8 @@ public:
 
 private:
     [[nodiscard]] fw::Node* makeRow(unsigned row) const;
-    static bool& noNetworkToTell();
+    // The tip of the pending submission's failure, if it failed.
+    void tellPending();
 
     fw::RefPtr<Feedback> pending_;
     fw::Vector<Feedback> rows_;

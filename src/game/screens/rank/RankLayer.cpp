@@ -4,6 +4,7 @@
 #include "game/data/DataModel.h"
 #include "game/data/KeyString.h"
 #include "game/kit/LayoutKit.h"
+#include "game/online/AnswerState.h"
 #include "game/online/BaseUtil.h"
 #include "game/online/CCHttpResponse.h"
 #include "game/online/LeaderboardXmlParase.h"
@@ -234,15 +235,17 @@ void RankLayer::getDataCallback(fw::Ref*, void* data) {
     const std::string current = cacheKey(m_pCurrType, m_currTime);
     const std::string asked = request ? request->getTag() : current;
     LeaderboardXmlParase* parsed = nullptr;
-    if (response && response->isSucceed() && !response->responseData().empty()) {
+    AnswerState state = answerStateOf(response);
+    if (state == AnswerState::Answered) {
         const auto& body = response->responseData();
         parsed = LeaderboardXmlParase::parseWithStr(body.data(), body.size());
+        if (!parsed) state = AnswerState::Unreadable;
     }
     if (!parsed) {
         FW_LOGD("Rank", "board %s: no usable answer (status %d)", asked.c_str(),
                 response ? response->getResponseCode() : -1);
         if (asked == current) {
-            showTip(KeyString::getKeyString()->getValue(kNoNetworkKey));
+            showTip(KeyString::getKeyString()->getValue(answerTipKey(state)));
             stopWaiting();
         }
         return;

@@ -10,8 +10,9 @@
 // tab never files one board's rows under another; it is shown only when
 // that board and period are still the ones chosen.
 //
-// Without the service (a failed, empty or unreadable answer) the screen
-// says so with the "tipNoNetWork" text, closes the waiting dialog and keeps
+// Without a usable answer the screen says why -- no network
+// ("tipNoNetWork"), a server error ("tipServerError"), an empty or
+// unreadable answer ("tipBadAnswer") -- closes the waiting dialog and keeps
 // what it showed. Requests still in flight when the screen is left are
 // cancelled, so no answer reaches a screen that has gone.
 #pragma once

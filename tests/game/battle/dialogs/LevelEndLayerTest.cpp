@@ -302,6 +302,10 @@ TEST_F(LevelEnd, OneLevelUpAtMostWithItsReward) {
         const int range = chosen->attackRange;
         const int leadership = chosen->leaderShip;
         const int diamonds = model->diamond;
+        // A level-up attacks every 0.9 of the interval and 1.05 times as
+        // often critically: 1.5 s becomes 1.35 s, a chance of 0.2 becomes 0.21.
+        chosen->attackSpeed = 1.5f;
+        chosen->crit = 0.2f;
         util->calculateLevel(chosen);
         const bool rose = c.newLevel > c.level;
         EXPECT_EQ(chosen->level, c.newLevel);
@@ -310,6 +314,8 @@ TEST_F(LevelEnd, OneLevelUpAtMostWithItsReward) {
         EXPECT_EQ(chosen->attackDamage, damage + (rose ? 3 : 0));
         EXPECT_EQ(chosen->attackRange, range + (rose ? 5 : 0));
         EXPECT_EQ(chosen->leaderShip, leadership + (rose ? 3 : 0));
+        EXPECT_NEAR(chosen->attackSpeed, rose ? 1.35 : 1.5, 1e-6);
+        EXPECT_NEAR(chosen->crit, rose ? 0.21 : 0.2, 1e-6);
         if (rose) {
             EXPECT_EQ(gainReasons().back(),
                       "General " + std::to_string(chosen->id) + " level up to " + std::to_string(c.newLevel));

@@ -7,6 +7,7 @@
 
 #include "game/battle/units/Enemy.h"
 #include "game/battle/units/MyUnits.h"
+#include "game/battle/units/UnitFactory.h"
 #include "game/records/MySkillAttribute.h"
 #include "game/records/PathNodes.h"
 #include "support/BattleFixture.h"
@@ -367,6 +368,119 @@ TEST_F(BattleCore, AShieldCutsTheDamageWhileItLastsAndLeavesTheLevelAlone) {
     EXPECT_EQ(soldier->attackDamage,
               static_cast<int>(static_cast<float>(soldier->attribute->attackDamageRun) *
                                soldier->attribute->rateLv2));
+}
+
+// A worked upgrade: damage 25 and 180 hit points, rates 1.3 and 1.6, the
+// soldier at 90 of 180. Level 2: damage int(25 x 1.3 = 32.5) = 32, maximum
+// int(180 x 1.3) = 234, hit points the same half of it, 117. Level 3:
+// damage int(25 x 1.6) = 40, maximum int(180 x 1.6) = 288, hit points
+// 117 / 234 of it, 144.
+TEST_F(BattleCore, AnUpgradeScalesDamageAndHitPointsByTheLevelsRate) {
+    MySolider* soldier = placeSoldier(10, 9);
+    PeopleAttribute* type = soldier->attribute;
+    type->attackDamageRun = 25;
+    type->hpRun = 180;
+    type->rateLv2 = 1.3f;
+    type->rateLv3 = 1.6f;
+    soldier->maxHitPoints = 180;
+    soldier->hitPoints = 90;
+    const struct {
+        int damage, maximum;
+        float hitPoints;
+    } levels[] = {{32, 234, 117}, {40, 288, 144}};
+    for (const auto& want : levels) {
+        SCOPED_TRACE(soldier->level + 1);
+        model->setGold(soldier->canUpdate());
+        soldier->doUpdate(nullptr);
+        EXPECT_EQ(model->gold, 0);
+        EXPECT_EQ(soldier->attackDamage, want.damage);
+        EXPECT_EQ(soldier->maxHitPoints, want.maximum);
+        EXPECT_NEAR(soldier->hitPoints, want.hitPoints, 1e-3);
+    }
+    EXPECT_EQ(soldier->level, 3);
+}
+
+// An enemy's hit points: its type's, times the troop's rate, times 1.0,
+// 1.2 or 1.5 for the difficulty (1.0 for any other), truncated; worked by
+// hand from the decimals the level files hold.
+TEST_F(BattleCore, EnemyHitPointsFollowTheDifficultyAndTheTroopsRate) {
+    const struct {
+        int base;
+        float rate;
+        int difficulty;
+        int hitPoints;
+    } cases[] = {
+        {100, 1.0f, 1, 100},   {100, 1.0f, 2, 120},   {100, 1.0f, 3, 150},    {100, 2.0f, 3, 300},
+        {100, 1.0f, 7, 100},   {100, 0.0f, 3, 0},     {60, 2.10f, 1, 126},    {60, 2.10f, 3, 189},
+        {180, 1.30f, 1, 234},  {180, 1.30f, 3, 351},  {900, 0.53f, 1, 477},   {110, 0.4f, 2, 52},
+        {2400, 1.56f, 2, 4492}, {2400, 0.84f, 3, 3024}, {60, 1.05f, 1, 63},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UnitFactory::spawnedHitPoints(c.base, c.rate, c.difficulty), c.hitPoints)
+            << c.base << " x " << c.rate << " on difficulty " << c.difficulty;
+    }
+    // And on the field: type 1 at 60 hit points in a troop of rate 2.10 on
+    // the hard difficulty.
+    EnemyAttribute* type = model->getEnemyAttribute(1);
+    type->hp = type->hpRun = 60;
+    model->currentLevelAttr->waveArray->at(0)->troops->at(0)->rate = 2.10f;
+    model->difficulty = 3;
+    ASSERT_TRUE(runUntil([&] { return !model->enemies.empty(); }, 20));
+    EXPECT_EQ(enemy(0)->maxHitPoints, 189);
+    EXPECT_FLOAT_EQ(enemy(0)->hitPoints, 189);
+}
+
+// The shield as the unit menu sells it: paid or refused, the gold left, how
+// long it lasts, and what a hit of 10 takes off while it does (the
+// protection record: 30 gold, 10 s, 0.3 of the damage).
+TEST_F(BattleCore, AShieldIsPaidOrRefusedAndCutsTheHitsWhileItLasts) {
+    Actor* lord = general();
+    ASSERT_NE(lord, nullptr);
+    lord->attackDamage = 10;
+    lord->crit = 0;
+    ProtectionAttribute* shield = model->protectionAttr.get();
+    shield->coin = 30;
+    shield->time = 10;
+    shield->rate = 0.3f;
+    const struct {
+        const char* what;
+        int useShield;
+        int gold;
+        float elapsed;  // of a shield bought before, 0 for none
+        bool paid;
+        int goldAfter;
+        float lasts;
+        float damageTaken;
+    } cases[] = {
+        {"enough gold", 1, 30, 0, true, 0, 10, 3},
+        {"more than enough", 1, 50, 0, true, 20, 10, 3},
+        {"one short", 1, 29, 0, false, 29, 0, 10},
+        {"a level without shields", 0, 100, 0, false, 100, 0, 10},
+        {"bought again while one lasts: it starts over", 1, 60, 4, true, 0, 10, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MySolider* soldier = placeSoldier(10, 9);
+        soldier->maxHitPoints = 1000;
+        soldier->hitPoints = 1000;
+        model->currentLevelAttr->useShield = c.useShield;
+        model->setGold(c.gold);
+        if (c.elapsed > 0) {
+            soldier->doShield(nullptr);
+            soldier->updateStatus(c.elapsed);
+        }
+        EXPECT_EQ(soldier->canShield(), c.useShield ? 30 : 0);
+        soldier->doShield(nullptr);
+        EXPECT_EQ(model->gold, c.goldAfter);
+        EXPECT_NEAR(soldier->proLastTime, c.lasts, 1e-4);
+        EXPECT_EQ(soldier->proLastTime > 0, c.paid);
+        soldier->addAttrack(lord);
+        EXPECT_NEAR(1000 - soldier->hitPoints, c.damageTaken, 1e-3);
+        EXPECT_FLOAT_EQ(soldier->levelRate, 1.0f) << "the level's values stay";
+        model->setGold(1000);
+        soldier->doSell(nullptr);
+        frames(2);  // the point is free again
+    }
 }
 
 TEST_F(BattleCore, AMoneyBuildingPaysEveryGenTimeAndUpgradesOnlyUpToTheLevelLimit) {

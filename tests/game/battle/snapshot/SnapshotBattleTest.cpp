@@ -19,6 +19,7 @@
 #include "game/persistence/DbTestSupport.h"
 #include "game/persistence/MyDbUtilSchema.h"
 #include "game/records/PathNodes.h"
+#include "platform/app/Application.h"
 #include "platform/base/Log.h"
 #include "support/BattleFixture.h"
 
@@ -483,6 +484,48 @@ TEST_F(SnapshotBattle, RowsOfTypesThatNoLongerExistAreSkipped) {
     EXPECT_FALSE(snapshot()->readRunning());
     EXPECT_TRUE(log.has("SNAPSHOT", "level 16"));
     EXPECT_EQ(model->selectSoldiers.size(), 4u);
+}
+
+// A battle played with a general or soldier type that is gone cannot go
+// on: the snapshot is refused as a whole, the choice the player had made
+// stays, and the player is told.
+TEST_F(SnapshotBattle, AContinueWhoseGeneralOrSoldierTypeIsGoneIsRefusedAndThePlayerIsTold) {
+    ASSERT_TRUE(startBattle(1, 1));
+    ASSERT_TRUE(snapshot()->saveRunning());
+    const int kept = model->selectSoldiers.at(1)->id;
+    struct Case {
+        std::string sql, refusal;
+    };
+    const Case cases[] = {
+        {"update tb_running_selectsolider set id = 97 where id = " + std::to_string(model->selectSoldiers.at(2)->id),
+         "its soldier type 97 no longer exists"},
+        {"update tb_running_general set id = 96", "its general 96 no longer exists"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        ASSERT_TRUE(snapshot()->saveRunning());
+        model->dbUtil->exeSql(c.sql);
+        model->dbUtil->closeDb();
+        fw::Application::clearMessageBoxLog();
+        fw::LogCapture log;
+        EXPECT_FALSE(snapshot()->readRunning());
+        EXPECT_EQ(model->runningData, nullptr);
+        EXPECT_EQ(snapshot()->refusal(), c.refusal);
+        EXPECT_TRUE(log.has("SNAPSHOT", "cannot be continued: " + c.refusal));
+        ASSERT_EQ(fw::Application::messageBoxLog().size(), 1u);
+        EXPECT_NE(fw::Application::messageBoxLog()[0].text.find("cannot be continued"), std::string::npos);
+        EXPECT_EQ(model->selectSoldiers.size(), 4u) << "the player's choice stays";
+        EXPECT_EQ(model->selectSoldiers.at(1)->id, kept);
+        EXPECT_NE(model->selectGeneral, nullptr);
+        EXPECT_TRUE(model->runSoldiers.empty());
+        EXPECT_TRUE(model->runEnemies.empty());
+    }
+    // A whole snapshot reads again, and says nothing.
+    ASSERT_TRUE(snapshot()->saveRunning());
+    fw::Application::clearMessageBoxLog();
+    EXPECT_TRUE(snapshot()->readRunning());
+    EXPECT_EQ(snapshot()->refusal(), "");
+    EXPECT_TRUE(fw::Application::messageBoxLog().empty());
 }
 
 }  // namespace

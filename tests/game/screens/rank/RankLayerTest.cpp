@@ -1,7 +1,7 @@
 // The leaderboard screen against the local service: the first request, the
 // player's own rows in red, medals for the top three only, the cache, the
-// empty "mine", hostile names, no service, and leaving while a board is
-// still on its way.
+// empty "mine", hostile names, no service, each failed answer told for what
+// it is, and leaving while a board is still on its way.
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
@@ -9,6 +9,8 @@
 
 #include "game/screens/OnlineScreensFixture.h"
 #include "game/kit/MyMenu.h"
+#include "game/data/KeyString.h"
+#include "game/online/CCHttpResponse.h"
 #include "game/online/ServiceEndpoints.h"
 #include "game/screens/menu/MenuLayer.h"
 #include "game/screens/rank/ContentDelegate.h"
@@ -85,10 +87,18 @@ protected:
 };
 
 TEST_F(RankLayerTest, OpeningAsksForTheTotalBoardOverAllTimeBehindTheWaitingDialog) {
+    // The transfer waits until the dialog has been seen: a fast answer would
+    // otherwise come back inside show()'s frame and close it first.
+    CCHttpClient::destroyInstance();
+    std::function<void()> worker;
+    CCHttpClient::setWorkerStarter([&](std::function<void()> loop) { worker = std::move(loop); });
     RankLayer* rank = show(RankLayer::create());
     EXPECT_NE(rank->getWaitingDialog(), nullptr);
     ASSERT_NE(rank->getBackMenu(), nullptr);
     EXPECT_FALSE(rank->getBackMenu()->isVisible()) << "the dialog's own back button leaves meanwhile";
+    CCHttpClient::setWorkerStarter({});
+    ASSERT_TRUE(worker);
+    std::thread(std::move(worker)).detach();
     ASSERT_TRUE(settle());
     const auto sent = sentTo(ServicePath::kOpenLeaderboard);
     ASSERT_EQ(sent.size(), 1u);
@@ -250,20 +260,50 @@ TEST_F(RankLayerTest, WithoutTheServiceTheScreenSaysSoAndLetsThePlayerLeave) {
     EXPECT_EQ(rank->getContentDelegate()->getRows().size(), 0u);
 }
 
-TEST_F(RankLayerTest, AnAnswerThatDoesNotParseChangesNothing) {
+// Each way an answer can fail is told for what it is, in both languages,
+// and changes nothing on show.
+TEST_F(RankLayerTest, EachFailedAnswerIsToldForWhatItIsInBothLanguages) {
     seed(kTotal, {"Ann"}, -1);
     RankLayer* rank = open();
     ASSERT_EQ(rank->getContentDelegate()->getRows().size(), 1u);
-    // An answer that is not XML: the echo's text in place of the week board.
-    fw::Settings::instance().set("net.main_host", server.url() + "/admin/echo");
-    auto* week = dynamic_cast<fw::MenuItemToggle*>(rank->getDateTab()->getParent()->getChildByTag(2));
-    press(week);
-    ASSERT_TRUE(settle());
-    EXPECT_FALSE(rank->isCached(kTotal, 2));
-    EXPECT_EQ(rank->getContentDelegate()->getRows().size(), 1u) << "the rows on show stay";
-    EXPECT_EQ(rank->getWaitingDialog(), nullptr);
-    frames(30);
-    EXPECT_EQ(rank->getTipLabel()->getString(), "No network connection.");
+    struct Case {
+        int code;
+        bool succeed;
+        std::string body;
+        const char* english;
+        const char* chinese;
+    };
+    const char* noNetwork[] = {"No network connection.", "没有网络连接。"};
+    const char* server[] = {"The service had a problem. Try again later.", "服务器出现问题，请稍后再试。"};
+    const char* unreadable[] = {"The service's answer could not be read. Try again later.",
+                                "无法读取服务器的回复，请稍后再试。"};
+    const Case cases[] = {
+        {-1, false, "", noNetwork[0], noNetwork[1]},                               // no connection
+        {500, false, "<root><error>boom</error></root>", server[0], server[1]},    // a body that would parse
+        {503, false, "", server[0], server[1]},
+        {404, false, "<html></html>", server[0], server[1]},
+        {200, true, "", unreadable[0], unreadable[1]},                             // 200, empty
+        {200, true, "<root><leaderboards><item>", unreadable[0], unreadable[1]},  // not XML
+        {200, false, "<root>", unreadable[0], unreadable[1]},                      // not taken whole
+    };
+    for (const char* lang : {"en", "cn"}) {
+        KeyString::destroyKeyString();
+        KeyString::init(lang);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(lang) + " " + std::to_string(c.code) + " '" + c.body + "'");
+            fw::RefPtr<CCHttpResponse> answer = fw::RefPtr<CCHttpResponse>::adopt(new CCHttpResponse(nullptr));
+            answer->setResponseCode(c.code);
+            answer->setSucceed(c.succeed);
+            answer->getResponseData()->assign(c.body.begin(), c.body.end());
+            rank->getTipLabel()->setString("");
+            rank->getDataCallback(nullptr, answer.get());
+            EXPECT_EQ(rank->getTipLabel()->getString(), std::string(lang) == "en" ? c.english : c.chinese);
+            EXPECT_EQ(rank->getContentDelegate()->getRows().size(), 1u) << "the rows on show stay";
+            EXPECT_EQ(rank->getWaitingDialog(), nullptr);
+        }
+    }
+    KeyString::destroyKeyString();
+    KeyString::init("en");
 }
 
 TEST_F(RankLayerTest, AnOfflineDeviceIsToldAndTheBoardIsStillAskedFor) {
