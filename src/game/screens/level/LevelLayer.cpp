@@ -97,16 +97,10 @@ void LevelLayer::addStars(fw::Node* icon, int stars) {
 }
 
 void LevelLayer::addNumber(fw::Node* icon, int level) {
-    // White figures in a dark rim, on the icon's lower right, clear of its flag.
+    // White figures on the icon's lower right, clear of its flag.
     const fw::Size size = icon->getContentSize();
     const fw::Point at(size.width * 0.74f, size.height * 0.28f);
     const std::string text = std::to_string(level);
-    for (const fw::Point& rim : {fw::Point(-1.5f, 0), fw::Point(1.5f, 0), fw::Point(0, -1.5f), fw::Point(0, 1.5f)}) {
-        fw::LabelTTF* shade = fw::LabelTTF::create(text, "Arial", kNumberSize);
-        shade->setColor(fw::Color3B{30, 15, 10});
-        shade->setPosition(at.x + rim.x, at.y + rim.y);
-        icon->addChild(shade, 1);
-    }
     fw::LabelTTF* number = fw::LabelTTF::create(text, "Arial", kNumberSize);
     number->setColor(fw::colors::white);
     number->setPosition(at);
