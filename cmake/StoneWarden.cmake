@@ -78,16 +78,15 @@ function(sw_test)
       "if(test_${T_NAME}_TESTS)\n"
       "  set_tests_properties(\${test_${T_NAME}_TESTS} PROPERTIES RESOURCE_LOCK \"${T_RESOURCE_LOCK}\")\n"
       "endif()\n")
-    # Under the sanitizers the display's system libraries keep memory until
-    # the process ends; .ci/lsan.supp names them. The tests that open their
-    # windows in their own process record full stacks (the driver is
-    # unloaded before the check) so that they can be matched; the
-    # end-to-end tests' games keep the fast stacks of the other tests.
+    # Under the sanitizers the tests that open their windows in their own
+    # process draw with SDL's software renderer: the GL driver would be
+    # unloaded before the leak check, and what it keeps could then not be
+    # told from the game's own leaks (.ci/lsan.supp). The GL renderer is
+    # tested by the plain build; the end-to-end tests' games are unchanged.
     if(SW_SANITIZE AND T_RESOURCE_LOCK STREQUAL "display" AND NOT "${T_LABELS}" MATCHES "e2e")
-      set(_lsan "suppressions=${PROJECT_SOURCE_DIR}/.ci/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0")
       file(APPEND ${_labels_file}
         "if(test_${T_NAME}_TESTS)\n"
-        "  set_tests_properties(\${test_${T_NAME}_TESTS} PROPERTIES ENVIRONMENT \"LSAN_OPTIONS=${_lsan}\")\n"
+        "  set_tests_properties(\${test_${T_NAME}_TESTS} PROPERTIES ENVIRONMENT \"SDL_RENDER_DRIVER=software\")\n"
         "endif()\n")
     endif()
   endif()
