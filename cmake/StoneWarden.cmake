@@ -78,6 +78,17 @@ function(sw_test)
       "if(test_${T_NAME}_TESTS)\n"
       "  set_tests_properties(\${test_${T_NAME}_TESTS} PROPERTIES RESOURCE_LOCK \"${T_RESOURCE_LOCK}\")\n"
       "endif()\n")
+    # Under the sanitizers the tests that open their windows in their own
+    # process draw with SDL's software renderer: the GL driver would be
+    # unloaded before the leak check, and what it keeps could then not be
+    # told from the game's own leaks (.ci/lsan.supp). The GL renderer is
+    # tested by the plain build; the end-to-end tests' games are unchanged.
+    if(SW_SANITIZE AND T_RESOURCE_LOCK STREQUAL "display" AND NOT "${T_LABELS}" MATCHES "e2e")
+      file(APPEND ${_labels_file}
+        "if(test_${T_NAME}_TESTS)\n"
+        "  set_tests_properties(\${test_${T_NAME}_TESTS} PROPERTIES ENVIRONMENT \"SDL_RENDER_DRIVER=software\")\n"
+        "endif()\n")
+    endif()
   endif()
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_labels_file})
 endfunction()

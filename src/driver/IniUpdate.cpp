@@ -1,10 +1,11 @@
 #include "driver/IniUpdate.h"
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 #include <filesystem>
+
+#include "game/persistence/AtomicFile.h"
 
 namespace driver {
 
@@ -75,31 +76,25 @@ std::string updateIniText(const std::string& text, const std::string& section,
 
 bool updateIniFile(const std::string& path, const std::string& section,
                    const std::vector<std::pair<std::string, std::string>>& keys, std::string& why) {
+    // Through a symbolic link the file it ends at is read and replaced; the
+    // link stays (as with the game database).
+    const std::string target = AtomicFile::resolveLinks(path);
     std::string text;
     std::error_code ec;
-    if (std::filesystem::exists(path, ec)) {
-        std::ifstream in(path, std::ios::binary);
+    if (std::filesystem::exists(target, ec)) {
+        std::ifstream in(target, std::ios::binary);
         if (!in) {
-            why = "cannot read '" + path + "'";
+            why = "cannot read '" + target + "'";
             return false;
         }
         std::ostringstream s;
         s << in.rdbuf();
         text = s.str();
     }
-    const std::string temp = path + ".new";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << updateIniText(text, section, keys);
-        if (!out.flush()) {
-            why = "cannot write '" + temp + "'";
-            return false;
-        }
-    }
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        why = "cannot replace '" + path + "' (" + ec.message() + ")";
-        std::filesystem::remove(temp, ec);
+    const std::string updated = updateIniText(text, section, keys);
+    std::string reason;
+    if (!AtomicFile::replace(target, updated.data(), updated.size(), &reason)) {
+        why = "cannot replace '" + target + "' (" + reason + ")";
         return false;
     }
     return true;

@@ -17,8 +17,9 @@ namespace driver {
                                         const std::vector<std::pair<std::string, std::string>>& keys);
 
 // Reads `path` (a missing file is empty), updates it and writes it back
-// through a temporary file in the same folder. False with `why` when it
-// cannot be read or written.
+// through a temporary file in the same folder (AtomicFile). A symbolic link
+// is written through: the file it ends at changes, the link stays. False
+// with `why` when it cannot be read or written.
 bool updateIniFile(const std::string& path, const std::string& section,
                    const std::vector<std::pair<std::string, std::string>>& keys, std::string& why);
 

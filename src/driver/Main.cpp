@@ -451,7 +451,8 @@ int runMain(int argc, char** argv, const AppFactory& makeApp) {
         std::cerr << "stonewarden: " << err << "\n";
         return kExitFailure;
     }
-    const bool freshData = !fs::exists(fw::FileUtils::getInstance().getWritablePath() + "game.db");
+    std::error_code noSave;
+    const bool freshData = !fs::exists(fw::FileUtils::getInstance().getWritablePath() + "game.db", noSave);
     if (firstStartRun && !freshData) {
         std::cerr << "stonewarden: " << (options.monkey > 0 ? "--monkey" : "--replay")
                   << " starts from a first start: give an empty --data-dir (this one holds a game.db)\n";

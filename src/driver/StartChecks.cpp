@@ -1,5 +1,6 @@
 #include "driver/StartChecks.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,6 +32,13 @@ std::string checkDataFolder(const std::string& dir) {
     if (!fs::is_directory(dir, ec)) return "the data folder '" + dir + "' is not a folder";
     if (::access(dir.c_str(), R_OK | X_OK) != 0)
         return "the data folder '" + dir + "' cannot be read (" + std::strerror(errno) + ")";
+    // The save itself: missing is a first start (a dangling link too, the
+    // file is made at its end); anything the system cannot look up (a loop
+    // of symbolic links, a path through a plain file) is unusable.
+    const std::string save = (dir.empty() || dir.back() == '/' ? dir : dir + "/") + "game.db";
+    struct stat st {};
+    if (::stat(save.c_str(), &st) != 0 && errno != ENOENT)
+        return "the save '" + save + "' cannot be used (" + std::strerror(errno) + ")";
     return {};
 }
 

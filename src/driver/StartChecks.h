@@ -8,7 +8,8 @@ namespace driver {
 
 // The data folder exists (it is created when missing) and can be read. A
 // folder that is there but read-only passes: the game then reads the saved
-// progress and tells the player it cannot be saved.
+// progress and tells the player it cannot be saved. Its "game.db", when
+// there, can be looked up (not a loop of symbolic links).
 [[nodiscard]] std::string checkDataFolder(const std::string& dir);
 
 // The asset folder holds the attributes file and the sprite sheets the

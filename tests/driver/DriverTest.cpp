@@ -277,6 +277,7 @@ TEST_F(DriverTest, HeadlessTimeRunsInFixedStepsOnTheVirtualClock) {
 
 TEST_F(DriverTest, BackgroundStopsFramesButNotTheWallClock) {
     CountingApp app;
+    ASSERT_TRUE(app.launch());
     fw::Director* director = fw::Director::getInstance();
     const auto clock0 = fw::Clock::nowMillis();
     ASSERT_EQ(run("background\nbackground\nframes 60\n"), kExitOk);

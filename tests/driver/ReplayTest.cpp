@@ -4,6 +4,8 @@
 // keeps the window's size.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "driver/IniUpdate.h"
 #include "driver/Replay.h"
 #include "support/TestSupport.h"
@@ -186,6 +188,36 @@ TEST(IniUpdate, OnlyTheGivenKeysOfTheSectionChange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before);
         EXPECT_EQ(updateIniText(c.before, "desktop", keys), c.after);
+    }
+}
+
+// A settings file reached through symbolic links (one relative, one
+// absolute, a chain of two) is written through them: every link stays a
+// link and the file at the end holds the update.
+TEST(IniUpdate, ASymbolicLinkedFileIsWrittenThroughTheLink) {
+    namespace fs = std::filesystem;
+    const std::vector<std::pair<std::string, std::string>> keys = {{"window_size", "960x576"}};
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // link -> text, the first is opened
+    };
+    swtest::TempDir d;
+    fs::create_directories(d.file("real"));
+    const std::string real = d.file("real/stonewarden.ini");
+    const Case cases[] = {
+        {"relative", {{"a.ini", "real/stonewarden.ini"}}},
+        {"absolute", {{"b.ini", real}}},
+        {"chain", {{"c.ini", "c2.ini"}, {"c2.ini", "real/stonewarden.ini"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        swtest::writeFile(real, "lang = en\n");
+        for (const auto& [link, to] : c.links) fs::create_symlink(to, d.file(link));
+        std::string why;
+        ASSERT_TRUE(updateIniFile(d.file(c.links.front().first), "desktop", keys, why)) << why;
+        for (const auto& link : c.links) EXPECT_TRUE(fs::is_symlink(d.file(link.first))) << link.first;
+        EXPECT_EQ(swtest::readFile(real), "lang = en\n\n[desktop]\nwindow_size = 960x576\n");
+        EXPECT_FALSE(fs::exists(real + ".tmp"));
     }
 }
 

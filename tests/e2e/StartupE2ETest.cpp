@@ -25,9 +25,10 @@ struct Outcome {
 class StartupE2E : public ::testing::Test {
 protected:
     // Runs `prefix stonewarden --headless args` with `script` on standard input.
-    Outcome run(const std::string& args, const std::string& script, const std::string& prefix = "") {
+    Outcome run(const std::string& args, const std::string& script, const std::string& prefix = "",
+                const std::string& game = swtest::binaryDir() + "/src/stonewarden") {
         swtest::writeFile(dir_.file("script.txt"), script);
-        const std::string cmd = prefix + " '" + swtest::binaryDir() + "/src/stonewarden' --headless --script - " +
+        const std::string cmd = prefix + " '" + game + "' --headless --script - " +
                                 args + " <'" + dir_.file("script.txt") + "' >'" + dir_.file("out.txt") + "' 2>'" +
                                 dir_.file("err.txt") + "'";
         const int status = std::system(cmd.c_str());
@@ -61,11 +62,24 @@ TEST_F(StartupE2E, UnusableFoldersStopTheStartNamingPathAndReason) {
         EXPECT_TRUE(r.out.empty()) << c.args;
         EXPECT_TRUE(fs::is_empty(dir_.file("data"))) << c.args << ": nothing is written";
     }
+    // A save that is a loop of symbolic links stops the start the same way.
+    const std::string loop = dir_.file("loop");
+    fs::create_directories(loop);
+    fs::create_symlink("game.db", loop + "/game.db");
+    Outcome r = run("--data-dir '" + loop + "'", "dump model\nquit\n");
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find("the save '" + loop + "/game.db' cannot be used (Too many levels of symbolic links)"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("filesystem"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_EQ(std::distance(fs::directory_iterator(loop), fs::directory_iterator()), 1) << "only the link";
 }
 
 // The save belongs to someone else (the test runs the game as "nobody" when
-// it is root): the model shows the saved balance, the file stays as it was
-// and the player is told why progress is not kept.
+// it is root, from copies of the game and its assets that user can read):
+// the model shows the saved balance, the file stays as it was and the
+// player is told why progress is not kept.
 TEST_F(StartupE2E, SaveThatCannotBeWrittenIsShownAndLeftAlone) {
     const std::string data = dir_.file("data");
     fs::create_directories(data);
@@ -80,21 +94,26 @@ TEST_F(StartupE2E, SaveThatCannotBeWrittenIsShownAndLeftAlone) {
                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
     fs::permissions(dir_.path(), readOnly | fs::perms::owner_write);
     fs::permissions(data, readOnly);
-    const std::string assets = swtest::binaryDir() + "/assets";
+    std::string assets = swtest::binaryDir() + "/assets";
+    std::string game = swtest::binaryDir() + "/src/stonewarden";
     if (::geteuid() == 0) {
-        prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups";
-        // The game and its assets must be reachable by that user: a build
-        // tree inside a private folder is not.
-        const std::string probe = prefix + " test -r '" + assets + "/config/attributes.xml' -a -x '" +
-                                  swtest::binaryDir() + "/src/stonewarden'";
-        if (std::system(probe.c_str()) != 0) {
-            fs::permissions(data, fs::perms::owner_all);
-            GTEST_SKIP() << "the build tree is not readable by an unprivileged user";
-        }
+        prefix = "cd / && setpriv --reuid=65534 --regid=65534 --clear-groups";
+        // The game and its assets must be reachable by that user, and a
+        // build tree inside a private folder is not: that user runs copies
+        // of them in this test's folder.
+        const std::string copies = dir_.file("game");
+        fs::create_directories(copies);
+        fs::copy_file(game, copies + "/stonewarden");
+        fs::copy(assets, copies + "/assets", fs::copy_options::recursive);
+        game = copies + "/stonewarden";
+        assets = copies + "/assets";
+        for (const auto& e : fs::recursive_directory_iterator(copies))
+            fs::permissions(e.path(), readOnly | fs::perms::owner_write);
+        fs::permissions(copies, readOnly | fs::perms::owner_write);
         fs::permissions(dir_.path(), fs::perms::all);  // the output files are written by nobody
     }
     Outcome r = run("--data-dir '" + data + "' --assets '" + assets + "'", "dump model\ndump messages\nquit\n",
-                    prefix);
+                    prefix, game);
     fs::permissions(data, fs::perms::owner_all);
     ASSERT_EQ(r.code, 0) << r.err;
     std::istringstream lines(r.out);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -93,6 +94,13 @@ void DataModel::setGold(int value) {
     for (std::size_t i = 0; i < goldListeners_.size(); ++i) goldListeners_[i].second(gold);
 }
 
+void DataModel::addGold(long long delta) {
+    constexpr long long kLow = std::numeric_limits<int>::min(), kHigh = std::numeric_limits<int>::max();
+    // The delta bounded first, so that the sum itself cannot overflow.
+    const long long sum = static_cast<long long>(gold) + std::clamp(delta, 2 * kLow, 2 * kHigh);
+    setGold(static_cast<int>(std::clamp(sum, kLow, kHigh)));
+}
+
 int DataModel::addGoldListener(std::function<void(int gold)> listener) {
     if (!listener) return 0;
     lastGoldListener_ += 1;
@@ -165,11 +173,19 @@ void DataModel::sanitizeLevelResults() {
 
 void DataModel::loadGlobleRow() {
     std::optional<GlobleData> row = dbUtil->getGloble();
-    if (!row) {
-        row = GlobleData{1, 1, 100, 0};
+    if (!row && dbUtil->seededBefore()) {
+        // The row is gone from a database seeded before (damaged, salvaged
+        // without it): the first-start gift was paid then and is not paid
+        // again. The balance comes back with the next ledger sync; the
+        // levels passed are those whose results survived.
+        row = GlobleData{1, 1, 0, passedByResults()};
+        dbUtil->reseedGloble(*row);
+        FW_LOGW(kTag, "the global row of a database seeded before is set up again without the first-start gift");
+    } else if (!row) {
+        row = GlobleData{1, 1, kFirstStartGift, 0};
         dbUtil->insertGloble(*row);
         globleData = row;
-        addSomeDiamond(100, kInitDiamondReason);
+        addSomeDiamond(kFirstStartGift, kInitDiamondReason);
     }
     globleData = row;
     diamond = row->diamond;
@@ -179,6 +195,17 @@ void DataModel::loadGlobleRow() {
                 kLevelCount);
     musicSwitch = row->music;
     soundSwitch = row->sound;
+}
+
+int DataModel::passedByResults() {
+    int passed = 0;
+    if (std::optional<fw::Vector<LevelResultData>> stored = dbUtil->getEndLevelInfo()) {
+        for (const LevelResultData* r : *stored) {
+            if (r->level >= 1 && r->level <= kLevelCount && (r->star > 0 || r->crown > 0))
+                passed = std::max(passed, r->level);
+        }
+    }
+    return passed;
 }
 
 void DataModel::buildLevelSlots() {

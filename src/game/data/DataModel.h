@@ -68,6 +68,9 @@ public:
     };
     static constexpr const char* kAttributesFile = "config/attributes.xml";
     static constexpr const char* kInitDiamondReason = "init add diamond ";
+    // The first start's gift of diamonds: paid once, when the database is
+    // seeded for the first time (not when a damaged one is seeded again).
+    static constexpr int kFirstStartGift = 100;
 
     // [SECTION] Start-up loading
     // Global row, level results, the 15 level slots, initAttrs() (settings
@@ -304,6 +307,9 @@ public:
     // Sets `gold` and then calls every gold listener with it, in the order
     // they were added. A listener must not add or remove listeners.
     void setGold(int value);
+    // setGold(gold + delta), the sum saturated at the int range (a battle
+    // never overflows its money, whatever it started from).
+    void addGold(long long delta);
     // Adds a listener of gold changes; the returned handle (never 0) removes
     // it. A listener that reaches a layer must be removed before the layer
     // goes away.
@@ -319,6 +325,8 @@ public:
 private:
     DataModel();
     void loadGlobleRow();
+    // The highest level with a stored victory (stars or the crown), 0 when none.
+    [[nodiscard]] int passedByResults();
     void sanitizeLevelResults();
     void buildLevelSlots();
     void upgradeStoredData(int storedVersion);

@@ -11,6 +11,7 @@
 // one group: the battle is kept whole or dropped).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,24 @@ public:
     // tables are the game's own; others in the damaged file are ignored.
     static std::vector<Table> copy(sqlite3* damaged, sqlite3* fresh);
 
-    // What the player is told: what was recovered, what was lost, what is
-    // set up again, and where the damaged file is kept.
-    [[nodiscard]] static std::string describe(const std::vector<Table>& tables, const std::string& keptAs);
+    // The bytes of a file whose first page's header is damaged, with that
+    // header made valid again where it can be (the format string, the page
+    // size guessed from the file's length when its own is impossible, the
+    // fixed fields, the page count from the length), so that the pages
+    // behind it can be read. Bytes too short for a header come back as
+    // they are.
+    [[nodiscard]] static std::vector<std::uint8_t> withRepairedHeader(std::vector<std::uint8_t> bytes);
+
+    // The tables as lost when nothing of the damaged file can be read:
+    // every player's table unread (the rest is set up afresh anyway).
+    [[nodiscard]] static std::vector<Table> nothingRead();
+
+    // What the player is told, in English or in Chinese: what was
+    // recovered, what was lost (the level results among it when rows of
+    // levels passed are gone), what is set up again, and where the damaged
+    // file is kept.
+    [[nodiscard]] static std::string describe(const std::vector<Table>& tables, const std::string& keptAs,
+                                              bool chinese = false);
+    // The message box's title in the same language.
+    [[nodiscard]] static const char* title(bool chinese);
 };

@@ -1,9 +1,11 @@
 #include "game/persistence/MyDbUtil.h"
 
 #include <sqlite3.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -52,6 +54,15 @@ int findColumn(sqlite3_stmt* stmt, int columnCount, const char* name) {
         if (n && std::strcmp(n, name) == 0) return i;
     }
     return -1;
+}
+
+MyDbUtil::WriteHook& writeHook() {
+    static MyDbUtil::WriteHook hook;
+    return hook;
+}
+
+void wrote(const std::string& statement) {
+    if (writeHook()) writeHook()(statement);
 }
 
 std::string folderOf(const std::string& path) {
@@ -202,12 +213,16 @@ int MyDbUtil::openDB(const std::string& name) {
     const std::string current = slash == std::string::npos ? path_ : path_.substr(slash + 1);
     if (!name.empty() && name != current && name != kFileName) path_ = folder + name;
     std::string why = whyNotWritable();
-    if (why.empty() && !prepareFileForOpen(why)) return SQLITE_IOERR;
+    bool notDatabase = false;
+    descrambledHere_ = false;
+    if (why.empty() && !prepareFileForOpen(why, notDatabase)) return SQLITE_IOERR;
     if (!why.empty()) return openUnsaved(why);
+    if (notDatabase) return recoverDamaged("it is not a database after descrambling");
     const int rc = openFile();
+    if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) return recoverDamaged("SQLite cannot read it as a database");
     if (rc == SQLITE_OK && !checked_) {
         checked_ = true;
-        if (!passesQuickCheck()) return recoverDamaged();
+        if (!passesQuickCheck()) return recoverDamaged("it fails SQLite's check");
     }
     return rc;
 }
@@ -226,7 +241,7 @@ std::string MyDbUtil::whyNotWritable() const {
     return {};
 }
 
-bool MyDbUtil::prepareFileForOpen(std::string& whyUnsaved) {
+bool MyDbUtil::prepareFileForOpen(std::string& whyUnsaved, bool& notDatabase) {
     if (!fileExists(path_)) return true;  // SQLite creates it
     std::optional<std::vector<std::uint8_t>> bytes = fw::FileUtils::readFile(path_);
     if (!bytes) {
@@ -237,13 +252,15 @@ bool MyDbUtil::prepareFileForOpen(std::string& whyUnsaved) {
     DataSecurity::getDataSecurity()->fileDecryBuf(bytes->data(), bytes->size());
     if (bytes->size() < sizeof kSqliteHeader ||
         std::memcmp(bytes->data(), kSqliteHeader, sizeof kSqliteHeader) != 0) {
-        moveAside("it is not a database after descrambling");
-        return !fileExists(path_);
+        notDatabase = true;
+        return true;
     }
     std::string why;
     if (!AtomicFile::replace(path_, bytes->data(), bytes->size(), &why)) {
         lastError_ = "cannot write the descrambled database " + path_;
         whyUnsaved = "the save could not be written (" + why + ")";
+    } else {
+        descrambledHere_ = true;
     }
     return true;
 }
@@ -295,55 +312,111 @@ bool MyDbUtil::passesQuickCheck() {
 }
 
 int MyDbUtil::openFile() {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (rc == SQLITE_OK) rc = probe();
-        if (rc == SQLITE_OK) return rc;
-        if (db_) lastError_ = sqlite3_errmsg(db_);
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
-        const bool damaged = rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
-        if (!damaged || attempt > 0) {
-            FW_LOGD(kTag, "cannot open '%s' (%d: %s)", path_.c_str(), rc, lastError_.c_str());
-            return rc;
-        }
-        moveAside("SQLite cannot read it as a database");
-        if (fileExists(path_)) return rc;
-    }
-    return SQLITE_CANTOPEN;
-}
-
-int MyDbUtil::recoverDamaged() {
-    // The damaged file, plain as it is while open, read before it is moved.
-    std::optional<std::vector<std::uint8_t>> bytes = db_image::readPlain(path_);
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) rc = probe();
+    if (rc == SQLITE_OK) return rc;
+    if (db_) lastError_ = sqlite3_errmsg(db_);
     sqlite3_close_v2(db_);
     db_ = nullptr;
-    const std::string keptAs = moveAside("it fails SQLite's check");
+    FW_LOGD(kTag, "cannot open '%s' (%d: %s)", path_.c_str(), rc, lastError_.c_str());
+    return rc;
+}
+
+namespace {
+
+int rowsIn(sqlite3* db, const char* table) {
+    sqlite3_stmt* st = nullptr;
+    int n = 0;
+    const std::string sql = std::string("select count(*) from ") + table;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        n = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return n;
+}
+
+// The rows of the game's tables that can be read from `bytes` (plain
+// SQLite bytes, perhaps with a damaged header) copied into `fresh`; the
+// tables as copied, or none when nothing of it reads as a database.
+std::vector<DbSalvage::Table> salvage(const std::vector<std::uint8_t>& bytes, sqlite3* fresh) {
+    auto anyRow = [](const std::vector<DbSalvage::Table>& tables) {
+        return std::any_of(tables.begin(), tables.end(), [](const DbSalvage::Table& t) { return t.rows > 0; });
+    };
+    std::vector<DbSalvage::Table> tables;
+    for (bool repaired : {false, true}) {
+        sqlite3* damaged = db_image::open(repaired ? DbSalvage::withRepairedHeader(bytes) : bytes, true);
+        if (!damaged) continue;
+        // Only a file whose schema can be read has tables to copy from.
+        if (sqlite3_exec(damaged, "select count(*) from sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK) {
+            tables = DbSalvage::copy(damaged, fresh);
+        }
+        sqlite3_close(damaged);
+        if (anyRow(tables)) break;
+    }
+    return tables;
+}
+
+}  // namespace
+
+int MyDbUtil::recoverDamaged(const char* why) {
+    checked_ = true;
+    // The damaged file, plain as it is while open, read before it is moved.
+    std::optional<std::vector<std::uint8_t>> bytes = db_image::readPlain(path_);
+    const std::optional<std::vector<std::uint8_t>> raw = fw::FileUtils::readFile(path_);
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    const std::string keptAs = moveAside(why);
     if (keptAs.empty()) {
         // It stays in place; the game reads what it can and writes nothing.
         return openUnsaved("the damaged save cannot be moved aside");
     }
-    if (bytes) {
-        // Kept scrambled, as the player's file was.
-        std::vector<std::uint8_t> scrambled = *bytes;
-        DataSecurity::getDataSecurity()->fileDecryBuf(scrambled.data(), scrambled.size());
-        (void)AtomicFile::replace(keptAs, scrambled.data(), scrambled.size());
+    if (std::optional<std::vector<std::uint8_t>> kept = fw::FileUtils::readFile(keptAs);
+        kept && descrambledHere_ && beginsWithSql(*kept)) {
+        // Kept scrambled, as the player's file was at rest before this open
+        // made it plain.
+        DataSecurity::getDataSecurity()->fileDecryBuf(kept->data(), kept->size());
+        (void)AtomicFile::replace(keptAs, kept->data(), kept->size());
     }
     const int rc = openFile();
     if (rc != SQLITE_OK) return rc;
     for (const char* sql : game_db_schema::kSettingTables) sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
     for (const char* sql : game_db_schema::kSnapshotTables) sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    // The snapshot's later columns too, or a kept battle would not fit.
+    addSnapshotColumns();
     std::vector<DbSalvage::Table> tables;
-    if (sqlite3* damaged = bytes ? db_image::open(*bytes, true) : nullptr) {
-        tables = DbSalvage::copy(damaged, db_);
-        sqlite3_close(damaged);
+    if (bytes) tables = salvage(*bytes, db_);
+    if (tables.empty() && raw && !beginsWithSql(*raw)) {
+        // A file left plain by a crash and then damaged in its header reads
+        // as it is, not descrambled.
+        tables = salvage(*raw, db_);
     }
+    if (tables.empty()) tables = DbSalvage::nothingRead();
     const std::size_t slash = keptAs.find_last_of('/');
-    const std::string text =
-        DbSalvage::describe(tables, keptAs.substr(slash == std::string::npos ? 0 : slash + 1));
-    FW_LOGW(kTag, "'%s' was damaged and rebuilt: %s", path_.c_str(), text.c_str());
-    fw::Application::messageBox(text.c_str(), "Saved game repaired");
+    const std::string keptName = keptAs.substr(slash == std::string::npos ? 0 : slash + 1);
+    const bool chinese = fw::Application::getCurrentLanguage() == fw::LanguageType::Chinese;
+    const std::string text = DbSalvage::describe(tables, keptName, chinese);
+    FW_LOGW(kTag, "'%s' was damaged and rebuilt: %s", path_.c_str(), DbSalvage::describe(tables, keptName).c_str());
+    fw::Application::messageBox(text.c_str(), DbSalvage::title(chinese));
     return SQLITE_OK;
+}
+
+bool MyDbUtil::seededBefore() {
+    if (!ensureOpen()) return false;
+    for (const char* table : game_db_schema::kTableNames) {
+        if (rowsIn(db_, table) > 0) return true;
+    }
+    // A damaged file moved aside beside the save (through a link: beside
+    // the link's target) was a database the game had seeded.
+    const std::string file = AtomicFile::resolveLinks(path_);
+    const std::string folder = AtomicFile::folderOf(file);
+    const std::string prefix = file.substr(file.find_last_of('/') + 1) + ".damaged-";
+    bool found = false;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0) found = true;
+        }
+        ::closedir(d);
+    }
+    return found;
 }
 
 std::string MyDbUtil::moveAside(const char* why) {
@@ -402,6 +475,10 @@ void MyDbUtil::closeIfDue(bool closes) {
     if (closes) closeDb();
 }
 
+void MyDbUtil::setWriteHook(WriteHook hook) {
+    writeHook() = std::move(hook);
+}
+
 int MyDbUtil::exeSql(const std::string& statement) {
     const int opened = openDB(kFileName);
     if (opened != SQLITE_OK) return opened;
@@ -412,6 +489,7 @@ int MyDbUtil::exeSql(const std::string& statement) {
         FW_LOGD(kTag, "statement failed (%d: %s): %.80s", rc, lastError_.c_str(), statement.c_str());
     }
     sqlite3_free(error);
+    if (rc == SQLITE_OK) wrote(statement);
     return rc;
 }
 
@@ -629,6 +707,7 @@ bool runWrite(MyDbUtil& db, const std::string& sql, const std::vector<DbValue>& 
             st.bind(values);
             ok = st.step() == SQLITE_DONE;
         }
+        if (ok) wrote(sql);
     }
     if (closes) db.closeDb();
     return ok;
@@ -719,10 +798,19 @@ bool MyDbUtil::insertOther(const OtherData& o) {
     return runWrite(*this, sql, valuesOf(o, tableOf<OtherData>().columns), false);
 }
 
-bool MyDbUtil::insertGloble(const GlobleData& g) {
-    if (g.diamond < 1) return false;
+namespace {
+bool insertGlobleRow(MyDbUtil& db, const GlobleData& g) {
     static const std::string sql = insertSql(tableOf<GlobleData>());
-    return runWrite(*this, sql, valuesOf(g, tableOf<GlobleData>().columns), false);
+    return runWrite(db, sql, valuesOf(g, tableOf<GlobleData>().columns), false);
+}
+}  // namespace
+
+bool MyDbUtil::insertGloble(const GlobleData& g) {
+    return g.diamond >= 1 && insertGlobleRow(*this, g);
+}
+
+bool MyDbUtil::reseedGloble(const GlobleData& g) {
+    return g.diamond >= 0 && insertGlobleRow(*this, g);
 }
 
 bool MyDbUtil::insertAddRecords(const ConsumerRecords* r) {

@@ -8,13 +8,14 @@
 // while a connection is open. openDB descrambles it, closeDb scrambles it
 // again; both rewrite the file through AtomicFile (temporary file, sync,
 // rename), so a crash or a full disk leaves the old file or the new one,
-// whole. A file SQLite cannot read as a database (damaged, or scrambled with
-// another key) is moved aside as "game.db.damaged-<timestamp>" (its journal
-// with it) and a new database is started; the player's file is kept. A file
-// that opens but fails SQLite's quick check (run at the first open in the
-// process) is moved aside the same way, and every row that can still be
-// read is copied into the new database (DbSalvage); the player is told in a
-// message box what was recovered.
+// whole. A damaged file -- one SQLite cannot read as a database (a damaged
+// header or first page, random bytes, scrambled with another key) or one
+// that fails SQLite's quick check (run at the first open in the process) --
+// is moved aside as "game.db.damaged-<timestamp>" (its journal with it), a
+// new database is started, every row that can still be read is copied into
+// it (DbSalvage; a damaged header is repaired in a copy first), and the
+// player is told in a message box, in the game's language, what was
+// recovered and what was lost. The player's file is kept.
 //
 // A save that cannot be written (its folder read-only or someone else's,
 // game.db a folder or unreadable, the disk full) is never changed: the
@@ -34,6 +35,7 @@
 // that the operations that close after themselves do not cut it short.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -101,6 +103,15 @@ public:
     void rollbackTransaction();
     [[nodiscard]] bool inTransaction() const { return transactionDepth_ > 0; }
 
+    // Test hook: called after every statement that changes the file (an
+    // insert, update or delete, the start and the end of a transaction),
+    // with the statement's text, while the connection is still open. A test
+    // copies the file there to see what a process stopped at that point
+    // leaves on the disk. An empty function (the default) removes it. Not
+    // thread-safe; tests only.
+    using WriteHook = std::function<void(const std::string& statement)>;
+    static void setWriteHook(WriteHook hook);
+
     // [SECTION] Column readers
     // The value of the result column called `name` of the current row; 0,
     // 0.0 or "" when there is no such column (or its text is null).
@@ -150,6 +161,10 @@ public:
     bool insertOther(const OtherData& other);
     // Skipped when the balance is below 1.
     bool insertGloble(const GlobleData& globle);
+    // The row of a database seeded before whose row is gone (seededBefore):
+    // written whatever the balance, as the first-start gift is not paid
+    // again and the balance may be 0.
+    bool reseedGloble(const GlobleData& globle);
     // Skipped unless coin > 0.
     bool insertAddRecords(const ConsumerRecords* record);
     // Skipped when coin is 0.
@@ -174,6 +189,11 @@ public:
     bool deleteMensSkill();
     bool deleteEquipsAddition();
 
+    // True when this database was seeded by an earlier start: a table of
+    // the game holds a row, or a damaged file was moved aside beside it
+    // (see openDB). False for a database never written (a first start).
+    [[nodiscard]] bool seededBefore();
+
     // Opens the database, empties the seven snapshot tables, closes it.
     // (Their rows are written and read by the battle's RunningTables.)
     void clearAllRunning();
@@ -189,10 +209,10 @@ private:
     [[nodiscard]] bool ensureOpen();
     [[nodiscard]] int openFile();
     [[nodiscard]] std::string whyNotWritable() const;
-    [[nodiscard]] bool prepareFileForOpen(std::string& whyUnsaved);
+    [[nodiscard]] bool prepareFileForOpen(std::string& whyUnsaved, bool& notDatabase);
     [[nodiscard]] int openUnsaved(const std::string& why);
     [[nodiscard]] bool passesQuickCheck();
-    [[nodiscard]] int recoverDamaged();
+    [[nodiscard]] int recoverDamaged(const char* why);
     std::string moveAside(const char* why);
     [[nodiscard]] int probe();
     void scrambleAtRest();
@@ -206,4 +226,5 @@ private:
     bool checked_ = false;       // the file passed SQLite's quick check in this process
     bool unsaved_ = false;       // db_ is a read-only copy in memory; the file is not touched
     bool toldUnsaved_ = false;   // the player was told that progress is not saved
+    bool descrambledHere_ = false;  // this open wrote the file plain (it was scrambled at rest)
 };

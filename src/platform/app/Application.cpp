@@ -47,23 +47,24 @@ Application* Application::getInstance() {
 }
 
 bool Application::launch() {
-    return applicationDidFinishLaunching();
+    launched_ = applicationDidFinishLaunching();
+    return launched_;
 }
 
 void Application::notifyDidEnterBackground() {
-    if (inBackground_) return;
+    if (!launched_ || inBackground_) return;
     inBackground_ = true;
     applicationDidEnterBackground();
 }
 
 void Application::notifyWillEnterForeground() {
-    if (!inBackground_) return;
+    if (!launched_ || !inBackground_) return;
     inBackground_ = false;
     applicationWillEnterForeground();
 }
 
 void Application::notifyWillTerminate() {
-    if (terminating_) return;
+    if (!launched_ || terminating_) return;
     terminating_ = true;
     applicationWillTerminate();
 }

@@ -40,10 +40,15 @@ public:
     virtual void applicationWillTerminate() {}
 
     // [SECTION] the backend's part
-    // Calls applicationDidFinishLaunching(); returns its result.
+    // Calls applicationDidFinishLaunching(); returns its result. A failed
+    // launch leaves the application not launched: no game runs, so the
+    // notifications below are dropped instead of reaching a delegate that
+    // never started.
     bool launch();
+    [[nodiscard]] bool isLaunched() const { return launched_; }
     // Tell the delegate about a change of state; a repeated notification of
-    // the state already in force is dropped.
+    // the state already in force is dropped, and so is every notification
+    // before a successful launch.
     void notifyDidEnterBackground();
     void notifyWillEnterForeground();
     [[nodiscard]] bool isInBackground() const { return inBackground_; }
@@ -71,6 +76,7 @@ public:
     static void clearMessageBoxLog();
 
 private:
+    bool launched_ = false;
     bool inBackground_ = false;
     bool terminating_ = false;
 };

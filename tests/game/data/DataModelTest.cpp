@@ -1,5 +1,7 @@
 // Start-up loading, the data version upgrade, lookups and battle
 // preparation of the game state hub.
+#include <limits>
+
 #include "ModelFixture.h"
 #include "game/security/Base64.h"
 #include "platform/app/Application.h"
@@ -97,6 +99,60 @@ TEST_F(ModelTest, SecondStartReadsEverythingAndWritesNothing) {
     EXPECT_EQ(count("tb_add_records"), 1);
 }
 
+// The first-start gift is paid when a database is seeded for the first
+// time only: a database seeded before whose global row is gone -- its other
+// rows tell, or, when nothing of it could be read, the damaged file moved
+// aside beside it -- starts with no gift (the balance comes back from the
+// ledger's sync) and the levels its surviving results show as passed.
+TEST_F(ModelTest, FirstStartGiftIsNotPaidAgainWhenASeededDatabaseIsSeededAgain) {
+    struct Case {
+        const char* what;
+        bool unreadable;  // game.db replaced by bytes that are no database
+        int passed;       // levels passed after the new start
+        int gifts;        // "init add diamond" rows in the ledger
+    };
+    const Case cases[] = {
+        {"global row lost, other rows kept", false, 3, 1},
+        {"nothing readable, the damaged file kept beside", true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        swtest::TempDir fresh;
+        fw::FileUtils::getInstance().setWritablePath(fresh.path());
+        const std::string db = fresh.file("game.db");
+        DataModel* first = start();
+        ASSERT_EQ(first->diamond, DataModel::kFirstStartGift);
+        first->getLevelResuleData(3)->star = 2;
+        first->dbUtil->updateEndLevelInfo(first->getLevelResuleData(3));
+        first->passedHurdle = 3;
+        first->updateGlob();
+        if (c.unreadable) {
+            modeltest::destroyGameSingletons();
+            swtest::writeFile(db, std::string(8192, '\x5a'));
+        } else {
+            ASSERT_EQ(first->dbUtil->exeSql("delete from tb_setting_globle"), SQLITE_OK);
+            first->dbUtil->closeDb();
+        }
+        fw::Application::clearMessageBoxLog();
+
+        DataModel* m = restart();
+        EXPECT_EQ(m->diamond, 0) << "no second gift";
+        EXPECT_EQ(m->passedHurdle, c.passed);
+        EXPECT_EQ(dbtest::query(db, "select count(*) from tb_add_records where content like 'init add diamond%'"),
+                  (std::vector<std::vector<std::string>>{{std::to_string(c.gifts)}}));
+        EXPECT_EQ(dbtest::query(db, "select diamond != '', passedHurdle from tb_setting_globle"),
+                  (std::vector<std::vector<std::string>>{{"1", std::to_string(c.passed)}}))
+            << "the row is stored again, so the next start finds it";
+        EXPECT_EQ(fw::Application::messageBoxLog().size(), c.unreadable ? 1u : 0u) << "the damage is told";
+
+        DataModel* again = restart();
+        EXPECT_EQ(again->diamond, 0);
+        EXPECT_EQ(again->passedHurdle, c.passed);
+        modeltest::destroyGameSingletons();
+        fw::FileUtils::getInstance().setWritablePath(data.path());
+    }
+}
+
 TEST_F(ModelTest, UpgradeKeepsStoredPricesAndTakesEverythingElseFromTheFile) {
     DataModel* first = start();
     MyDbUtil* db = first->dbUtil;
@@ -170,6 +226,37 @@ protected:
         writeAsset("config/level1.xml", modeltest::kLevel1);
     }
 };
+
+// Gold changes of a battle saturate at the int range instead of wrapping.
+TEST_F(ModelTest, GoldAdditionsSaturateAtTheIntRange) {
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    struct Case {
+        int gold;
+        long long delta;
+        int after;
+    };
+    const Case cases[] = {
+        {10, -3, 7},
+        {kMax - 5, 100, kMax},
+        {kMax, 1, kMax},
+        {kMin + 5, -100, kMin},
+        {0, std::numeric_limits<long long>::max(), kMax},
+        {0, std::numeric_limits<long long>::min(), kMin},
+        {kMax, kMin, -1},
+    };
+    DataModel* m = start();
+    std::vector<int> told;
+    const int handle = m->addGoldListener([&](int gold) { told.push_back(gold); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.gold) + " + " + std::to_string(c.delta));
+        m->gold = c.gold;
+        told.clear();
+        m->addGold(c.delta);
+        EXPECT_EQ(m->gold, c.after);
+        EXPECT_EQ(told, std::vector<int>{c.after});
+    }
+    m->removeGoldListener(handle);
+}
 
 TEST_F(LevelTest, NewBattleStartsOnTheFirstWaveWithTheLevelsMoney) {
     DataModel* m = start();

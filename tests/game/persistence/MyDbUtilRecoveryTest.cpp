@@ -2,6 +2,10 @@
 // reached through symbolic links.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 
@@ -10,6 +14,7 @@
 #include "game/persistence/MyDbUtil.h"
 #include "platform/app/Application.h"
 #include "platform/base/Log.h"
+#include "platform/base/Settings.h"
 
 namespace {
 
@@ -144,6 +149,94 @@ TEST_F(MyDbUtilRecoveryTest, DamagedSaveIsRebuiltFromEveryReadableRow) {
     }
 }
 
+// Damage that leaves no database SQLite can open -- the header, the first
+// page, the file's end, the whole file -- still moves the file aside, keeps
+// what can be read (a damaged header is repaired in a copy), and tells the
+// player what came back and what was lost, in the game's language.
+TEST_F(MyDbUtilRecoveryTest, UnreadableSaveIsMovedAsideSalvagedAndTold) {
+    struct Case {
+        const char* what;
+        std::function<std::string(std::string plain)> damage;  // the plain image damaged
+        bool plainOnDisk;                                       // left plain, as by a crash while open
+        int diamonds;                                           // the balance that comes back, 0 for none
+        int levelRows;                                          // level results that come back
+        std::vector<std::string> told;                          // parts of the message
+        const char* lang = "en";
+    };
+    const std::string nothing = "Nothing of your progress could be read. Lost: diamonds and sound settings, "
+                                "level results, worn equipment, diamond gains waiting for upload";
+    const std::string recoveredAll = "Recovered: level results (" + std::to_string(kLevelRows) +
+                                     " entries), diamonds and sound settings (1 entry), diamond gains waiting for "
+                                     "upload (3 entries). The damaged file";
+    auto header = [](std::string p) { return p.replace(0, 100, std::string(100, '\xa5')); };
+    const Case cases[] = {
+        {"damaged header", header, false, kDiamonds, kLevelRows, {recoveredAll}},
+        {"damaged header, plain on disk", header, true, kDiamonds, kLevelRows, {recoveredAll}},
+        {"damaged header, Chinese", header, false, kDiamonds, kLevelRows,
+         {"存档已损坏", "已恢复：关卡成绩（2000 条）、钻石和声音设置（1 条）、待上传的钻石收入（3 条）。损坏的文件"}, "cn"},
+        {"damaged first page", [](std::string p) { return p.replace(100, 3996, std::string(3996, '\0')); }, false,
+         0, 0, {nothing}},
+        {"random bytes",
+         [](std::string p) {
+             for (std::size_t i = 0; i < p.size(); ++i) p[i] = static_cast<char>((i * 7919 + 13) >> 3);
+             return p;
+         },
+         false, 0, 0, {nothing}},
+        {"cut to 50 bytes", [](std::string p) { return p.substr(0, 50); }, false, 0, 0, {nothing}},
+        {"nothing readable, Chinese", [](std::string p) { return p.substr(0, 50); }, false, 0, 0,
+         {"你的进度都无法读取。已丢失：钻石和声音设置、关卡成绩"}, "cn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        swtest::TempDir d;
+        const std::string p = d.file("game.db");
+        writeSave(p);
+        const std::string damaged = c.damage(dbtest::toggled(swtest::readFile(p)));
+        swtest::writeFile(p, c.plainOnDisk ? damaged : dbtest::toggled(damaged));
+        const std::string damagedBytes = swtest::readFile(p);
+        fw::Settings::instance().set("lang", c.lang);
+        fw::Application::clearMessageBoxLog();
+        {
+            MyDbUtil db(p);
+            const std::optional<GlobleData> globle = db.getGloble();
+            EXPECT_EQ(globle ? globle->diamond : 0, c.diamonds);
+            const auto levels = db.getEndLevelInfo();
+            EXPECT_EQ(levels ? static_cast<int>(levels->size()) : 0, c.levelRows);
+            EXPECT_TRUE(db.insertSqlVersion(3)) << "the new database takes writes";
+        }
+        fw::Settings::instance().unset("lang");
+        EXPECT_EQ(dbtest::query(p, "pragma quick_check"), (std::vector<std::vector<std::string>>{{"ok"}}));
+        const auto copies = damagedCopies(d.path());
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(swtest::readFile(copies[0]), damagedBytes) << "the damaged file is kept as it was";
+        const auto& log = fw::Application::messageBoxLog();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].title, std::string(c.lang) == "cn" ? "存档已修复" : "Saved game repaired");
+        for (const std::string& part : c.told) EXPECT_NE(log[0].text.find(part), std::string::npos) << log[0].text;
+        EXPECT_NE(log[0].text.find(fs::path(copies[0]).filename().string()), std::string::npos) << log[0].text;
+    }
+}
+
+// The level results count among what is lost when rows of levels passed
+// are gone, even when their table reads to its end.
+TEST_F(MyDbUtilRecoveryTest, LevelsPassedWithoutTheirRowsAreToldAsLost) {
+    {
+        MyDbUtil db(path);
+        ASSERT_TRUE(db.insertGloble(GlobleData{1, 0, kDiamonds, 7}));
+        fw::RefPtr<LevelResultData> r = fw::RefPtr<LevelResultData>::adopt(new LevelResultData());
+        r->id = r->level = 1;
+        r->star = 3;
+        ASSERT_TRUE(db.insertEndLevelInfo(r));
+        db.closeDb();
+    }
+    const std::string plain = dbtest::toggled(swtest::readFile(path));
+    swtest::writeFile(path, dbtest::toggled(plain.substr(0, 100).replace(0, 16, 16, 'x') + plain.substr(100)));
+    MyDbUtil db(path);
+    EXPECT_EQ(db.getGloble()->passedHurdle, 7);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_NE(boxes()[0].find("level results (1 entry, some lost)"), std::string::npos) << boxes()[0];
+}
+
 // Saves that cannot be written back: read as they are, never changed, and
 // the player told once why progress is not kept.
 TEST_F(MyDbUtilRecoveryTest, UnwritableSaveIsReadOnlyAndToldOnce) {
@@ -205,9 +298,29 @@ TEST_F(MyDbUtilRecoveryTest, UnwritableSaveIsReadOnlyAndToldOnce) {
     }
 }
 
-// A read-only data folder, for a user the permission applies to.
+// A read-only data folder, for a user the permission applies to. As root
+// (CI), whom permissions do not bind, the test runs itself again as the
+// unprivileged "nobody": a copy of this test program in a folder that user
+// can read, started through setpriv from the root folder.
 TEST_F(MyDbUtilRecoveryTest, ReadOnlyFolderIsReadOnly) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root; the end-to-end test runs this as nobody";
+    if (::geteuid() == 0) {
+        fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+        const std::string self = dir.file("test-copy");
+        fs::copy_file(fs::read_symlink("/proc/self/exe"), self);
+        fs::permissions(self, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+        const std::string out = dir.file("out.txt");
+        const std::string cmd = "cd / && TMPDIR=/tmp setpriv --reuid=65534 --regid=65534 --clear-groups '" + self +
+                                "' --gtest_filter=MyDbUtilRecoveryTest.ReadOnlyFolderIsReadOnly >'" + out +
+                                "' 2>&1";
+        const int status = std::system(cmd.c_str());
+        const std::string report = swtest::readFile(out);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report;
+        EXPECT_NE(report.find("[  PASSED  ] 1 test"), std::string::npos) << report;
+        EXPECT_EQ(report.find("SKIPPED"), std::string::npos) << report;
+        return;
+    }
     writeSave(path);
     const std::string before = swtest::readFile(path);
     fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "game/security/CRijndael.h"
 #include "game/security/DataSecurity.h"
 #include "platform/base/Log.h"
 #include "platform/base/Settings.h"
@@ -133,25 +133,27 @@ TEST_F(DataSecurityTest, StoredAmountTextEdgeCases) {
 
 // [SECTION] Older AES form
 
-std::string oldForm(const std::string& key, const std::string& plain) {
-    char padded[128] = {};
-    std::memcpy(padded, plain.data(), plain.size());
-    char keyBytes[16] = {};
-    std::memcpy(keyBytes, key.data(), key.size());
-    CRijndael aes;
-    EXPECT_TRUE(aes.MakeKey(keyBytes, nullptr, 16, 16));
-    char cipher[128] = {};
-    EXPECT_TRUE(aes.Encrypt(padded, cipher, 128, CRijndael::ECB));
-    char hex[257] = {};
-    CRijndael::CharStr2HexStr(reinterpret_cast<unsigned char*>(cipher), hex, 128);
-    return hex;
-}
+// Saves of the older form, made outside the game: the amount's text
+// zero-padded to 128 bytes, AES-128 in ECB mode under the 16-byte key
+// "test-ledger-key!", written as lower-case hexadecimal, as by
+//   (printf 4321; head -c 124 /dev/zero) |
+//     openssl enc -aes-128-ecb -K 746573742d6c65646765722d6b657921 -nopad | xxd -p
+constexpr const char* kOldFormKey = "test-ledger-key!";
+constexpr const char* kOldForm4321 =
+    "d5a09444ce2b7bce7e05fc77c5b480748f277d95aba980649cda8d71e8bfb3c48f277d95aba980649cda8d71e8bfb3c4"
+    "8f277d95aba980649cda8d71e8bfb3c48f277d95aba980649cda8d71e8bfb3c48f277d95aba980649cda8d71e8bfb3c4"
+    "8f277d95aba980649cda8d71e8bfb3c48f277d95aba980649cda8d71e8bfb3c4";
+constexpr const char* kOldFormMinus20 =
+    "6ba88bfaa2946e23fd6ad8270282335b8f277d95aba980649cda8d71e8bfb3c48f277d95aba980649cda8d71e8bfb3c4"
+    "8f277d95aba980649cda8d71e8bfb3c48f277d95aba980649cda8d71e8bfb3c48f277d95aba980649cda8d71e8bfb3c4"
+    "8f277d95aba980649cda8d71e8bfb3c48f277d95aba980649cda8d71e8bfb3c4";
 
 TEST_F(DataSecurityTest, OlderHexadecimalAesFormDecodes) {
+    fw::Settings::instance().set(DataSecurity::kLedgerKeySetting, kOldFormKey);
     const std::string key = sec().ledgerKey();
-    const std::string hex = oldForm(key, "4321");
+    const std::string hex = kOldForm4321;
     ASSERT_EQ(hex.size(), 256u);
-    EXPECT_EQ(sec().encaptyData(key, "4321"), hex);
+    EXPECT_EQ(sec().encaptyData(key, "4321"), hex) << "the game writes the same form";
     EXPECT_EQ(sec().decaptyData(key, hex), "4321");
     EXPECT_EQ(sec().decodeStoredAmount(hex), 4321);
 
@@ -159,14 +161,16 @@ TEST_F(DataSecurityTest, OlderHexadecimalAesFormDecodes) {
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_EQ(sec().decodeStoredAmount(upper), 4321);
 
-    EXPECT_EQ(sec().decodeStoredAmount(oldForm(key, "-20")), 0) << "a negative result reads as 0";
-    EXPECT_EQ(sec().decodeStoredAmount(oldForm("another key 15c", "77")), 0)
-        << "another key gives garbage, not 77";
+    EXPECT_EQ(sec().decodeStoredAmount(kOldFormMinus20), 0) << "a negative result reads as 0";
+    fw::Settings::instance().set(DataSecurity::kLedgerKeySetting, "another key 15c");
+    EXPECT_NE(sec().decaptyData(sec().ledgerKey(), hex), "4321") << "another key gives garbage";
+    EXPECT_EQ(sec().decodeStoredAmount(hex), 0);
 }
 
 TEST_F(DataSecurityTest, OlderFormFailuresReadAsZero) {
+    fw::Settings::instance().set(DataSecurity::kLedgerKeySetting, kOldFormKey);
     const std::string key = sec().ledgerKey();
-    const std::string hex = oldForm(key, "4321");
+    const std::string hex = kOldForm4321;
     EXPECT_EQ(sec().decaptyData(key, hex.substr(0, 255)), "0") << "shorter than 256 digits";
     EXPECT_EQ(sec().decodeStoredAmount(hex.substr(0, 254)), 0);
     std::string bad = hex;

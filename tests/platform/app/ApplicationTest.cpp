@@ -44,10 +44,27 @@ TEST_F(ApplicationTest, BackendNotificationsReachTheDelegateOncePerChange) {
     EXPECT_EQ(app.journal, "launch background foreground ");
 }
 
-TEST_F(ApplicationTest, FailedLaunchIsReported) {
+// A failed launch leaves no game running: the application is not launched
+// and hears of no later change of state (the process ends without it).
+TEST_F(ApplicationTest, AFailedLaunchLeavesTheAppNotLaunchedAndDeaf) {
     RecordingApp app;
+    EXPECT_FALSE(app.isLaunched());
+    app.notifyDidEnterBackground();
+    EXPECT_EQ(app.journal, "") << "nothing before the launch";
     app.launchResult = false;
     EXPECT_FALSE(app.launch());
+    EXPECT_FALSE(app.isLaunched());
+    app.notifyDidEnterBackground();
+    app.notifyWillEnterForeground();
+    app.notifyWillTerminate();
+    EXPECT_FALSE(app.isInBackground());
+    EXPECT_EQ(app.journal, "launch ") << "the failed launch is the only call";
+    // A launch that succeeds afterwards (the backend tries again) is heard.
+    app.launchResult = true;
+    EXPECT_TRUE(app.launch());
+    EXPECT_TRUE(app.isLaunched());
+    app.notifyDidEnterBackground();
+    EXPECT_EQ(app.journal, "launch launch background ");
 }
 
 TEST_F(ApplicationTest, DelegateUnregistersWhenDestroyed) {

@@ -208,13 +208,31 @@ TEST_F(SdlWindowTest, TextFieldsGetTextInputAndTheKeyboardRectangle) {
     EXPECT_FALSE(SDL_IsTextInputActive());
 }
 
+// The events go to the window's handler directly, not through SDL's queue,
+// where the window system's own events of the new window (shown, exposed,
+// restored) arrive whenever a busy machine lets them: the counts depend
+// on these events alone.
 TEST_F(SdlWindowTest, MinimiseAndRestoreAreBackgroundAndForeground) {
     App app;
-    windowEvent(SDL_WINDOWEVENT_MINIMIZED);
-    windowEvent(SDL_WINDOWEVENT_RESTORED);
-    windowEvent(SDL_WINDOWEVENT_RESTORED);
+    ASSERT_TRUE(app.launch());
+    auto deliver = [this](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(window_->sdlWindow());
+        e.window.event = what;
+        window_->handleEvent(e);
+    };
+    deliver(SDL_WINDOWEVENT_RESTORED);  // already in the foreground: dropped
+    EXPECT_EQ(app.foregrounds, 0);
+    deliver(SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_EQ(app.backgrounds, 1);
+    EXPECT_TRUE(app.isInBackground());
+    deliver(SDL_WINDOWEVENT_MINIMIZED);
+    deliver(SDL_WINDOWEVENT_RESTORED);
+    deliver(SDL_WINDOWEVENT_RESTORED);
     EXPECT_EQ(app.backgrounds, 1);
     EXPECT_EQ(app.foregrounds, 1);
+    EXPECT_FALSE(app.isInBackground());
 }
 
 // The close button (a window event) and SDL_QUIT (the last window gone):
@@ -229,6 +247,7 @@ TEST_F(SdlWindowTest, ClosingTheWindowTellsTheAppThenEndsTheDirector) {
             SetUp();
         }
         App app;
+        ASSERT_TRUE(app.launch());
         EXPECT_FALSE(window_->quitRequested());
         SDL_Event quit{};
         quit.type = SDL_QUIT;

@@ -8,6 +8,7 @@
 #include "Recipe.h"
 #include "UnitPainter.h"
 #include "game/security/DataSecurity.h"
+#include "platform/io/Compression.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -60,8 +61,22 @@ TEST(Determinism, SheetsAndContainersDependOnlyOnTheirContent) {
     ASSERT_TRUE(two.pack());
     EXPECT_EQ(one.plist("x.pvr.ccz"), two.plist("x.pvr.ccz"));
     std::vector<std::uint8_t> png = assetgen::PngCodec::encode(one.texture());
-    EXPECT_EQ(assetgen::AssetWriter::makeCcz(png), assetgen::AssetWriter::makeCcz(png));
     EXPECT_EQ(png, assetgen::PngCodec::encode(two.texture()));
+}
+
+// The build's textures, compressed again here from their own payload, are
+// byte for byte the containers the build wrote in its own process: the
+// container holds no time stamp and the compression no state of its run.
+TEST(Determinism, TexturesCompressToTheBytesTheBuildWrote) {
+    for (const char* file : {"image/common.pvr.ccz", "image/gamepage.pvr.ccz"}) {
+        SCOPED_TRACE(file);
+        const std::vector<std::uint8_t> stored = storedImage(file);
+        ASSERT_GT(stored.size(), fw::Compression::kCczHeaderSize);
+        const auto payload = fw::Compression::inflateCcz(stored.data(), stored.size());
+        ASSERT_TRUE(payload.has_value());
+        EXPECT_EQ(std::string(payload->begin(), payload->begin() + 4), "\x89PNG") << "a PNG inside";
+        EXPECT_EQ(assetgen::AssetWriter::makeCcz(*payload), stored);
+    }
 }
 
 TEST(Determinism, DuplicateFrameNamesAreRefused) {

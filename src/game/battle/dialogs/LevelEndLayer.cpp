@@ -154,6 +154,12 @@ void LevelEndLayer::recordResults() {
         FW_LOGW("LevelEnd", "no level is being played: nothing recorded");
         return;
     }
+    // Everything the end writes -- the next level opened, the stars or the
+    // crown and the time, the diamonds and their ledger rows, the general's
+    // experience, the snapshot cleared -- is one transaction: a process
+    // stopped anywhere in between leaves all of it or none.
+    MyDbUtil* db = model->dbUtil;
+    const bool began = db && db->beginTransaction();
     const bool won = model->currentLevelAttr && model->currentLevelAttr->levelState == kLevelWon;
     if (won && model->passedHurdle < model->currentLevel) {
         model->passedHurdle = model->currentLevel;
@@ -167,7 +173,15 @@ void LevelEndLayer::recordResults() {
     } else if (won) {
         record->crown = 1;
     }
-    if (model->gameState != kStateResultsApplied) applyOnce();
+    const bool applying = model->gameState != kStateResultsApplied;
+    if (applying) applyOnce();
+    // An ended battle has nothing to continue: a snapshot left from before
+    // would let its rewards be earned again.
+    if (db && applying) db->clearAllRunning();
+    if (began && !db->commitTransaction())
+        FW_LOGW("LevelEnd", "the results of level %d could not be saved (%s)", model->currentLevel,
+                db->getLastError().c_str());
+    if (db) db->closeDb();
     model->gameState = kStateResultsApplied;
 }
 

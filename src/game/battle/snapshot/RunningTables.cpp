@@ -2,12 +2,11 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "game/persistence/FieldRows.h"
 #include "game/persistence/MyDbUtil.h"
-#include "platform/base/Log.h"
 
 // [SECTION] Index
 //   Tables (record fields <-> snapshot columns)
@@ -16,12 +15,7 @@
 //   Readers
 
 namespace {
-constexpr const char* kTag = "DB";
 constexpr const char* kWhat = "snapshot statement";
-constexpr int kMinUnitLevel = 1;
-constexpr int kMaxUnitLevel = 3;
-constexpr int kMinDifficulty = 1;
-constexpr int kMaxDifficulty = 3;
 
 // [SECTION] Tables (record fields <-> snapshot columns)
 
@@ -84,33 +78,98 @@ bool RunningTables::insertRunningRealData(const RealData& d) {
 
 namespace {
 
-// `value` brought into lo..hi, with a warn line naming what was out of range.
-template <class T>
-T clamped(T value, T lo, T hi, const char* what) {
-    const T kept = std::clamp(value, lo, hi);
-    if (kept != value) {
-        FW_LOGW(kTag, "snapshot: %s %g is out of range %g..%g; %g is used", what, static_cast<double>(value),
-                static_cast<double>(lo), static_cast<double>(hi), static_cast<double>(kept));
+// One rule of the range check: the rows of `table` where `holds` is false
+// break it. `holds` is SQL over the row's own columns; a value that is no
+// number (text, a blob, null -- a NaN is stored as null) never holds.
+struct RangeRule {
+    const char* table;
+    const char* column;  // the value named in the report
+    const char* holds;
+};
+
+#define SW_NUMBER(c) "typeof(" c ") in ('integer', 'real') and " c
+// A placed soldier or money building: alive, levels 1..3, on the map's
+// tiles, its repair and shield running out (a timer may end up to a frame
+// below 0).
+#define SW_PLACED_UNIT(t)                                                    \
+    {t, "currentHp", SW_NUMBER("currentHp") " between 1 and 10000000"},      \
+        {t, "level", SW_NUMBER("level") " between 1 and 3"},                 \
+        {t, "x", SW_NUMBER("x") " between 0 and 1000"},                      \
+        {t, "y", SW_NUMBER("y") " between 0 and 1000"},                      \
+        {t, "hpIncrease", SW_NUMBER("hpIncrease") " between 0 and 10000000"}, \
+        {t, "hpLastTime", SW_NUMBER("hpLastTime") " between -1 and 86400"},  \
+        {t, "proLastTime", SW_NUMBER("proLastTime") " between -1 and 86400"}
+// The bounds are what a battle can reach: 15 levels, 3 difficulties, unit
+// levels 1..3, gold and hit points far below the int range (a battle pays
+// and heals in the thousands), clocks within a day's play, charges in
+// percent, bonuses of a few hundred percent at most.
+constexpr RangeRule kRangeRules[] = {
+    {"tb_running_realdata", "hurdle", SW_NUMBER("hurdle") " between 1 and 15"},
+    {"tb_running_realdata", "wave", SW_NUMBER("wave") " between -1 and 99"},
+    {"tb_running_realdata", "playingWave", SW_NUMBER("playingWave") " between max(wave, 0) and wave + 1"},
+    {"tb_running_realdata", "gold", SW_NUMBER("gold") " between 0 and 100000000"},
+    {"tb_running_realdata", "diffculty", SW_NUMBER("diffculty") " between 1 and 3"},
+    {"tb_running_realdata", "time", SW_NUMBER("time") " between 0 and 86400"},
+    {"tb_running_realdata", "timeCounted", SW_NUMBER("timeCounted") " between 0 and time"},
+    {"tb_running_realdata", "lastEnemy", SW_NUMBER("lastEnemy") " between -2147483648 and 2147483647"},
+    {"tb_running_realdata", "addDiamond", SW_NUMBER("addDiamond") " between 0 and 10"},
+    {"tb_running_realdata", "addExperience", SW_NUMBER("addExperience") " between 0 and 10"},
+    {"tb_running_realdata", "killSoldierNum", SW_NUMBER("killSoldierNum") " between 0 and 100000"},
+    {"tb_running_realdata", "dramaShown", SW_NUMBER("dramaShown") " in (0, 1)"},
+    {"tb_running_realdata", "waveTimer", SW_NUMBER("waveTimer") " between -7 and 86400"},
+    {"tb_running_realdata", "countdownLeft",
+     SW_NUMBER("countdownLeft") " = -1 or " SW_NUMBER("countdownLeft") " between 0 and 86400"},
+    {"tb_running_realdata", "skill1Charge", SW_NUMBER("skill1Charge") " between 0 and 100"},
+    {"tb_running_realdata", "skill2Charge", SW_NUMBER("skill2Charge") " between 0 and 100"},
+    {"tb_running_realdata", "moneyRegenElapsed", SW_NUMBER("moneyRegenElapsed") " between 0 and 3600"},
+    {"tb_running_realdata", "waveCalled", SW_NUMBER("waveCalled") " in (0, 1)"},
+    {"tb_running_general", "currentHp", SW_NUMBER("currentHp") " between 0 and 10000000"},
+    SW_PLACED_UNIT("tb_running_placedsolider"),
+    SW_PLACED_UNIT("tb_running_resource"),
+    {"tb_running_resource", "genTimer", SW_NUMBER("genTimer") " between 0 and 3600"},
+    {"tb_running_screenenemy", "currentHp", SW_NUMBER("currentHp") " between 1 and 10000000"},
+    {"tb_running_screenenemy", "maxHp",
+     SW_NUMBER("maxHp") " = 0 or " SW_NUMBER("maxHp") " between currentHp and 10000000"},
+    {"tb_running_screenenemy", "x", SW_NUMBER("x") " between -100000 and 100000"},
+    {"tb_running_screenenemy", "y", SW_NUMBER("y") " between -100000 and 100000"},
+    {"tb_running_screenenemy", "node", SW_NUMBER("node") " between 0 and 10000"},
+    {"tb_running_screenenemy", "bigWayId", SW_NUMBER("bigWayId") " between 0 and 1000"},
+    {"tb_running_screenenemy", "smallWayId", SW_NUMBER("smallWayId") " between 0 and 1000"},
+    {"tb_running_notoutenemy", "position", SW_NUMBER("position") " between 0 and 1000"},
+    {"tb_running_notoutenemy", "initCount", SW_NUMBER("initCount") " between 0 and 100000"},
+    {"tb_running_notoutenemy", "genCount", SW_NUMBER("genCount") " between 0 and initCount"},
+    {"tb_running_notoutenemy", "spawnRate", SW_NUMBER("spawnRate") " between 0 and 86400"},
+    {"tb_running_notoutenemy", "waitTime", SW_NUMBER("waitTime") " between 0 and 86400"},
+    {"tb_running_notoutenemy", "lastAdd", SW_NUMBER("lastAdd") " between -86400 and 86400"},
+};
+#undef SW_PLACED_UNIT
+#undef SW_NUMBER
+
+}  // namespace
+
+std::vector<std::string> RunningTables::outOfRange() {
+    std::vector<std::string> found;
+    if (db_.openDB() != SQLITE_OK) return found;
+    for (const RangeRule& rule : kRangeRules) {
+        DbStatement st = db_.prepare(std::string("select quote(") + rule.column + ") from " + rule.table +
+                                         " where not coalesce(" + rule.holds + ", 0) limit 1",
+                                     kWhat);
+        if (!st.ok()) {
+            found.push_back(std::string(rule.table) + " cannot be checked");
+            continue;
+        }
+        if (st.row()) found.push_back(std::string(rule.column) + " " + st.text(0));
     }
-    return kept;
+    return found;
 }
 
-template <class T>
-T atLeast(T value, T lo, const char* what) {
-    return clamped(value, lo, std::max(value, lo), what);
-}
+// [SECTION] Readers
 
-// A unit row with fewer than one hit point cannot be a unit on the field.
-bool aliveRow(const char* kind, int typeId, int hp) {
-    if (hp >= 1) return true;
-    FW_LOGW(kTag, "snapshot: %s of type %d has %d hit points; not restored", kind, typeId, hp);
-    return false;
-}
+namespace {
 
-// Every state row of `table` in `order`, read into a new record each and
-// handed to `keep`, which checks it and says whether it stays.
-template <class R, class Keep>
-fw::Vector<R> readState(MyDbUtil& db, const char* table, const char* order, Keep keep) {
+// Every state row of `table` in `order`, each read into a new record.
+template <class R>
+fw::Vector<R> readState(MyDbUtil& db, const char* table, const char* order) {
     fw::Vector<R> list;
     if (db.openDB() != SQLITE_OK) return list;
     const stored::Fields<R>& fields = rowFields<R>(stored::kState);
@@ -119,24 +178,12 @@ fw::Vector<R> readState(MyDbUtil& db, const char* table, const char* order, Keep
     while (st.row()) {
         R* r = R::create();
         field_rows::readRow(*r, fields, st.get());
-        if (keep(*r)) list.pushBack(r);
+        list.pushBack(r);
     }
     return list;
 }
 
-// A placed soldier or money building: alive, its level in range.
-template <class R>
-auto placedCheck(const char* kind) {
-    return [kind](R& r) {
-        if (!aliveRow(kind, r.id, r.currentHp)) return false;
-        r.level = clamped(r.level, kMinUnitLevel, kMaxUnitLevel, "unit level");
-        return true;
-    };
-}
-
 }  // namespace
-
-// [SECTION] Readers
 
 fw::RefPtr<MyGeneralAttribute> RunningTables::getRunningGeneral() {
     fw::RefPtr<MyGeneralAttribute> last;
@@ -145,7 +192,7 @@ fw::RefPtr<MyGeneralAttribute> RunningTables::getRunningGeneral() {
     while (st.row()) {
         last = MyGeneralAttribute::create();
         last->id = st.integer(0);
-        last->currentHp = atLeast(st.integer(1), 0, "general hit points");
+        last->currentHp = st.integer(1);
     }
     return last;
 }
@@ -163,34 +210,19 @@ fw::Vector<MySoliderAttribute> RunningTables::getRunningSelectSolider() {
 }
 
 fw::Vector<MySoliderAttribute> RunningTables::getRunningPlacedSolider() {
-    return readState<MySoliderAttribute>(db_, "tb_running_placedsolider", "rowid",
-                                         placedCheck<MySoliderAttribute>("soldier"));
+    return readState<MySoliderAttribute>(db_, "tb_running_placedsolider", "rowid");
 }
 
 fw::Vector<MyResourceAttribute> RunningTables::getRunningResource() {
-    return readState<MyResourceAttribute>(db_, "tb_running_resource", "rowid",
-                                          placedCheck<MyResourceAttribute>("money building"));
+    return readState<MyResourceAttribute>(db_, "tb_running_resource", "rowid");
 }
 
 fw::Vector<EnemyAttribute> RunningTables::getRunningEnemy() {
-    return readState<EnemyAttribute>(db_, "tb_running_screenenemy", "uniquely", [](EnemyAttribute& e) {
-        if (!aliveRow("enemy", e.id, e.currentHp)) return false;
-        e.node = atLeast(e.node, 0, "enemy waypoint index");
-        e.hpRun = atLeast(e.hpRun, 0, "enemy maximum hit points");
-        return true;
-    });
+    return readState<EnemyAttribute>(db_, "tb_running_screenenemy", "uniquely");
 }
 
 fw::Vector<TroopNode> RunningTables::getRunningTroops() {
-    return readState<TroopNode>(db_, "tb_running_notoutenemy", "position", [](TroopNode& t) {
-        if (t.position < 0) {
-            FW_LOGW(kTag, "snapshot: troop at position %d; not restored", t.position);
-            return false;
-        }
-        t.count = atLeast(t.count, 0, "troop count");
-        t.genCount = clamped(t.genCount, 0, t.count, "troop genCount");
-        return true;
-    });
+    return readState<TroopNode>(db_, "tb_running_notoutenemy", "position");
 }
 
 std::optional<RealData> RunningTables::getRunningRealData() {
@@ -202,13 +234,6 @@ std::optional<RealData> RunningTables::getRunningRealData() {
     while (st.row()) {
         RealData d;
         field_rows::readRow(d, fields, st.get());
-        d.wave = atLeast(d.wave, -1, "wave index");
-        d.gold = atLeast(d.gold, 0, "gold");
-        d.diffculty = clamped(d.diffculty, kMinDifficulty, kMaxDifficulty, "difficulty");
-        d.time = atLeast(d.time, 0.0f, "battle time");
-        d.killSoldierNum = atLeast(d.killSoldierNum, 0, "lost units");
-        d.playingWave = clamped(d.playingWave, std::max(d.wave, 0), d.wave + 1, "playing wave");
-        d.moneyRegenElapsed = atLeast(d.moneyRegenElapsed, 0.0f, "money regeneration time");
         last = d;
     }
     return last;

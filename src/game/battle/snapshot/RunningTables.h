@@ -4,6 +4,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "game/records/Records.h"
 #include "platform/base/Containers.h"
@@ -33,17 +35,10 @@ public:
     bool insertRunningTroop(const TroopNode* troop);
     bool insertRunningRealData(const RealData& data);
 
-    // Readers: new records holding the saved columns, in the order the rows
-    // were written (troops by position); empty (or none) when there are no
-    // rows. A value out of range is clamped, or its row skipped, with a
-    // warn line (tag "DB"): a unit with hit points below 1 is skipped (the
-    // general's below 0 read as 0, i.e. full), a unit level outside 1..3,
-    // a negative waypoint index, count, genCount (or one above the count),
-    // gold, time or loss count, a difficulty outside 1..3, a wave below -1
-    // and a playing wave outside wave..wave + 1 (and below 0) are clamped;
-    // a troop at a negative position is skipped. The level number and the
-    // waves' upper bound belong to the level and are checked where it is
-    // known (SaveOrReadRunUtil::readRunning, DataModel::initCurrentLevel).
+    // Readers: new records holding the saved columns as they are, in the
+    // order the rows were written (troops by position); empty (or none)
+    // when there are no rows. Whether the values can be continued is
+    // outOfRange()'s question, asked before reading.
     // The general's id and currentHp (the last row), or null.
     [[nodiscard]] fw::RefPtr<MyGeneralAttribute> getRunningGeneral();
     // The selected types' ids.
@@ -54,6 +49,22 @@ public:
     [[nodiscard]] fw::Vector<EnemyAttribute> getRunningEnemy();
     [[nodiscard]] fw::Vector<TroopNode> getRunningTroops();
     [[nodiscard]] std::optional<RealData> getRunningRealData();
+
+    // The snapshot's values that lie outside what the battle's rules can
+    // produce, each as "<column> <stored value>" (the first offending row
+    // of each rule): a level outside 1..15, a wave below -1 or a playing
+    // wave outside wave..wave + 1, gold outside 0..100000000, a difficulty
+    // outside 1..3, hit points below 1 (the general's below 0) or above
+    // 10000000, a unit level outside 1..3, tiles, waypoints, routes and
+    // troop counts (genCount above the count) out of the map's or the
+    // wave's reach, a clock outside its run (battle time, the time already
+    // counted, the wave timer from -7 s, the countdown, the repair, shield,
+    // payment and regeneration timers), a skill charge outside 0..100 %,
+    // bonuses outside 0..10, flags other than 0 and 1, and any value that
+    // is no number (a NaN is stored as null). Empty when every value is in
+    // range. The wave's upper bound belongs to the level's file and is
+    // checked where it is read (SaveOrReadRunUtil::readRunning).
+    [[nodiscard]] std::vector<std::string> outOfRange();
 
 private:
     MyDbUtil& db_;

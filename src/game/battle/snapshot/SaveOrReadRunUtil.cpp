@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "game/battle/hud/GameHUDLayer.h"
 #include "game/battle/scene/MainGameLayer.h"
@@ -9,6 +13,7 @@
 #include "game/battle/units/Enemy.h"
 #include "game/battle/units/MyUnits.h"
 #include "game/data/DataModel.h"
+#include "game/data/LevelXmlParse.h"
 #include "game/persistence/MyDbUtil.h"
 #include "game/records/CopyData.h"
 #include "platform/app/Application.h"
@@ -217,15 +222,70 @@ void SaveOrReadRunUtil::saveEnemies() {
 
 // [SECTION] Reading
 
+namespace {
+
+// The waves the level's file holds, or none when it cannot be read (the
+// battle's own preparation then keeps the waves inside the level).
+std::optional<int> wavesOfLevel(int level) {
+    char file[32] = {};
+    std::snprintf(file, sizeof file, "config/level%d.xml", level);
+    LevelXmlParse* parser = LevelXmlParse::parserWithFile(file);
+    const LevelAttribute* attr = parser ? parser->getLevelAttribute() : nullptr;
+    if (!attr || !attr->waveArray) return std::nullopt;
+    return static_cast<int>(attr->waveArray->size());
+}
+
+}  // namespace
+
+std::vector<std::string> SaveOrReadRunUtil::snapshotFaults() {
+    std::vector<std::string> faults = RunningTables(*dbUtil).outOfRange();
+    if (!faults.empty()) return faults;
+    const std::optional<RealData> row = RunningTables(*dbUtil).getRunningRealData();
+    if (!row) return faults;
+    if (const std::optional<int> waves = wavesOfLevel(row->hurdle);
+        waves && std::max(row->wave, row->playingWave) >= *waves) {
+        faults.push_back("wave " + std::to_string(std::max(row->wave, row->playingWave)) + " of a level of " +
+                         std::to_string(*waves) + " waves");
+    }
+    return faults;
+}
+
+void SaveOrReadRunUtil::refuseSnapshot(const std::vector<std::string>& faults) {
+    std::string list;
+    for (const std::string& f : faults) list += (list.empty() ? "" : ", ") + f;
+    const std::optional<RealData> row = RunningTables(*dbUtil).getRunningRealData();
+    const bool knownLevel = row && row->hurdle >= 1 && row->hurdle <= DataModel::kLevelCount;
+    if (knownLevel) model->currentLevel = row->hurdle;
+    FW_LOGW(kTag, "the saved battle is refused, its values are out of range: %s", list.c_str());
+    refusal_ = "it holds values no battle can reach (" + list + ")";
+    dbUtil->clearAllRunning();
+    const bool chinese = model->language == 1;
+    const std::string level = std::to_string(model->currentLevel);
+    const std::string text =
+        chinese ? "保存的战斗无法继续：其中有战斗不可能出现的数值（" + list + "）。" +
+                      (knownLevel ? "第 " + level + " 关将重新开始。" : "请重新选择关卡。")
+                : "The saved battle cannot be continued: it holds values no battle can reach (" + list + "). " +
+                      (knownLevel ? "Level " + level + " starts afresh." : "Choose a level to play.");
+    fw::Application::messageBox(text.c_str(), chinese ? "战斗无法继续" : "Battle not continued");
+}
+
 bool SaveOrReadRunUtil::readRunning() {
     bind();
     // One open for all the reads: one descrambling, one scrambling.
     dbUtil->beginTransaction();
-    // Without a header there is no battle to continue, and the player's
-    // choice of general and soldiers stays as it is.
-    readRealData();
-    model->runNotOutEnemies.reset();
     refusal_.clear();
+    // A snapshot with any value the rules cannot produce is refused as a
+    // whole: nothing of it is restored, the level starts afresh.
+    const std::vector<std::string> faults = snapshotFaults();
+    if (!faults.empty()) {
+        refuseSnapshot(faults);
+        model->runningData = nullptr;
+    } else {
+        // Without a header there is no battle to continue, and the
+        // player's choice of general and soldiers stays as it is.
+        readRealData();
+    }
+    model->runNotOutEnemies.reset();
     if (model->runningData) {
         // The battle was played with this general and these four types: one
         // that is gone cannot be stood in for, so the battle cannot go on.
@@ -340,11 +400,6 @@ void SaveOrReadRunUtil::readRealData() {
     model->runningData = nullptr;
     const std::optional<RealData> row = RunningTables(*dbUtil).getRunningRealData();
     if (!row) return;
-    if (row->hurdle < 1 || row->hurdle > DataModel::kLevelCount) {
-        FW_LOGW(kTag, "snapshot of level %d, not 1..%d; no battle to continue", row->hurdle,
-                DataModel::kLevelCount);
-        return;
-    }
     LevelRunningData* header = LevelRunningData::create();
     header->hurdle = row->hurdle;
     header->wave = row->wave;

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class DataModel;
 class EquipmentBaseAttribute;
@@ -51,16 +52,22 @@ public:
     // Reads the snapshot: the header into runningData, the saved general
     // and soldier types become selectGeneral and selectSoldiers, one record
     // per saved unit goes into the restore lists and the troops into
-    // runNotOutEnemies. Rows whose type no longer exists are skipped; a
-    // level number outside 1..15 discards the header; each with a warn line
-    // (tag "SNAPSHOT"). Without a header (no snapshot) the restore lists
-    // are emptied and the chosen general and soldiers stay. The database is
-    // closed after. True when a snapshot exists (runningData set).
+    // runNotOutEnemies. Rows whose type no longer exists are skipped with
+    // a warn line (tag "SNAPSHOT"). A snapshot holding any value the rules
+    // cannot produce (RunningTables::outOfRange, or a wave beyond the
+    // level's file) is refused as a whole: nothing is restored, the
+    // snapshot is cleared, its level becomes the current level to start
+    // afresh, and the player is told in a message box (in the game's
+    // language) with a warn line. Without a header (no snapshot) the
+    // restore lists are emptied and the chosen general and soldiers stay.
+    // The database is closed after. True when a snapshot exists and is
+    // continued (runningData set).
     //
     // A snapshot whose general or one of whose soldier types no longer
-    // exists cannot go on: it is refused as a whole (no runningData, the
-    // chosen general and soldiers as they were, a warn line), the player is
-    // told in a message box, and refusal() says why.
+    // exists cannot go on either: it is refused as a whole (no runningData,
+    // the chosen general and soldiers as they were, a warn line; the
+    // snapshot is kept), and the player is told in a message box.
+    // refusal() says why for both kinds of refusal.
     bool readRunning();
     // Why the last readRunning() refused the snapshot; "" when it did not.
     [[nodiscard]] const std::string& refusal() const { return refusal_; }
@@ -87,6 +94,8 @@ private:
     void readUnits();
     void readEnemies();
     void readRealData();
+    [[nodiscard]] std::vector<std::string> snapshotFaults();
+    void refuseSnapshot(const std::vector<std::string>& faults);
     static SaveOrReadRunUtil* s_util;
     std::string refusal_;
 };

@@ -4,7 +4,7 @@
 #include "game/records/LevelAttribute.h"
 
 void Gold::change(int delta) {
-    model_->setGold(model_->gold + delta);
+    model_->addGold(delta);
 }
 
 void Gold::regenerate(float dt) {
@@ -16,5 +16,5 @@ void Gold::regenerate(float dt) {
         model_->moneyRegenElapsed -= level->moneyRegenRate;
         ++ticks;
     }
-    if (ticks > 0) change(ticks * level->moneyRegen);
+    if (ticks > 0) model_->addGold(static_cast<long long>(ticks) * level->moneyRegen);
 }

@@ -15,7 +15,7 @@ class Gold {
 public:
     explicit Gold(DataModel& model) : model_(&model) {}
 
-    // gold += delta, announced to the listeners.
+    // gold += delta, saturated at the int range, announced to the listeners.
     void change(int delta);
     // The level's money regeneration over `dt` seconds of battle time:
     // moneyRegen for every full moneyRegenRate seconds, the rest of a tick

@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <ostream>
 
 #include "DialogBattleFixture.h"
 #include "game/battle/dialogs/LevelEndLayer.h"
+#include "game/battle/snapshot/RunningTables.h"
+#include "game/battle/snapshot/SaveOrReadRunUtil.h"
 #include "game/records/LevelAttribute.h"
 #include "platform/audio/RecordingAudioEngine.h"
 #include "platform/base/Log.h"
@@ -161,6 +165,100 @@ TEST_F(LevelEnd, VictoryStoresStarsPassedLevelRewardAndLevelUp) {
         EXPECT_FLOAT_EQ(row->time, model->battleTime);
     }
     EXPECT_TRUE(stored);
+}
+
+// What the end of level 1 leaves in a save: read by a new start on a copy
+// of the file (its journal with it, so that a half transaction is rolled
+// back as after a crash).
+struct SavedEnd {
+    int star = -1, passed = -1, diamond = -1, gains = -1, generalLevel = -1, experience = -1;
+    float time = -1;
+    bool snapshot = false;
+    bool operator==(const SavedEnd&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const SavedEnd& s) {
+    return out << "star " << s.star << ", passed " << s.passed << ", diamond " << s.diamond << ", gains " << s.gains
+               << ", general level " << s.generalLevel << " exp " << s.experience << ", time " << s.time
+               << (s.snapshot ? ", snapshot" : ", no snapshot");
+}
+
+SavedEnd savedEnd(const std::string& folder, int generalId) {
+    SavedEnd s;
+    MyDbUtil db(folder + "/game.db");
+    if (auto g = db.getGloble()) {
+        s.diamond = g->diamond;
+        s.passed = g->passedHurdle;
+    }
+    if (auto rows = db.getEndLevelInfo()) {
+        for (const LevelResultData* r : *rows) {
+            if (r->level != 1) continue;
+            s.star = r->star;
+            s.time = r->time;
+        }
+    }
+    s.gains = db.getAddRecords() ? static_cast<int>(db.getAddRecords()->size()) : 0;
+    if (auto generals = db.getGeneral()) {
+        for (const MyGeneralAttribute* g : *generals) {
+            if (g->id != generalId) continue;
+            s.generalLevel = g->level;
+            s.experience = g->experience;
+        }
+    }
+    s.snapshot = RunningTables(db).getRunningRealData().has_value();
+    db.closeDb();
+    return s;
+}
+
+// The file and its journal as they are now on the disk: what a process
+// killed at this moment leaves.
+void copySave(const std::string& db, const std::string& folder) {
+    namespace fs = std::filesystem;
+    fs::create_directories(folder);
+    fs::copy_file(db, folder + "/game.db");
+    if (fs::exists(db + "-journal")) fs::copy_file(db + "-journal", folder + "/game.db-journal");
+}
+
+// A victory with a level-up, over a kept snapshot: the process stopped
+// after any one of the end's writes (the file copied at that point) leaves
+// on the next start all of its results or none of them.
+TEST_F(LevelEnd, AnEndStoppedBetweenItsWritesLeavesAllOfItsResultsOrNone) {
+    MyGeneralAttribute* chosen = model->selectGeneral.get();
+    chosen->experience = 350;
+    chosen->level = 1;
+    frames(10);
+    ASSERT_TRUE(SaveOrReadRunUtil::getUtil()->saveRunning());
+    const std::string db = model->dbUtil->getPath();
+    swtest::TempDir copies;
+    copySave(db, copies.file("before"));
+    std::vector<std::string> points;
+    MyDbUtil::setWriteHook([&](const std::string& statement) {
+        copySave(db, copies.file(std::to_string(points.size())));
+        points.push_back(statement);
+    });
+    winBattle();
+    MyDbUtil::setWriteHook({});
+    ASSERT_NE(shownResult(), nullptr);
+    copySave(db, copies.file("after"));
+
+    const SavedEnd before = savedEnd(copies.file("before"), chosen->id);
+    const SavedEnd after = savedEnd(copies.file("after"), chosen->id);
+    EXPECT_EQ(before.star, 0);
+    EXPECT_EQ(after.star, 3);
+    EXPECT_EQ(before.passed + 1, after.passed);
+    EXPECT_EQ(before.diamond + 22 + 100, after.diamond);
+    EXPECT_EQ(before.gains + 2, after.gains);
+    EXPECT_EQ(after.generalLevel, 2);
+    EXPECT_GT(after.time, before.time);
+    EXPECT_TRUE(before.snapshot);
+    EXPECT_FALSE(after.snapshot) << "the ended battle leaves nothing to continue";
+    ASSERT_GE(points.size(), 6u) << "the end writes its rows one by one";
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const SavedEnd at = savedEnd(copies.file(std::to_string(i)), chosen->id);
+        EXPECT_TRUE(at == before || at == after) << "stopped after '" << points[i] << "': " << at;
+    }
+    EXPECT_EQ(savedEnd(copies.file(std::to_string(points.size() - 1)), chosen->id), after)
+        << "the last write commits everything";
 }
 
 TEST_F(LevelEnd, NextLevelButtonEntersTheLevelJustOpened) {

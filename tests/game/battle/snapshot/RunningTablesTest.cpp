@@ -36,6 +36,16 @@ MyResourceAttribute* building(int hp, int x, int level, float repair, float shie
     return r;
 }
 
+MySoliderAttribute* soldierAt(int hp, float x, float y, int level) {
+    MySoliderAttribute* s = MySoliderAttribute::create();
+    s->id = 3;
+    s->currentHp = hp;
+    s->x = x;
+    s->y = y;
+    s->level = level;
+    return s;
+}
+
 TroopNode* troop(int position, int genCount, double lastAdd) {
     TroopNode* t = TroopNode::create();
     t->position = position;
@@ -65,12 +75,7 @@ TEST_F(RunningTablesTest, EveryUnitAndTroopComesBackWithItsOwnState) {
         ASSERT_TRUE(RunningTables(db).insertRunningResource(building(90, 9, 3, 0, 6.5f)));
         ASSERT_TRUE(RunningTables(db).insertRunningTroop(troop(1, 4, 0.75)));
         ASSERT_TRUE(RunningTables(db).insertRunningTroop(troop(0, 6, -10.0)));
-        MySoliderAttribute* soldier = MySoliderAttribute::create();
-        soldier->id = 3;
-        soldier->currentHp = 55;
-        soldier->x = 12;
-        soldier->y = 5;
-        soldier->level = 3;
+        MySoliderAttribute* soldier = soldierAt(55, 12, 5, 3);
         soldier->hpIncrease = 2.5f;
         soldier->proLastTime = 1.25f;
         ASSERT_TRUE(RunningTables(db).insertRunningPlacedSolider(soldier));
@@ -165,122 +170,110 @@ TEST_F(RunningTablesTest, EveryUnitAndTroopComesBackWithItsOwnState) {
     EXPECT_TRUE(RunningTables(db).getRunningTroops().empty());
 }
 
-// Each row is written as a damaged or hand-edited file could hold it.
-struct OutOfRange {
-    const char* sql;
-    const char* what;  // expected in the warn line
-};
-
-void PrintTo(const OutOfRange& c, std::ostream* os) {
-    *os << c.what;
+// A snapshot a battle can leave: one row in every table, every value in
+// range.
+void writeValidSnapshot(MyDbUtil& db) {
+    MyGeneralAttribute* general = MyGeneralAttribute::create();
+    general->id = 1;
+    general->currentHp = 640;
+    ASSERT_TRUE(RunningTables(db).insertRunningGeneral(general));
+    ASSERT_TRUE(RunningTables(db).insertRunningResource(building(150, 7, 2, 4.0f, 0)));
+    ASSERT_TRUE(RunningTables(db).insertRunningTroop(troop(0, 4, 0.75)));
+    MySoliderAttribute* soldier = soldierAt(55, 12, 5, 1);
+    soldier->hpLastTime = -0.01f;  // a repair that ended within the last frame
+    ASSERT_TRUE(RunningTables(db).insertRunningPlacedSolider(soldier));
+    EnemyAttribute* enemy = EnemyAttribute::create();
+    enemy->id = 1;
+    enemy->uniquely = 1;
+    enemy->currentHp = 210;
+    enemy->hpRun = 468;
+    enemy->x = 321.5f;
+    enemy->y = -12;
+    enemy->node = 4;
+    ASSERT_TRUE(RunningTables(db).insertRunningEnemy(enemy));
+    RealData real;
+    real.hurdle = 4;
+    real.wave = -1;  // revived in the first wave
+    real.playingWave = 0;
+    real.gold = 333;
+    real.diffculty = 3;
+    real.time = 98.5f;
+    real.timeCounted = 40;
+    real.waveTimer = -7;
+    real.countdownLeft = -1;
+    real.skill1Charge = 100;
+    real.moneyRegenElapsed = 2.5f;
+    ASSERT_TRUE(RunningTables(db).insertRunningRealData(real));
 }
 
-class RunningTablesRangeTest : public RunningTablesTest, public ::testing::WithParamInterface<OutOfRange> {};
-
-TEST_P(RunningTablesRangeTest, IsClampedOrSkippedWithALogLine) {
+// Each value as a damaged or hand-edited file could hold it, on a snapshot
+// otherwise in range: the check names exactly that value.
+TEST_F(RunningTablesTest, AValueOutsideTheRulesIsNamedByTheRangeCheck) {
     {
         MyDbUtil db(path);
-        ASSERT_EQ(db.exeSql(GetParam().sql), 0) << db.getLastError();
+        writeValidSnapshot(db);
     }
-    fw::LogCapture log;
-    MyDbUtil db(path);
-    const fw::Vector<MySoliderAttribute> soldiers = RunningTables(db).getRunningPlacedSolider();
-    const fw::Vector<MyResourceAttribute> buildings = RunningTables(db).getRunningResource();
-    const fw::Vector<EnemyAttribute> enemies = RunningTables(db).getRunningEnemy();
-    const fw::Vector<TroopNode> troops = RunningTables(db).getRunningTroops();
-    const std::optional<RealData> real = RunningTables(db).getRunningRealData();
-    const fw::RefPtr<MyGeneralAttribute> general = RunningTables(db).getRunningGeneral();
-    EXPECT_TRUE(log.has("DB", GetParam().what)) << GetParam().sql;
-
-    for (const MySoliderAttribute* s : soldiers) {
-        EXPECT_GE(s->level, 1);
-        EXPECT_LE(s->level, 3);
-        EXPECT_GE(s->currentHp, 1);
-    }
-    for (const MyResourceAttribute* r : buildings) {
-        EXPECT_GE(r->level, 1);
-        EXPECT_LE(r->level, 3);
-        EXPECT_GE(r->currentHp, 1);
-    }
-    for (const EnemyAttribute* e : enemies) {
-        EXPECT_GE(e->currentHp, 1);
-        EXPECT_GE(e->node, 0);
-    }
-    for (const TroopNode* t : troops) {
-        EXPECT_GE(t->position, 0);
-        EXPECT_GE(t->genCount, 0);
-        EXPECT_LE(t->genCount, t->count);
-    }
-    if (real) {
-        EXPECT_GE(real->wave, -1);
-        EXPECT_GE(real->playingWave, std::max(real->wave, 0));
-        EXPECT_LE(real->playingWave, real->wave + 1);
-        EXPECT_GE(real->diffculty, 1);
-        EXPECT_LE(real->diffculty, 3);
-        EXPECT_GE(real->gold, 0);
-    }
-    if (general) {
-        EXPECT_GE(general->currentHp, 0);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Rows, RunningTablesRangeTest,
-    ::testing::Values(
-        OutOfRange{"insert into tb_running_placedsolider (id, currentHp, level) values (1, 50, 7)",
-                   "unit level 7"},
-        OutOfRange{"insert into tb_running_placedsolider (id, currentHp, level) values (1, 50, 0)",
-                   "unit level 0"},
-        OutOfRange{"insert into tb_running_placedsolider (id, currentHp, level) values (1, -5, 1)",
-                   "-5 hit points"},
-        OutOfRange{"insert into tb_running_resource (id, currentHp, level) values (1, 80, -2)",
-                   "unit level -2"},
-        OutOfRange{"insert into tb_running_resource (id, currentHp, level) values (1, 0, 2)", "0 hit points"},
-        OutOfRange{"insert into tb_running_screenenemy (id, uniquely, currentHp, node) values (1, 1, -40, 2)",
-                   "-40 hit points"},
-        OutOfRange{"insert into tb_running_screenenemy (id, uniquely, currentHp, node) values (1, 1, 40, -3)",
-                   "waypoint index -3"},
-        OutOfRange{
-            "insert into tb_running_notoutenemy (position, id, initCount, genCount) values (-1, 1, 5, 2)",
-            "position -1"},
-        OutOfRange{
-            "insert into tb_running_notoutenemy (position, id, initCount, genCount) values (0, 1, 5, 9)",
-            "genCount 9"},
-        OutOfRange{
-            "insert into tb_running_notoutenemy (position, id, initCount, genCount) values (0, 1, 5, -1)",
-            "genCount -1"},
-        OutOfRange{
-            "insert into tb_running_realdata (hurdle, wave, gold, diffculty, playingWave) values (1, -4, 10, "
-            "2, 0)",
-            "wave index -4"},
-        OutOfRange{
-            "insert into tb_running_realdata (hurdle, wave, gold, diffculty, playingWave) values (1, 1, 10, "
-            "2, 5)",
-            "playing wave 5"},
-        OutOfRange{
-            "insert into tb_running_realdata (hurdle, wave, gold, diffculty, playingWave) values (1, 0, -10, "
-            "2, 0)",
-            "gold -10"},
-        OutOfRange{
-            "insert into tb_running_realdata (hurdle, wave, gold, diffculty, playingWave) values (1, 0, 10, "
-            "9, 0)",
-            "difficulty 9"},
-        OutOfRange{"insert into tb_running_realdata (hurdle, wave, gold, diffculty, playingWave, "
-                   "moneyRegenElapsed) values (1, 0, 10, 2, 0, -2.5)",
-                   "money regeneration time -2.5"},
-        OutOfRange{"insert into tb_running_general (id, currentHp) values (1, -7)",
-                   "general hit points -7"}));
-
-TEST_F(RunningTablesTest, SkippedRowsLeaveTheOthers) {
     {
         MyDbUtil db(path);
-        db.exeSql("insert into tb_running_placedsolider (id, currentHp, level) values (1, -5, 1)");
-        db.exeSql("insert into tb_running_placedsolider (id, currentHp, level) values (2, 30, 2)");
+        EXPECT_EQ(RunningTables(db).outOfRange(), std::vector<std::string>{}) << "a battle's own snapshot";
     }
-    MyDbUtil db(path);
-    const fw::Vector<MySoliderAttribute> soldiers = RunningTables(db).getRunningPlacedSolider();
-    ASSERT_EQ(soldiers.size(), 1u);
-    EXPECT_EQ(soldiers.at(0)->id, 2);
+    struct Case {
+        const char* table;
+        const char* set;  // column = value
+        std::vector<std::string> named;
+    };
+    const Case cases[] = {
+        {"tb_running_realdata", "hurdle = 0", {"hurdle 0"}},
+        {"tb_running_realdata", "hurdle = 16", {"hurdle 16"}},
+        {"tb_running_realdata", "wave = -2", {"wave -2", "playingWave 0"}},
+        {"tb_running_realdata", "playingWave = 1", {"playingWave 1"}},
+        {"tb_running_realdata", "gold = -10", {"gold -10"}},
+        {"tb_running_realdata", "gold = 2147483000", {"gold 2147483000"}},
+        {"tb_running_realdata", "gold = 4294967396", {"gold 4294967396"}},  // 100 in the low 32 bits
+        {"tb_running_realdata", "gold = 'lots'", {"gold 'lots'"}},
+        {"tb_running_realdata", "diffculty = 9", {"diffculty 9"}},
+        {"tb_running_realdata", "time = null", {"time NULL", "timeCounted 40.0"}},  // a NaN is stored as null
+        {"tb_running_realdata", "time = -1", {"time -1.0", "timeCounted 40.0"}},
+        {"tb_running_realdata", "timeCounted = 99", {"timeCounted 99.0"}},
+        {"tb_running_realdata", "addDiamond = 1e9", {"addDiamond 1000000000.0"}},
+        {"tb_running_realdata", "killSoldierNum = -1", {"killSoldierNum -1"}},
+        {"tb_running_realdata", "dramaShown = 2", {"dramaShown 2"}},
+        {"tb_running_realdata", "waveTimer = 9e999", {"waveTimer Inf"}},
+        {"tb_running_realdata", "waveTimer = -8", {"waveTimer -8.0"}},
+        {"tb_running_realdata", "countdownLeft = -5", {"countdownLeft -5.0"}},
+        {"tb_running_realdata", "skill2Charge = 101", {"skill2Charge 101.0"}},
+        {"tb_running_realdata", "moneyRegenElapsed = -2.5", {"moneyRegenElapsed -2.5"}},
+        {"tb_running_realdata", "waveCalled = -1", {"waveCalled -1"}},
+        {"tb_running_general", "currentHp = -7", {"currentHp -7"}},
+        {"tb_running_placedsolider", "currentHp = 0", {"currentHp 0"}},
+        {"tb_running_placedsolider", "currentHp = 4294967297", {"currentHp 4294967297"}},
+        {"tb_running_placedsolider", "level = 7", {"level 7"}},
+        {"tb_running_placedsolider", "x = -1", {"x -1.0"}},
+        {"tb_running_placedsolider", "proLastTime = 1e12", {"proLastTime 1000000000000.0"}},
+        {"tb_running_resource", "level = 0", {"level 0"}},
+        {"tb_running_resource", "genTimer = -1", {"genTimer -1.0"}},
+        {"tb_running_resource", "hpIncrease = -3", {"hpIncrease -3.0"}},
+        {"tb_running_screenenemy", "currentHp = -40", {"currentHp -40"}},
+        {"tb_running_screenenemy", "maxHp = 100", {"maxHp 100"}},  // below its hit points
+        {"tb_running_screenenemy", "node = -3", {"node -3"}},
+        {"tb_running_screenenemy", "smallWayId = 99999", {"smallWayId 99999"}},
+        {"tb_running_notoutenemy", "position = -1", {"position -1"}},
+        {"tb_running_notoutenemy", "genCount = 9", {"genCount 9"}},
+        {"tb_running_notoutenemy", "initCount = 2000000", {"initCount 2000000"}},
+        {"tb_running_notoutenemy", "spawnRate = -1", {"spawnRate -1.0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " " + c.set);
+        swtest::TempDir d;
+        const std::string p = d.file("game.db");
+        {
+            MyDbUtil db(p);
+            writeValidSnapshot(db);
+            ASSERT_EQ(db.exeSql(std::string("update ") + c.table + " set " + c.set), SQLITE_OK) << db.getLastError();
+        }
+        MyDbUtil db(p);
+        EXPECT_EQ(RunningTables(db).outOfRange(), c.named);
+    }
 }
 
 // The snapshot layout before units and troops had rows of their own.

@@ -482,7 +482,7 @@ TEST_F(SnapshotBattle, RowsOfTypesThatNoLongerExistAreSkipped) {
     model->dbUtil->exeSql("update tb_running_realdata set hurdle = 16");
     model->dbUtil->closeDb();
     EXPECT_FALSE(snapshot()->readRunning());
-    EXPECT_TRUE(log.has("SNAPSHOT", "level 16"));
+    EXPECT_TRUE(log.has("SNAPSHOT", "hurdle 16"));
     EXPECT_EQ(model->selectSoldiers.size(), 4u);
 }
 
@@ -526,6 +526,52 @@ TEST_F(SnapshotBattle, AContinueWhoseGeneralOrSoldierTypeIsGoneIsRefusedAndThePl
     EXPECT_TRUE(snapshot()->readRunning());
     EXPECT_EQ(snapshot()->refusal(), "");
     EXPECT_TRUE(fw::Application::messageBoxLog().empty());
+}
+
+// A snapshot holding one value the rules cannot produce is refused as a
+// whole: nothing of it is restored, it is cleared, its level starts
+// afresh, and the player is told which value it was.
+TEST_F(SnapshotBattle, ASnapshotWithAValueOutOfRangeIsRefusedAsAWhole) {
+    ASSERT_TRUE(startBattle(1, 1));
+    place(PointNode::kSoldierFree, model->selectSoldiers.at(0)->id);
+    ASSERT_TRUE(runUntilEnemies(1));
+    ASSERT_TRUE(snapshot()->saveRunning());
+    const int waves = static_cast<int>(model->currentLevelAttr->waveArray->size());
+    struct Case {
+        std::string set;  // on tb_running_realdata
+        std::string named;
+    };
+    const Case cases[] = {
+        {"gold = 2147483000", "gold 2147483000"},
+        {"skill1Charge = -50", "skill1Charge -50.0"},
+        {"wave = " + std::to_string(waves - 1) + ", playingWave = " + std::to_string(waves),
+         "wave " + std::to_string(waves) + " of a level of " + std::to_string(waves) + " waves"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        ASSERT_TRUE(snapshot()->saveRunning());
+        ASSERT_TRUE(snapshot()->readRunning()) << "the battle's own snapshot continues";
+        model->runningData = nullptr;
+        ASSERT_EQ(model->dbUtil->exeSql("update tb_running_realdata set " + c.set), SQLITE_OK);
+        model->dbUtil->closeDb();
+        model->currentLevel = 7;
+        fw::Application::clearMessageBoxLog();
+        fw::LogCapture log;
+
+        EXPECT_FALSE(snapshot()->readRunning());
+        EXPECT_EQ(model->runningData, nullptr);
+        EXPECT_TRUE(model->runSoldiers.empty());
+        EXPECT_TRUE(model->runEnemies.empty());
+        EXPECT_FALSE(model->runNotOutEnemies.has_value());
+        EXPECT_EQ(model->currentLevel, 1) << "the saved level starts afresh";
+        EXPECT_EQ(snapshotRows(), 0) << "refused once, not offered again";
+        const auto& boxes = fw::Application::messageBoxLog();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, "Battle not continued");
+        EXPECT_NE(boxes[0].text.find(c.named), std::string::npos) << boxes[0].text;
+        EXPECT_NE(boxes[0].text.find("Level 1 starts afresh"), std::string::npos) << boxes[0].text;
+        EXPECT_TRUE(log.has("SNAPSHOT", c.named));
+    }
 }
 
 }  // namespace
