@@ -111,6 +111,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height)
 }
 
 SdlRenderer::~SdlRenderer() {
+    if (kept_.texture) SDL_DestroyTexture(kept_.texture);
     token_.reset();  // cached textures now know their renderer is gone
     if (ownsRenderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
@@ -118,6 +119,8 @@ SdlRenderer::~SdlRenderer() {
 
 void SdlRenderer::beginFrame(Color4B clear) {
     clips_.clear();
+    drawsThisFrame_ = 0;
+    clear_ = clear;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_);
@@ -208,6 +211,7 @@ void SdlRenderer::drawTexture(Texture2D* tex, const Rect& srcRect, bool rotated,
                               std::uint8_t alpha) {
     if (!tex || alpha == 0 || dstInNode.size.width <= 0 || dstInNode.size.height <= 0) return;
     if (!clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0)) return;
+    ++drawsThisFrame_;
     SDL_Texture* texture = textureFor(tex);
     if (!texture) return;
     auto* cached = static_cast<CachedTexture*>(tex->backendHandle());
@@ -286,6 +290,7 @@ void SdlRenderer::drawTexture(Texture2D* tex, const Rect& srcRect, bool rotated,
 void SdlRenderer::drawColorRect(const AffineTransform& world, const Rect& rectInNode, Color4B color) {
     if (color.a == 0 || rectInNode.size.width <= 0 || rectInNode.size.height <= 0) return;
     if (!clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0)) return;
+    ++drawsThisFrame_;
     const float H = static_cast<float>(height_);
     if (std::fabs(world.b) < kAxisEpsilon && std::fabs(world.c) < kAxisEpsilon) {
         const Rect r = world.apply(rectInNode);
@@ -345,6 +350,65 @@ void SdlRenderer::applyClip() {
     if (c.w <= 0 || c.h <= 0) return;
     const SDL_Rect r{c.x, c.y, c.w, c.h};
     SDL_RenderSetClipRect(renderer_, &r);
+}
+
+// [SECTION] kept pictures
+
+namespace {
+
+bool sameTransform(const AffineTransform& a, const AffineTransform& b) {
+    return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+}
+
+}  // namespace
+
+bool SdlRenderer::canKeep() const {
+    if (!SDL_RenderTargetSupported(renderer_)) return false;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return sx == 1 && sy == 1 && w == width_ && h == height_;
+}
+
+void SdlRenderer::drawKept(const void* content, std::uint64_t version, const AffineTransform& world,
+                           Painter paint) {
+    // Drawn onto the clear colour alone, the picture is the frame as it would
+    // be; anything under it or a clip would make it differ.
+    if (!keeping_ || drawsThisFrame_ > 0 || !clips_.empty() || !canKeep()) {
+        paint(content, *this);
+        return;
+    }
+    const bool current = kept_.texture && kept_.content == content && kept_.version == version &&
+                         sameTransform(kept_.world, world) && kept_.clear == clear_;
+    if (!current) {
+        if (!kept_.texture) {
+            kept_.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                              width_, height_);
+            if (!kept_.texture) {
+                FW_LOGD("RENDER", "cannot make a %dx%d picture to keep (%s)", width_, height_,
+                        SDL_GetError());
+                keeping_ = false;
+                paint(content, *this);
+                return;
+            }
+            SDL_SetTextureBlendMode(kept_.texture, SDL_BLENDMODE_NONE);
+        }
+        SDL_SetRenderTarget(renderer_, kept_.texture);
+        SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+        SDL_RenderClear(renderer_);
+        paint(content, *this);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        kept_.content = content;
+        kept_.version = version;
+        kept_.world = world;
+        kept_.clear = clear_;
+        ++keptRedraws_;
+    } else {
+        ++keptCopies_;
+    }
+    SDL_RenderCopy(renderer_, kept_.texture, nullptr, nullptr);
+    ++drawsThisFrame_;
 }
 
 }  // namespace fw

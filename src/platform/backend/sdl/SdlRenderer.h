@@ -69,6 +69,19 @@ public:
     void drawColorRect(const AffineTransform& world, const Rect& rectInNode, Color4B color) override;
     void pushClip(const Rect& worldRect) override;
     void popClip() override;
+    // Kept pictures: the content drawn first in a frame (nothing else drawn
+    // yet, no clip; the battle's ground layer) is drawn once onto the
+    // frame's clear colour in a picture of the whole target and copied from
+    // it as long as its version, its transform, the clear colour and the
+    // target's size stay the same. Everything else is painted at once, as
+    // are all kept contents when keeping is switched off (tests compare the
+    // two) or the window scales its logical size.
+    void drawKept(const void* content, std::uint64_t version, const AffineTransform& world,
+                  Painter paint) override;
+    void setKeeping(bool keep) { keeping_ = keep; }
+    // How often a kept picture was drawn anew, and copied as kept (tests).
+    [[nodiscard]] int keptRedraws() const { return keptRedraws_; }
+    [[nodiscard]] int keptCopies() const { return keptCopies_; }
 
 private:
     SdlRenderer() = default;
@@ -93,6 +106,23 @@ private:
     // costs more in page faults than the conversion itself.
     std::vector<std::uint8_t> uploadScratch_;
     std::vector<ClipRect> clips_;
+
+    struct KeptPicture {
+        const void* content = nullptr;
+        std::uint64_t version = 0;
+        AffineTransform world;
+        Color4B clear;
+        SDL_Texture* texture = nullptr;
+    };
+    // Whether a picture for this frame can be kept (render targets, no
+    // scaling between the logical size and the output).
+    [[nodiscard]] bool canKeep() const;
+    KeptPicture kept_;  // one: only the first content of a frame is kept
+    bool keeping_ = true;
+    int keptRedraws_ = 0;
+    int keptCopies_ = 0;
+    int drawsThisFrame_ = 0;
+    Color4B clear_{0, 0, 0, 255};
     // Textures cached by this renderer hold a weak reference to this token,
     // so a texture outliving the renderer does not free into a dead one.
     std::shared_ptr<char> token_ = std::make_shared<char>(0);
