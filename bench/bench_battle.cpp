@@ -368,11 +368,16 @@ void BM_BattleRender(benchmark::State& state) {
     renderer->beginFrame();
     battle.scene()->visit(*renderer);
     renderer->flush();
+    const int redraws = renderer->keptRedraws(), copies = renderer->keptCopies();
     for (auto _ : state) {
         renderer->beginFrame();
         battle.scene()->visit(*renderer);
         renderer->flush();
     }
+    // The map's ground and road come from the renderer's kept picture.
+    const auto drawn = static_cast<double>(state.iterations());
+    state.counters["kept_copies_per_frame"] = (renderer->keptCopies() - copies) / drawn;
+    state.counters["kept_redraws_per_frame"] = (renderer->keptRedraws() - redraws) / drawn;
 }
 BENCHMARK(BM_BattleRender)
     ->Args({800, 480})

@@ -13,6 +13,13 @@ namespace fw {
 
 class Texture2D;
 
+// A version that no kept content had before, in the whole process (see
+// RenderContext::drawKept).
+inline std::uint64_t nextKeptVersion() {
+    static std::uint64_t next = 1;
+    return next++;
+}
+
 class RenderContext {
 public:
     virtual ~RenderContext() = default;

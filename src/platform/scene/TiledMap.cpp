@@ -114,15 +114,8 @@ bool TMXLayer::tileSource(std::uint32_t id, Texture2D*& texture, Rect& rect) con
     return true;
 }
 
-namespace {
-
-// Versions of tile layers' contents, unique in the process.
-std::uint64_t g_nextLayerVersion = 1;
-
-}  // namespace
-
 void TMXLayer::changed() {
-    version_ = g_nextLayerVersion++;
+    version_ = nextKeptVersion();
 }
 
 void TMXLayer::draw(RenderContext& context) {

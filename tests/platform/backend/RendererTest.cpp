@@ -407,10 +407,11 @@ TEST_F(RendererTest, APictureStretchedFarPastTheScreenStillCoversIt) {
 namespace fw {
 namespace {
 
-// The ground layer kept as one picture: every frame must show exactly what
-// drawing it tile by tile shows, and the picture is drawn anew whenever the
-// layer moves, zooms, changes a tile or fades. A sprite over the layer and
-// half-transparent tiles make a stale or blended picture show.
+// The ground layer and a sprite over it kept as one picture: every frame
+// must show exactly what drawing them one by one shows, and the picture is
+// drawn anew whenever either moves, zooms, changes a tile, fades or turns.
+// A sprite drawn over them and half-transparent tiles and veil make a stale
+// or blended picture show.
 TEST_F(RendererTest, AKeptTileLayerShowsWhatItsTilesShowAndFollowsEveryChange) {
     swtest::TempDir dir;
     RgbaImage sheet{30, 10, {}};  // tile 1 red, tile 2 half-transparent green, tile 3 blue
@@ -430,6 +431,9 @@ TEST_F(RendererTest, AKeptTileLayerShowsWhatItsTilesShowAndFollowsEveryChange) {
     TMXLayer* ground = map->layerNamed("ground");
     ASSERT_TRUE(ground);
     root_->addChild(map);
+    // A half-transparent veil over part of the map, kept with it.
+    Sprite* veil = addSprite(solid(20, 16, Color4B{255, 255, 0, 100}), 30, 25);
+    veil->setKeptPicture(true);
     addSprite(solid(12, 12, kWhite), 40, 20, 1);
     auto direct = SdlRenderer::createOffscreen(kW, kH);
     ASSERT_TRUE(direct);
@@ -458,6 +462,9 @@ TEST_F(RendererTest, AKeptTileLayerShowsWhatItsTilesShowAndFollowsEveryChange) {
              map->setColor(Color3B{200, 255, 255});
          },
          true},
+        {"the veil moves", [&] { veil->setPosition(33, 21); }, true},
+        {"the veil fades", [&] { veil->setOpacity(90); }, true},
+        {"the veil turns", [&] { veil->setRotation(30); }, true},
         {"an unchanged frame again", [] {}, false},
     };
     for (const Step& step : steps) {
@@ -473,9 +480,15 @@ TEST_F(RendererTest, AKeptTileLayerShowsWhatItsTilesShowAndFollowsEveryChange) {
         EXPECT_TRUE(image_.pixels == tileByTile.pixels) << step.what << ": the kept picture differs";
     }
 
+    // The veil no longer kept: the map alone is, and drawn anew.
+    veil->setKeptPicture(false);
+    int redraws = renderer_->keptRedraws();
+    render();
+    EXPECT_EQ(renderer_->keptRedraws(), redraws + 1);
     // Something drawn under the layer: the layer is drawn tile by tile.
     root_->addChild(LayerColor::create(Color4B{40, 40, 90, 255}, kW, kH), -1);
-    const int redraws = renderer_->keptRedraws(), copies = renderer_->keptCopies();
+    redraws = renderer_->keptRedraws();
+    const int copies = renderer_->keptCopies();
     render();
     EXPECT_EQ(renderer_->keptRedraws(), redraws);
     EXPECT_EQ(renderer_->keptCopies(), copies);
