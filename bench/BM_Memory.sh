@@ -14,8 +14,9 @@ cpu=${CPU:-1}
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 
-/usr/bin/time -f '%M' -o "$log" taskset -c "$cpu" "$build/bench/bench_bench_battle" \
-  --benchmark_filter='BM_BattleStep/5000$' --benchmark_repetitions=1 >/dev/null
+out=$(/usr/bin/time -f '%M' -o "$log" taskset -c "$cpu" "$build/bench/bench_bench_battle" \
+  --benchmark_filter='BM_BattleStep/5000/')
+grep -q 'BM_BattleStep/5000/.*median' <<<"$out" || { echo "BM_Memory: BM_BattleStep/5000 did not run" >&2; exit 1; }
 battle_kb=$(tail -n 1 "$log")
 CPU=$cpu BUILD=$build bash bench/BM_Campaign.sh 2>&1 | tee "$log" >/dev/null
 campaign_mb=$(sed -n 's/.*peak RSS of a game \([0-9.]*\) MB.*/\1/p' "$log" | tail -n 1)

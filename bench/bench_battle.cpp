@@ -20,7 +20,9 @@
 //   BM_BattleRender/W/H  drawing the 200-enemy battle with its HUD offscreen
 //                      through the SDL software renderer on a W x H device
 //                      window (800 x 480, 1600 x 960, 2400 x 1080); goals
-//                      <= 4, 8 and 12 ms
+//                      <= 4, 8 and 12 ms; kept_copies_per_frame and
+//                      kept_redraws_per_frame tell how the map's ground and
+//                      road came from the renderer's kept picture
 //
 // The map has 9 soldier points; the other 11 soldiers stand on points added
 // beside the lanes (a placement point is just a tile to the game).
