@@ -1,31 +1,44 @@
 // The battle under load, on the generated assets: the largest map (level 3,
-// 39 x 24 tiles), 200 enemies walking its lanes and fighting, 20 soldiers,
+// 39 x 24 tiles), N enemies walking its lanes and fighting, 20 soldiers,
 // 2 money buildings and the general. The player's units are made too tough
 // to die; enemies die as usual, and every frame the bench sends as many new
-// ones from the pool as have left, so 200 are always on the field (the
+// ones from the pool as have left, so N are always on the field (the
 // steady state of a long fight: the newcomers walk, the others queue at the
 // defenders and fight; counters enemies_walking, enemies_fighting). The
-// level's own waves are switched off.
+// level's own waves are switched off. Each size is a battle of its own,
+// built the same way.
 //
-//   BM_BattleStep/200  one 1/60 s Director step; goal: median <= 0.1 ms on
-//                      one core, no allocation per frame (counter
-//                      allocs_per_frame, counted by the replaced operator new;
-//                      pool_growth_per_frame counts the enemies the pool
-//                      still had to make meanwhile)
-//   BM_BattleRender    drawing that battle with its HUD offscreen at 800 x 480
-//                      through the SDL software renderer; goal <= 8 ms
+//   BM_BattleStep/N    one 1/60 s Director step with N = 200, 1000, 5000
+//                      enemies; goals: 200 <= 0.1 ms, 1000 <= 0.2 ms on one
+//                      core, and the cost per enemy (counter us_per_enemy)
+//                      at 5000 at most 1.5 times that at 200; no allocation
+//                      per frame once the pool has settled (counter
+//                      allocs_per_frame, counted by the replaced operator
+//                      new; pool_growth_per_frame counts the enemies the pool
+//                      still had to make meanwhile); peak_rss_mb is the
+//                      process's peak resident set so far
+//   BM_BattleRender/W/H  drawing the 200-enemy battle with its HUD offscreen
+//                      through the SDL software renderer on a W x H device
+//                      window (800 x 480, 1600 x 960, 2400 x 1080); goals
+//                      <= 4, 8 and 12 ms; kept_copies_per_frame and
+//                      kept_redraws_per_frame tell how the map's ground and
+//                      road came from the renderer's kept picture
 //
 // The map has 9 soldier points; the other 11 soldiers stand on points added
 // beside the lanes (a placement point is just a tile to the game).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <string>
 
+#include "GameBenchSupport.h"
 #include "game/app/Util.h"
 #include "game/battle/hud/GameHUDLayer.h"
 #include "game/battle/scene/MainGameLayer.h"
@@ -33,12 +46,15 @@
 #include "game/battle/units/Actor.h"
 #include "game/data/DataModel.h"
 #include "game/data/KeyString.h"
+#include "game/online/CCHttpClient.h"
 #include "game/records/LevelAttribute.h"
 #include "game/records/PathNodes.h"
 #include "game/security/DataSecurity.h"
 #include "platform/app/Director.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Random.h"
+#include "platform/input/KeypadDispatcher.h"
+#include "platform/input/TouchDispatcher.h"
 #include "platform/io/FileUtils.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SpriteFrameCache.h"
@@ -77,7 +93,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kLevel = 3;
-constexpr int kEnemies = 200;
 constexpr int kSoldiers = 20;
 constexpr int kResources = 2;
 constexpr int kTough = 1'000'000'000;
@@ -185,36 +200,62 @@ private:
     int next_ = 0;
 };
 
-// Enemies enter in groups of ten, 0.5 s apart, so that they spread along
+// Enemies enter in twenty groups, 0.5 s apart, so that they spread along
 // the lanes; then the fight settles for 30 s.
-void spawnEnemies(DataModel& model, Util& util, Spawner& spawner) {
-    for (int i = 0; i < kEnemies; ++i) {
+void spawnEnemies(DataModel& model, Util& util, Spawner& spawner, int count) {
+    const int group = std::max(1, count / 20);
+    for (int i = 0; i < count; ++i) {
         spawner.spawn(model, util);
-        if (i % 10 == 9) frames(30);
+        if (i % group == group - 1) frames(30);
     }
     for (int i = 0; i < 30 * 60; ++i) {
-        spawner.topUp(model, util, kEnemies);
+        spawner.topUp(model, util, static_cast<std::size_t>(count));
         frames(1);
     }
 }
 
-// The whole battle, built once for both benchmarks; null with the reason.
+// Nothing of one battle is left for the next: its requests, its input
+// delegates, the game.
+void destroyGame() {
+    CCHttpClient::destroyInstance();
+    fw::TouchDispatcher::getInstance()->removeAllDelegates();
+    fw::KeypadDispatcher::getInstance()->removeAllDelegates();
+    gamebench::endGame();
+}
+
+struct BattleSize {
+    fw::Size window{800, 480};
+    int enemies = 200;
+    bool operator==(const BattleSize&) const = default;
+};
+
+// One battle at a time, built for a window size and a number of enemies;
+// asking for another size ends it and builds that one. error() tells why
+// a battle did not start.
 class Battle {
 public:
-    static Battle& instance() {
-        static Battle battle;
-        return battle;
+    static Battle& get(const BattleSize& size) {
+        static std::unique_ptr<Battle> current;
+        if (!current || !(current->size_ == size)) {
+            if (current) {
+                current.reset();
+                destroyGame();
+            }
+            current.reset(new Battle(size));
+        }
+        return *current;
     }
     const std::string& error() const { return error_; }
     fw::Scene* scene() const { return scene_.get(); }
+    const BattleSize& size() const { return size_; }
     // One frame of the steady state: the field topped up, one step.
     void step() {
-        spawner_.topUp(*DataModel::getModel(), *Util::getUtil(), kEnemies);
+        spawner_.topUp(*DataModel::getModel(), *Util::getUtil(), static_cast<std::size_t>(size_.enemies));
         fw::Director::getInstance()->step(kFrame);
     }
 
 private:
-    Battle() {
+    explicit Battle(const BattleSize& size) : size_(size) {
         const std::string assets = std::string(SW_BINARY_DIR) + "/assets";
         if (!fs::exists(assets + "/config/attributes.xml")) {
             error_ = "generated assets not found under " + assets;
@@ -222,7 +263,7 @@ private:
         }
         fw::Director* director = fw::Director::getInstance();
         director->reset();
-        director->setWinSize(fw::Size{800, 480});
+        director->setWinSize(size.window);
         fw::FileUtils::getInstance().setAssetsRoot(assets);
         fw::FileUtils::getInstance().setWritablePath(dir_.path.string() + "/");
         fw::Clock::useVirtual(1'700'000'000'000);
@@ -251,19 +292,28 @@ private:
         frames(1);
         addSoldierPoints(model, kSoldiers);
         placeUnits(model, util, MainGameLayer::current());
-        spawnEnemies(model, util, spawner_);
-        spawner_.topUp(model, util, kEnemies);
-        if (static_cast<int>(model.enemies.size()) != kEnemies) error_ = "not all enemies are on the field";
+        spawnEnemies(model, util, spawner_, size.enemies);
+        spawner_.topUp(model, util, static_cast<std::size_t>(size.enemies));
+        if (static_cast<int>(model.enemies.size()) != size.enemies)
+            error_ = "not all enemies are on the field";
     }
 
+    BattleSize size_;
     ScratchDir dir_;
     Spawner spawner_;
     fw::RefPtr<fw::Scene> scene_;
     std::string error_;
 };
 
+double peakRssMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
 void BM_BattleStep(benchmark::State& state) {
-    Battle& battle = Battle::instance();
+    const int enemies = static_cast<int>(state.range(0));
+    Battle& battle = Battle::get(BattleSize{fw::Size{800, 480}, enemies});
     if (!battle.error().empty()) {
         state.SkipWithError(battle.error().c_str());
         return;
@@ -280,28 +330,38 @@ void BM_BattleStep(benchmark::State& state) {
     // with its animations and bars: the field's mix drifts towards the
     // types that live longest until the pool holds enough of each.
     state.counters["pool_growth_per_frame"] = static_cast<double>(model->enemyPool.size() - pooled) / stepped;
+    // The time of a frame shared among the enemies (microseconds).
+    state.counters["us_per_enemy"] =
+        benchmark::Counter(static_cast<double>(enemies) * 1e-6,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["enemies"] = static_cast<double>(model->enemies.size());
     state.counters["myActors"] = static_cast<double>(model->myActors.size());
+    state.counters["pooled"] = static_cast<double>(model->enemyPool.size());
     int fighting = 0;
     for (fw::Node* node : model->enemies)
         fighting += static_cast<Actor*>(node)->state == Actor::kStateFighting;
     state.counters["enemies_fighting"] = fighting;
     state.counters["enemies_walking"] = static_cast<double>(model->enemies.size()) - fighting;
+    state.counters["peak_rss_mb"] = peakRssMegabytes();
 }
 BENCHMARK(BM_BattleStep)
-    ->Arg(kEnemies)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Arg(5000)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 #ifdef SW_BENCH_RENDER
 void BM_BattleRender(benchmark::State& state) {
-    Battle& battle = Battle::instance();
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    Battle& battle =
+        Battle::get(BattleSize{fw::Size{static_cast<float>(width), static_cast<float>(height)}, 200});
     if (!battle.error().empty()) {
         state.SkipWithError(battle.error().c_str());
         return;
     }
-    auto renderer = fw::SdlRenderer::createOffscreen(800, 480);
+    auto renderer = fw::SdlRenderer::createOffscreen(width, height);
     if (!renderer) {
         state.SkipWithError("no offscreen renderer");
         return;
@@ -310,13 +370,24 @@ void BM_BattleRender(benchmark::State& state) {
     renderer->beginFrame();
     battle.scene()->visit(*renderer);
     renderer->flush();
+    const int redraws = renderer->keptRedraws(), copies = renderer->keptCopies();
     for (auto _ : state) {
         renderer->beginFrame();
         battle.scene()->visit(*renderer);
         renderer->flush();
     }
+    // The map's ground and road come from the renderer's kept picture.
+    const auto drawn = static_cast<double>(state.iterations());
+    state.counters["kept_copies_per_frame"] = (renderer->keptCopies() - copies) / drawn;
+    state.counters["kept_redraws_per_frame"] = (renderer->keptRedraws() - redraws) / drawn;
 }
-BENCHMARK(BM_BattleRender)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BattleRender)
+    ->Args({800, 480})
+    ->Args({1600, 960})
+    ->Args({2400, 1080})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 #endif
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "GameBenchSupport.h"
 #include "game/app/SceneUtil.h"
 #include "game/app/Util.h"
 #include "game/data/DataModel.h"
@@ -60,15 +61,7 @@ struct Game {
         ready = true;
     }
     ~Game() {
-        fw::Director::getInstance()->reset();
-        fw::AutoreleasePool::drainCurrent();
-        Util::destroyUtil();
-        DataModel::destroyModel();
-        MyDbUtil::destroyMyDbUtil();
-        KeyString::destroyKeyString();
-        fw::AutoreleasePool::drainCurrent();
-        fw::SpriteFrameCache::getInstance()->removeSpriteFrames();
-        fw::TextureCache::getInstance()->reset();
+        gamebench::endGame();
         fw::FileUtils::getInstance().reset();
         fw::Clock::useReal();
         fw::Settings::instance().unset("net.main_host");

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -54,6 +55,16 @@ public:
         auto it = std::find(items_.begin(), items_.end(), object);
         if (it == items_.end()) return false;
         items_.erase(it);
+        object->release();
+        return true;
+    }
+    // Removes the last occurrence, searching from the back: for a vector
+    // that holds each object once the same as eraseObject, and quick for an
+    // object added lately.
+    bool eraseObjectFromBack(T* object) {
+        auto it = std::find(items_.rbegin(), items_.rend(), object);
+        if (it == items_.rend()) return false;
+        items_.erase(std::next(it).base());
         object->release();
         return true;
     }

@@ -96,7 +96,9 @@ void Node::detachChild(Node* child, bool cleanup) {
     }
     if (cleanup) child->cleanup();
     child->parent_ = nullptr;
-    children_.eraseObject(child);
+    // A child is there once; the short-lived ones (projectiles, floating
+    // pictures) are near the back, where a crowded layer adds them.
+    children_.eraseObjectFromBack(child);
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {

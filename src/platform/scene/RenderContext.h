@@ -13,6 +13,13 @@ namespace fw {
 
 class Texture2D;
 
+// A version that no kept content had before, in the whole process (see
+// RenderContext::drawKept).
+inline std::uint64_t nextKeptVersion() {
+    static std::uint64_t next = 1;
+    return next++;
+}
+
 class RenderContext {
 public:
     virtual ~RenderContext() = default;
@@ -29,6 +36,22 @@ public:
     // Fills `rectInNode` (node space, mapped by `world`) with `color`
     // (alpha-blended by color.a).
     virtual void drawColorRect(const AffineTransform& world, const Rect& rectInNode, Color4B color) = 0;
+
+    // What draws a kept picture's content into a context; `content` is the
+    // key given to drawKept.
+    using Painter = void (*)(const void* content, RenderContext& context);
+
+    // Draws what `paint` draws, possibly from a picture kept from an earlier
+    // frame. `content` names what is drawn and `version` must change
+    // whenever anything it draws would look different (its data, colour,
+    // opacity); the transform `world` is compared as well. A context that
+    // keeps nothing (the default) paints at once.
+    virtual void drawKept(const void* content, std::uint64_t version, const AffineTransform& world,
+                          Painter paint) {
+        (void)version;
+        (void)world;
+        paint(content, *this);
+    }
 
     // Restricts drawing to `worldRect` (screen points) intersected with the
     // clip already in force, until the matching popClip().

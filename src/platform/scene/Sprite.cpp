@@ -150,10 +150,48 @@ Rect sourceRectForPart(const Rect& frameRect, bool rotated, const Rect& picture,
 
 void Sprite::draw(RenderContext& context) {
     if (!texture_ || rect_.size.width <= 0 || rect_.size.height <= 0) return;
+    if (!kept_) {
+        drawPicture(context);
+        return;
+    }
+    const Rect picture = pictureRectInNode();
+    KeptDraw now{texture_.get(),
+                 sourceRectForPart(rect_, rectRotated_, picture, picture, flipX_, flipY_),
+                 picture,
+                 rectRotated_,
+                 flipX_,
+                 flipY_,
+                 getDisplayedColor(),
+                 getDisplayedOpacity(),
+                 kept_->version};
+    if (!(now == *kept_)) {
+        now.version = nextKeptVersion();
+        *kept_ = now;
+    }
+    context.drawKept(this, kept_->version, drawTransform(), [](const void* sprite, RenderContext& into) {
+        static_cast<const Sprite*>(sprite)->drawPicture(into);
+    });
+}
+
+void Sprite::drawPicture(RenderContext& context) const {
     Rect picture = pictureRectInNode();
     Rect source = sourceRectForPart(rect_, rectRotated_, picture, picture, flipX_, flipY_);
     context.drawTexture(texture_.get(), source, rectRotated_, drawTransform(), picture, flipX_, flipY_,
                         getDisplayedColor(), getDisplayedOpacity());
+}
+
+void Sprite::setKeptPicture(bool kept) {
+    if (!kept) {
+        kept_.reset();
+    } else if (!kept_) {
+        kept_ = std::make_unique<KeptDraw>();
+        kept_->version = nextKeptVersion();
+    }
+}
+
+bool Sprite::KeptDraw::operator==(const KeptDraw& o) const {
+    return texture == o.texture && source == o.source && picture == o.picture && rotated == o.rotated &&
+           flipX == o.flipX && flipY == o.flipY && color == o.color && alpha == o.alpha;
 }
 
 }  // namespace fw

@@ -10,6 +10,8 @@
 // The sprite retains its texture and the frame it was last given.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/base/RefPtr.h"
@@ -78,11 +80,30 @@ public:
     [[nodiscard]] bool isFlipX() const { return flipX_; }
     [[nodiscard]] bool isFlipY() const { return flipY_; }
 
+    // [SECTION] kept pictures
+    // A sprite that stays as it is for many frames (a map's overlay) may be
+    // drawn as a kept picture (RenderContext::drawKept) with the contents
+    // drawn before it; off by default.
+    void setKeptPicture(bool kept);
+    [[nodiscard]] bool isKeptPicture() const { return kept_ != nullptr; }
+
     void draw(RenderContext& context) override;
     [[nodiscard]] const char* kind() const override { return "Sprite"; }
 
 private:
     void applyRect(const Rect& rect, bool rotated, const Point& offset, const Size& untrimmedSize);
+    // What the last draw of a kept sprite drew, and its version.
+    struct KeptDraw {
+        Texture2D* texture = nullptr;
+        Rect source, picture;
+        bool rotated = false, flipX = false, flipY = false;
+        Color3B color;
+        std::uint8_t alpha = 0;
+        std::uint64_t version = 0;
+        bool operator==(const KeptDraw& o) const;
+    };
+    void drawPicture(RenderContext& context) const;
+    std::unique_ptr<KeptDraw> kept_;
 
     RefPtr<Texture2D> texture_;
     RefPtr<SpriteFrame> frame_;  // last frame given, while it still describes what is shown

@@ -35,6 +35,7 @@ bool TMXLayer::initWithLayer(TmxMapInfo* map, std::size_t layerIndex) {
     gids_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
     textures_.assign(map->getTilesets().size(), nullptr);
     textureTried_.assign(map->getTilesets().size(), false);
+    changed();
     setVisible(layer.visible);
     setOpacity(static_cast<std::uint8_t>(std::lround(std::clamp(layer.opacity, 0.0f, 1.0f) * 255)));
     // TMX offsets count y downwards.
@@ -77,6 +78,7 @@ void TMXLayer::setTileGID(std::uint32_t gid, const Point& tileCoord) {
         return;
     }
     gids_[static_cast<std::size_t>(index)] = gid;
+    changed();
 }
 
 Point TMXLayer::positionAt(const Point& tileCoord) const {
@@ -112,7 +114,24 @@ bool TMXLayer::tileSource(std::uint32_t id, Texture2D*& texture, Rect& rect) con
     return true;
 }
 
+void TMXLayer::changed() {
+    version_ = nextKeptVersion();
+}
+
 void TMXLayer::draw(RenderContext& context) {
+    const Color3B color = getDisplayedColor();
+    const std::uint8_t alpha = getDisplayedOpacity();
+    if (color != drawnColor_ || alpha != drawnAlpha_) {
+        drawnColor_ = color;
+        drawnAlpha_ = alpha;
+        changed();
+    }
+    context.drawKept(this, version_, drawTransform(), [](const void* layer, RenderContext& into) {
+        static_cast<const TMXLayer*>(layer)->drawTiles(into);
+    });
+}
+
+void TMXLayer::drawTiles(RenderContext& context) const {
     float tw = float(map_->getTileWidth());
     float th = float(map_->getTileHeight());
     const AffineTransform& world = drawTransform();

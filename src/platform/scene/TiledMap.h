@@ -48,8 +48,13 @@ public:
     [[nodiscard]] Point positionAt(const Point& tileCoord) const;
 
     // Draws every non-empty tile: one drawTexture per tile, rows from the top.
-    // Tiles flipped diagonally are drawn without that flip.
+    // Tiles flipped diagonally are drawn without that flip. The tiles are
+    // offered to the context as one kept picture (RenderContext::drawKept),
+    // whose version changes with any tile, the colour or the opacity.
     void draw(RenderContext& context) override;
+    // Changes whenever what the layer draws in its own space does; no two
+    // layers ever share one.
+    [[nodiscard]] std::uint64_t contentVersion() const { return version_; }
     [[nodiscard]] const char* kind() const override { return "TMXLayer"; }
 
 private:
@@ -67,6 +72,12 @@ private:
     std::vector<std::uint32_t> gids_;                  // row-major from the top row, flip bits kept
     mutable std::vector<RefPtr<Texture2D>> textures_;  // per tileset, loaded on first draw
     mutable std::vector<bool> textureTried_;
+    std::uint64_t version_ = 0;
+    Color3B drawnColor_;
+    std::uint8_t drawnAlpha_ = 255;
+
+    void drawTiles(RenderContext& context) const;
+    void changed();
 };
 
 class TiledMap : public Node {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "platform/app/Director.h"
 #include "platform/backend/headless/PngWriter.h"
@@ -98,6 +100,21 @@ protected:
 }
 
 constexpr Color4B kBlack{0, 0, 0, 255};
+
+// A map of one tile layer "ground" of columns x rows 10-pixel tiles (`csv`
+// gids) from the sheet tiles.png of `sheetWidth` x 10 pixels in `dir`.
+TiledMap* tileMapOf(const swtest::TempDir& dir, int columns, int rows, int sheetWidth,
+                    const std::string& csv) {
+    const std::string w = std::to_string(columns), h = std::to_string(rows);
+    const std::string xml =
+        "<map version=\"1.0\" orientation=\"orthogonal\" width=\"" + w + "\" height=\"" + h +
+        "\" tilewidth=\"10\" tileheight=\"10\"><tileset firstgid=\"1\" name=\"t\" tilewidth=\"10\" "
+        "tileheight=\"10\"><image source=\"tiles.png\" width=\"" +
+        std::to_string(sheetWidth) + "\" height=\"10\"/></tileset><layer name=\"ground\" width=\"" + w +
+        "\" height=\"" + h + "\"><data encoding=\"csv\">" + csv + "</data></layer></map>";
+    TmxMapInfo* info = TmxMapInfo::createWithXml(xml.data(), xml.size(), dir.path() + "/");
+    return info ? TiledMap::createWithMapInfo(info) : nullptr;
+}
 
 TEST_F(RendererTest, SpriteFillsExactlyItsRectangle) {
     // 20 x 10 centred on (100, 60): covers x 90..109, y 55..64.
@@ -319,15 +336,7 @@ TEST_F(RendererTest, AdjacentTilesMeetWithoutGapsAtFractionalScales) {
     std::string csv;
     for (int i = 0; i < kCells * kCells; ++i)
         csv += std::string(i ? "," : "") + ((i + i / kCells) % 2 ? "2" : "1");
-    const std::string xml =
-        "<map version=\"1.0\" orientation=\"orthogonal\" width=\"8\" height=\"8\" tilewidth=\"10\" "
-        "tileheight=\"10\"><tileset firstgid=\"1\" name=\"t\" tilewidth=\"10\" tileheight=\"10\">"
-        "<image source=\"tiles.png\" width=\"20\" height=\"10\"/></tileset>"
-        "<layer name=\"ground\" width=\"8\" height=\"8\"><data encoding=\"csv\">" +
-        csv + "</data></layer></map>";
-    TmxMapInfo* info = TmxMapInfo::createWithXml(xml.data(), xml.size(), dir.path() + "/");
-    ASSERT_TRUE(info);
-    TiledMap* map = TiledMap::createWithMapInfo(info);
+    TiledMap* map = tileMapOf(dir, kCells, kCells, 20, csv);
     ASSERT_TRUE(map);
     map->setScale(kScale);
     const Point origins[] = {{110.3f, 30.6f}, {20.3f, 30.6f}};  // tile layer, sprites
@@ -390,6 +399,101 @@ TEST_F(RendererTest, APictureStretchedFarPastTheScreenStillCoversIt) {
     render();
     for (auto [x, y] : {std::pair{1, 1}, {kW / 2, kH / 2}, {kW - 2, kH - 2}})
         EXPECT_TRUE(isColor(at(x, y), Color4B{127, 127, 127, 255}, 3)) << x << "," << y;
+}
+
+}  // namespace
+}  // namespace fw
+
+namespace fw {
+namespace {
+
+// The ground layer and a sprite over it kept as one picture: every frame
+// must show exactly what drawing them one by one shows, and the picture is
+// drawn anew whenever either moves, zooms, changes a tile, fades or turns.
+// A sprite drawn over them and half-transparent tiles and veil make a stale
+// or blended picture show.
+TEST_F(RendererTest, AKeptTileLayerShowsWhatItsTilesShowAndFollowsEveryChange) {
+    swtest::TempDir dir;
+    RgbaImage sheet{30, 10, {}};  // tile 1 red, tile 2 half-transparent green, tile 3 blue
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 30; ++x) {
+            const int t = x / 10;
+            sheet.pixels.insert(sheet.pixels.end(),
+                                {std::uint8_t(t == 0 ? 255 : 0), std::uint8_t(t == 1 ? 255 : 0),
+                                 std::uint8_t(t == 2 ? 255 : 0), std::uint8_t(t == 1 ? 128 : 255)});
+        }
+    }
+    ASSERT_TRUE(writePng(dir.file("tiles.png"), sheet));
+    std::string csv;
+    for (int i = 0; i < 6 * 4; ++i) csv += std::string(i ? "," : "") + std::to_string(i % 4);
+    TiledMap* map = tileMapOf(dir, 6, 4, 30, csv);
+    ASSERT_TRUE(map);
+    TMXLayer* ground = map->layerNamed("ground");
+    ASSERT_TRUE(ground);
+    root_->addChild(map);
+    // A half-transparent veil over part of the map, kept with it.
+    Sprite* veil = addSprite(solid(20, 16, Color4B{255, 255, 0, 100}), 30, 25);
+    veil->setKeptPicture(true);
+    addSprite(solid(12, 12, kWhite), 40, 20, 1);
+    auto direct = SdlRenderer::createOffscreen(kW, kH);
+    ASSERT_TRUE(direct);
+    direct->setKeeping(false);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool redrawn;  // the kept picture is drawn anew
+    };
+    const Step steps[] = {
+        {"the first frame", [] {}, true},
+        {"an unchanged frame", [] {}, false},
+        {"a move by a fraction of a pixel", [&] { map->setPosition(10.4f, 7.7f); }, true},
+        {"a zoom", [&] { map->setScale(1.7f); }, true},
+        {"another tile", [&] { ground->setTileGID(3, Point(2, 1)); }, true},
+        {"a fade",
+         [&] {
+             map->setCascadeOpacityEnabled(true);
+             map->setOpacity(200);
+         },
+         true},
+        {"a tint",
+         [&] {
+             map->setCascadeColorEnabled(true);
+             map->setColor(Color3B{200, 255, 255});
+         },
+         true},
+        {"the veil moves", [&] { veil->setPosition(33, 21); }, true},
+        {"the veil fades", [&] { veil->setOpacity(90); }, true},
+        {"the veil turns", [&] { veil->setRotation(30); }, true},
+        {"an unchanged frame again", [] {}, false},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        const int redraws = renderer_->keptRedraws(), copies = renderer_->keptCopies();
+        render();
+        EXPECT_EQ(renderer_->keptRedraws() - redraws, step.redrawn ? 1 : 0) << step.what;
+        EXPECT_EQ(renderer_->keptCopies() - copies, step.redrawn ? 0 : 1) << step.what;
+        direct->beginFrame(Color4B{0, 0, 0, 255});
+        root_->visit(*direct);
+        RgbaImage tileByTile;
+        ASSERT_TRUE(direct->readPixels(tileByTile));
+        EXPECT_TRUE(image_.pixels == tileByTile.pixels) << step.what << ": the kept picture differs";
+    }
+
+    // The veil no longer kept: the map alone is, and drawn anew.
+    veil->setKeptPicture(false);
+    int redraws = renderer_->keptRedraws();
+    render();
+    EXPECT_EQ(renderer_->keptRedraws(), redraws + 1);
+    // Something drawn under the layer: the layer is drawn tile by tile.
+    root_->addChild(LayerColor::create(Color4B{40, 40, 90, 255}, kW, kH), -1);
+    redraws = renderer_->keptRedraws();
+    const int copies = renderer_->keptCopies();
+    render();
+    EXPECT_EQ(renderer_->keptRedraws(), redraws);
+    EXPECT_EQ(renderer_->keptCopies(), copies);
+    EXPECT_TRUE(isColor(at(1, 1), Color4B{40, 40, 90, 255}));
+    TextureCache::getInstance()->reset();
 }
 
 }  // namespace

@@ -136,7 +136,10 @@ void MapReader::addKeyPointOther(const fw::TmxObjectGroup& group, fw::Node* laye
         fw::Sprite* sprite = nullptr;
         int z = Placement::kZPointImage;
         if (road) {
+            // The road covers the whole map and stays as it is: kept with the
+            // ground under it when the renderer can.
             sprite = fw::Sprite::createWithSpriteFrameName(group.name + ".png");
+            if (sprite) sprite->setKeptPicture(true);
         } else {
             const std::string file = "map/" + group.name + ".png";
             sprite = fw::Sprite::create(file);

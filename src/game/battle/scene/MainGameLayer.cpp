@@ -92,6 +92,7 @@ void MainGameLayer::onExit() {
     model->enemies.clear();
     model->myActors.clear();
     model->enemyPool.clear();
+    Actor::forgetSharedSheets();
     floatingPictures.clear();
     model->recycleGameResource();
     if (model->gameLayer == this) model->gameLayer = nullptr;

@@ -10,6 +10,7 @@
 #include "game/battle/units/Actor.h"
 
 #include <cmath>
+#include <vector>
 
 #include "game/app/Util.h"
 #include "game/battle/units/FloatingPictures.h"
@@ -54,6 +55,34 @@ fw::Vector<fw::SpriteFrame> rowFrames(fw::Texture2D* texture, int row, int colum
     return frames;
 }
 
+// One row of a unit sheet as an animation, made once for every unit cut
+// from the same sheet with the same pace: a crowded field holds thousands
+// of units of a few types, and their frames are alike. Kept until the
+// battle's map layer ends (Actor::forgetSharedSheets).
+struct SheetRow {
+    fw::RefPtr<fw::Texture2D> texture;  // held, so its address names it
+    int row = 0, columns = 0, rows = 0;
+    float delay = 0;
+    fw::RefPtr<fw::Animation> animation;
+};
+
+std::vector<SheetRow>& sharedSheetRows() {
+    static std::vector<SheetRow> rows;
+    return rows;
+}
+
+fw::Animation* sheetRowAnimation(fw::Texture2D* texture, int row, int columns, int rows, float delay) {
+    for (const SheetRow& known : sharedSheetRows()) {
+        if (known.texture.get() == texture && known.row == row && known.columns == columns &&
+            known.rows == rows && known.delay == delay)
+            return known.animation.get();
+    }
+    fw::Animation* animation =
+        fw::Animation::createWithSpriteFrames(rowFrames(texture, row, columns, rows), delay);
+    sharedSheetRows().push_back(SheetRow{texture, row, columns, rows, delay, animation});
+    return animation;
+}
+
 float angleDegrees(const fw::Point& from, const fw::Point& to) {
     return std::atan2(to.y - from.y, to.x - from.x) * 180.0f / kPi;
 }
@@ -96,16 +125,15 @@ bool Actor::initBase() {
     const int* rowSlot = type == kTypeSoldier ? kSoldierRowSlot : kOtherRowSlot;
     if (fw::Texture2D* walk = attribute->walkTexture.get(); walk && type != kTypeResource) {
         for (int row = 0; row < kSheetRows; ++row) {
-            walkAnimations[rowSlot[row]] = fw::Animation::createWithSpriteFrames(
-                rowFrames(walk, row, kSheetColumns, kSheetRows), attribute->runTime);
+            walkAnimations[rowSlot[row]] =
+                sheetRowAnimation(walk, row, kSheetColumns, kSheetRows, attribute->runTime);
         }
     }
     if (fw::Texture2D* attack = attribute->attackTexture.get()) handleAnimateOrFrame(attack);
     if (fw::Texture2D* effect = attribute->effectTexture.get()) {
         // A money building's single sheet is its looping work animation.
         const float delay = type == kTypeResource ? attribute->runTime : attribute->attrackEffectTime;
-        effectAnimation = fw::Animation::createWithSpriteFrames(rowFrames(effect, 0, kSheetColumns, 1),
-                                                                delay > 0 ? delay : 0.25f);
+        effectAnimation = sheetRowAnimation(effect, 0, kSheetColumns, 1, delay > 0 ? delay : 0.25f);
     }
     if (fw::SpriteFrame* stand = attribute->standFrame.get()) setDisplayFrame(stand);
     return true;
@@ -115,11 +143,15 @@ void Actor::handleAnimateOrFrame(fw::Texture2D* texture) {
     if (!texture) return;
     const int* rowSlot = type == kTypeSoldier ? kSoldierRowSlot : kOtherRowSlot;
     for (int row = 0; row < kSheetRows; ++row) {
-        fw::Vector<fw::SpriteFrame> frames = rowFrames(texture, row, kSheetColumns, kSheetRows);
-        standFrames[rowSlot[row]] = frames.front();
-        attackAnimations[rowSlot[row]] =
-            fw::Animation::createWithSpriteFrames(frames, attribute->attrackTime);
+        fw::Animation* attack =
+            sheetRowAnimation(texture, row, kSheetColumns, kSheetRows, attribute->attrackTime);
+        standFrames[rowSlot[row]] = attack->getFrames().front();
+        attackAnimations[rowSlot[row]] = attack;
     }
+}
+
+void Actor::forgetSharedSheets() {
+    sharedSheetRows().clear();
 }
 
 bool Actor::makeAnimation(const std::string& path, fw::RefPtr<fw::SpriteFrame>& firstFrameOut,
@@ -195,13 +227,22 @@ Actor* Actor::getClosestTarget() const {
     if (!list) return nullptr;
     Actor* best = nullptr;
     float bestDistance = static_cast<float>(attackRange);
+    // A unit surely farther than the best so far is passed over on its
+    // squared distance, without a root and without reading its state (a
+    // crowded list is thousands of units); the margin covers the rounding
+    // of both sides, so the choice is the one the exact distances make.
+    constexpr float kMargin = 1.0f + 1e-4f;
+    float farSquared = bestDistance * bestDistance * kMargin;
+    const fw::Point here = getPosition();
     for (fw::Node* node : *list) {
+        if ((node->getPosition() - here).lengthSquared() > farSquared) continue;
         auto* other = static_cast<Actor*>(node);
         if (other->state == kStateDead || other->removalMarked) continue;
         const float distance = actorDistance(this, other);
         if (distance < bestDistance) {
             best = other;
             bestDistance = distance;
+            farSquared = bestDistance * bestDistance * kMargin;
         }
     }
     return best;

@@ -77,6 +77,9 @@ public:
     // The attack animations and stand frames (one per slot) from a 4 x 4
     // attack sheet.
     void handleAnimateOrFrame(fw::Texture2D* texture);
+    // The animations cut from unit sheets are shared by every unit of the
+    // same sheet and pace; this drops the shared ones (units keep theirs).
+    static void forgetSharedSheets();
     // A one-row animation of `frames` equal frames of the image `path`;
     // `firstFrameOut` gets its first frame. False when the image cannot be
     // loaded (both outputs left alone).

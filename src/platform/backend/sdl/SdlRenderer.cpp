@@ -111,6 +111,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height)
 }
 
 SdlRenderer::~SdlRenderer() {
+    if (keptTexture_) SDL_DestroyTexture(keptTexture_);
     token_.reset();  // cached textures now know their renderer is gone
     if (ownsRenderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
@@ -118,16 +119,22 @@ SdlRenderer::~SdlRenderer() {
 
 void SdlRenderer::beginFrame(Color4B clear) {
     clips_.clear();
+    waiting_.clear();
+    keptStart_ = true;
+    clear_ = clear;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_);
 }
 
 void SdlRenderer::flush() {
+    settleKept();
     SDL_RenderFlush(renderer_);
 }
 
 bool SdlRenderer::readPixels(RgbaImage& out) const {
+    // Reading ends the frame's kept start, as presenting does.
+    const_cast<SdlRenderer*>(this)->settleKept();
     if (surface_) {
         // Drawing commands are queued; run them before reading the surface.
         SDL_RenderFlush(renderer_);
@@ -206,6 +213,7 @@ void SdlRenderer::copyClipped(SDL_Texture* texture, const SDL_Rect& src, const S
 void SdlRenderer::drawTexture(Texture2D* tex, const Rect& srcRect, bool rotated, const AffineTransform& world,
                               const Rect& dstInNode, bool flipX, bool flipY, Color3B color,
                               std::uint8_t alpha) {
+    settleKept();
     if (!tex || alpha == 0 || dstInNode.size.width <= 0 || dstInNode.size.height <= 0) return;
     if (!clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0)) return;
     SDL_Texture* texture = textureFor(tex);
@@ -284,6 +292,7 @@ void SdlRenderer::drawTexture(Texture2D* tex, const Rect& srcRect, bool rotated,
 }
 
 void SdlRenderer::drawColorRect(const AffineTransform& world, const Rect& rectInNode, Color4B color) {
+    settleKept();
     if (color.a == 0 || rectInNode.size.width <= 0 || rectInNode.size.height <= 0) return;
     if (!clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0)) return;
     const float H = static_cast<float>(height_);
@@ -309,6 +318,7 @@ void SdlRenderer::drawColorRect(const AffineTransform& world, const Rect& rectIn
 }
 
 void SdlRenderer::pushClip(const Rect& worldRect) {
+    settleKept();
     // Whole pixels that the rectangle covers, in SDL coordinates.
     const int x0 = static_cast<int>(std::floor(worldRect.getMinX()));
     const int x1 = static_cast<int>(std::ceil(worldRect.getMaxX()));
@@ -345,6 +355,84 @@ void SdlRenderer::applyClip() {
     if (c.w <= 0 || c.h <= 0) return;
     const SDL_Rect r{c.x, c.y, c.w, c.h};
     SDL_RenderSetClipRect(renderer_, &r);
+}
+
+// [SECTION] kept pictures
+
+namespace {
+
+bool sameTransform(const AffineTransform& a, const AffineTransform& b) {
+    return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+}
+
+}  // namespace
+
+bool SdlRenderer::canKeep() const {
+    if (!SDL_RenderTargetSupported(renderer_)) return false;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return sx == 1 && sy == 1 && w == width_ && h == height_;
+}
+
+bool SdlRenderer::KeptPart::sameAs(const KeptPart& o) const {
+    return content == o.content && version == o.version && sameTransform(world, o.world);
+}
+
+void SdlRenderer::drawKept(const void* content, std::uint64_t version, const AffineTransform& world,
+                           Painter paint) {
+    // Drawn onto the clear colour alone, the picture is the frame as it would
+    // be; anything under a part or a clip would make it differ.
+    if (paintingKept_ || !keptStart_ || !keeping_ || !clips_.empty() || !canKeep()) {
+        settleKept();
+        paint(content, *this);
+        return;
+    }
+    waiting_.push_back(KeptPart{content, version, world, paint});
+}
+
+void SdlRenderer::finishFrame() {
+    settleKept();
+}
+
+void SdlRenderer::settleKept() {
+    if (paintingKept_ || !keptStart_) return;
+    keptStart_ = false;
+    if (waiting_.empty()) return;
+    bool current = keptTexture_ && keptClear_ == clear_ && keptParts_.size() == waiting_.size();
+    for (std::size_t i = 0; current && i < waiting_.size(); ++i) current = waiting_[i].sameAs(keptParts_[i]);
+    if (!current && !keptTexture_) {
+        keptTexture_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
+        if (keptTexture_) {
+            SDL_SetTextureBlendMode(keptTexture_, SDL_BLENDMODE_NONE);
+        } else {
+            FW_LOGD("RENDER", "cannot make a %dx%d picture to keep (%s)", width_, height_, SDL_GetError());
+            keeping_ = false;
+            paintingKept_ = true;
+            for (const KeptPart& part : waiting_) part.paint(part.content, *this);
+            paintingKept_ = false;
+            waiting_.clear();
+            return;
+        }
+    }
+    if (!current) {
+        SDL_SetRenderTarget(renderer_, keptTexture_);
+        SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+        SDL_RenderClear(renderer_);
+        paintingKept_ = true;
+        for (const KeptPart& part : waiting_) part.paint(part.content, *this);
+        paintingKept_ = false;
+        SDL_SetRenderTarget(renderer_, nullptr);
+        keptParts_ = waiting_;
+        keptClear_ = clear_;
+        ++keptRedraws_;
+    } else {
+        ++keptCopies_;
+    }
+    waiting_.clear();
+    SDL_RenderCopy(renderer_, keptTexture_, nullptr, nullptr);
 }
 
 }  // namespace fw

@@ -69,6 +69,25 @@ public:
     void drawColorRect(const AffineTransform& world, const Rect& rectInNode, Color4B color) override;
     void pushClip(const Rect& worldRect) override;
     void popClip() override;
+    // Kept pictures: the contents offered as kept at the start of a frame
+    // (before anything else is drawn, no clip; the battle's ground layer and
+    // the road over it) are drawn together onto the frame's clear colour in
+    // one picture of the whole target, and copied from it as long as the
+    // same contents come in the same order with the same versions and
+    // transforms onto the same clear colour. They are drawn when the next
+    // other drawing, a clip, flush(), readPixels() or finishFrame() comes.
+    // Kept contents after other drawing are painted at once, as are all
+    // when keeping is switched off (tests compare the two) or the window
+    // scales its logical size.
+    void drawKept(const void* content, std::uint64_t version, const AffineTransform& world,
+                  Painter paint) override;
+    // Draws the kept contents still waiting; a window calls it before it
+    // presents.
+    void finishFrame();
+    void setKeeping(bool keep) { keeping_ = keep; }
+    // How often the kept picture was drawn anew, and copied as kept (tests).
+    [[nodiscard]] int keptRedraws() const { return keptRedraws_; }
+    [[nodiscard]] int keptCopies() const { return keptCopies_; }
 
 private:
     SdlRenderer() = default;
@@ -93,6 +112,30 @@ private:
     // costs more in page faults than the conversion itself.
     std::vector<std::uint8_t> uploadScratch_;
     std::vector<ClipRect> clips_;
+
+    struct KeptPart {
+        const void* content = nullptr;
+        std::uint64_t version = 0;
+        AffineTransform world;
+        Painter paint = nullptr;  // this frame's only
+        [[nodiscard]] bool sameAs(const KeptPart& o) const;
+    };
+    // Whether a picture for this frame can be kept (render targets, no
+    // scaling between the logical size and the output).
+    [[nodiscard]] bool canKeep() const;
+    // Draws the waiting kept parts (from the kept picture when it shows
+    // them) and ends the frame's kept start.
+    void settleKept();
+    std::vector<KeptPart> waiting_;    // offered this frame, not drawn yet
+    std::vector<KeptPart> keptParts_;  // what keptTexture_ shows
+    SDL_Texture* keptTexture_ = nullptr;
+    Color4B keptClear_;
+    bool keeping_ = true;
+    bool keptStart_ = true;  // nothing but kept parts offered so far this frame
+    bool paintingKept_ = false;
+    int keptRedraws_ = 0;
+    int keptCopies_ = 0;
+    Color4B clear_{0, 0, 0, 255};
     // Textures cached by this renderer hold a weak reference to this token,
     // so a texture outliving the renderer does not free into a dead one.
     std::shared_ptr<char> token_ = std::make_shared<char>(0);

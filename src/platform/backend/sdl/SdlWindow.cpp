@@ -384,6 +384,7 @@ void SdlWindow::drawFrame() {
 
 void SdlWindow::present() {
     drawFrame();
+    renderer_->finishFrame();
     SDL_RenderPresent(sdlRenderer_);
 }
 
