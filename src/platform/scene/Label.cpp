@@ -52,6 +52,7 @@ void LabelTTF::relayout() {
     (void)layout_.layout(text_, style_);
     setContentSize(layout_.boxSize());
     rasterStale_ = true;
+    SceneChanges::note();
 }
 
 void LabelTTF::setString(const std::string& text) {

@@ -84,6 +84,7 @@ bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
 
 void Sprite::setDisplayFrame(SpriteFrame* frame) {
     if (!frame) return;
+    if (frame->getTexture() != texture_.get()) SceneChanges::note();
     texture_ = frame->getTexture();
     applyRect(frame->getRect(), frame->isRotated(), frame->getOffset(), frame->getOriginalSize());
     frame_ = frame;
@@ -103,6 +104,7 @@ SpriteFrame* Sprite::displayFrame() {
 // [SECTION] texture and rect
 
 void Sprite::setTexture(Texture2D* texture) {
+    if (texture != texture_.get()) SceneChanges::note();
     texture_ = texture;
     frame_ = nullptr;
 }
@@ -116,6 +118,7 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
 }
 
 void Sprite::applyRect(const Rect& rect, bool rotated, const Point& offset, const Size& untrimmedSize) {
+    if (!(rect == rect_) || rotated != rectRotated_ || !(offset == offset_)) SceneChanges::note();
     rect_ = rect;
     rectRotated_ = rotated;
     offset_ = offset;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/app/Application.h"
@@ -90,7 +91,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config) {
         return nullptr;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    SDL_Renderer* sdlRenderer = SDL_CreateRenderer(window, -1, 0);
+    SDL_Renderer* sdlRenderer = SDL_CreateRenderer(window, -1, config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    if (!sdlRenderer && config.vsync) sdlRenderer = SDL_CreateRenderer(window, -1, 0);
     if (!sdlRenderer) sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!sdlRenderer) {
         FW_LOGD("WINDOW", "cannot make a renderer for the window (%s)", SDL_GetError());
@@ -161,6 +163,11 @@ void SdlWindow::pollEvents() {
     while (SDL_PollEvent(&event)) handleEvent(event);
 }
 
+void SdlWindow::waitForInput(double seconds) {
+    // The event stays queued for pollEvents.
+    if (seconds > 0) (void)SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(seconds * 1000)));
+}
+
 void SdlWindow::handleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_MOUSEWHEEL:
@@ -211,6 +218,19 @@ void SdlWindow::handleWindowEvent(int windowEvent) {
             break;
         case SDL_WINDOWEVENT_CLOSE:
             close();
+            break;
+        default:
+            break;
+    }
+    // The picture on the screen no longer holds: the next frame draws it
+    // anew even when nothing in the scene changed.
+    switch (windowEvent) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+            Director::getInstance()->setNeedsDraw();
             break;
         default:
             break;

@@ -62,6 +62,8 @@ public:
         int pixelWidth = 0;
         int pixelHeight = 0;
         bool fullscreen = false;
+        // Presents wait for the display's refresh where the renderer can.
+        bool vsync = true;
     };
 
     // Opens the window (SDL video) and its renderer. Null with one "WINDOW"
@@ -74,6 +76,7 @@ public:
     void pollEvents() override;
     [[nodiscard]] bool quitRequested() const override { return quit_; }
     void present() override;
+    void waitForInput(double seconds) override;
     [[nodiscard]] bool saveScreenshot(const std::string& path) override;
     [[nodiscard]] bool isRealTime() const override { return true; }
     [[nodiscard]] float outputScale() const override;
