@@ -7,7 +7,8 @@
 # reports the intervals from one present to the next within the battle scene
 # (the first frame after the switch to it, which loads and decodes the
 # battle's pictures, is the switch's and not counted): the count, the
-# median, the 99th percentile, the longest and how many exceeded 33 ms. Each
+# median, the 99th percentile, the longest and how many exceeded 33 ms (and
+# of those, how many were the frame's own work rather than a wait). Each
 # of RUNS runs has the game and the player pinned to core CPU (the virtual
 # display runs where the system puts it); the medians over the runs close
 # the report.
@@ -18,20 +19,25 @@ source bench/window_bench.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# A frame log -> "frames median p99 longest over33" in milliseconds, over the
-# intervals of the longest stretch between two scene switches (the battle).
+# A frame log -> "intervals median p99 longest over33 worked33" in
+# milliseconds, over the intervals of the longest stretch between two scene
+# switches (the battle); worked33 counts the intervals over 33 ms whose frame
+# itself (step, drawing, present) took over 33 ms, the rest waited (for the
+# player's next command, for the core).
 summarise() {
   awk '
-    { t[NR] = $1; s[NR] = $3; n[$3]++ }
+    { t[NR] = $1; s[NR] = $3; w[NR] = $4 + $5; n[$3]++ }
     END {
       best = -1
       for (k in n) if (n[k] > best) { best = n[k]; sw = k }
-      for (i = 2; i <= NR; i++) if (s[i] == sw && s[i - 1] == sw) printf "%.3f\n", (t[i] - t[i - 1]) * 1000
+      for (i = 2; i <= NR; i++)
+        if (s[i] == sw && s[i - 1] == sw) printf "%.3f %.3f\n", (t[i] - t[i - 1]) * 1000, w[i]
     }' "$1" | sort -g | awk '
-    { d[NR] = $1; if ($1 > 33) over++ }
+    { d[NR] = $1; if ($1 > 33) { over++; if ($2 > 33) worked++ } }
     END {
-      if (NR == 0) { print "0 0 0 0 0"; exit }
-      printf "%d %.2f %.2f %.2f %d\n", NR, d[int(0.5 * (NR - 1)) + 1], d[int(0.99 * (NR - 1)) + 1], d[NR], over
+      if (NR == 0) { print "0 0 0 0 0 0"; exit }
+      printf "%d %.2f %.2f %.2f %d %d\n", NR, d[int(0.5 * (NR - 1)) + 1], d[int(0.99 * (NR - 1)) + 1], d[NR],
+        over, worked
     }'
 }
 
@@ -44,10 +50,11 @@ for i in $(seq "$runs"); do
     --report "$work/report-$i.tsv" 2>"$work/autoplay-$i.log" || { cat "$work/autoplay-$i.log" >&2; exit 1; }
   row=$(summarise "$log")
   rows+=("$row")
-  read -r count med p99 top over <<<"$row"
+  read -r count med p99 top over worked <<<"$row"
   echo "run $i: $count intervals, median $med ms, p99 $p99 ms, longest $top ms, $over over 33 ms" \
+       "($worked of them with over 33 ms of the frame's own work)" \
        "($(grep -o '[0-9]* s of battle' "$work/autoplay-$i.log" | head -1))"
 done
 col() { printf '%s\n' "${rows[@]}" | awk -v c="$1" '{ print $c }' | median; }
-echo "median of the runs: $(col 1) intervals, median $(col 2) ms, p99 $(col 3) ms, longest $(col 4) ms, $(col 5) over 33 ms"
+echo "median of the runs: $(col 1) intervals, median $(col 2) ms, p99 $(col 3) ms, longest $(col 4) ms, $(col 5) over 33 ms ($(col 6) with over 33 ms of work)"
 echo "BM_FrameTimes: load average after $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -74,12 +74,14 @@ void Driver::stepFrame() {
         lastFrameTime_ = start;
     }
     if (director->isAnimating()) {
+        const double stepStart = frameLog_ ? fw::Clock::monotonicSeconds() : 0;
         director->step(static_cast<float>(dt));
         // A still screen is neither drawn nor presented again.
         if (realTime && !director->isEnded() && director->needsDraw()) {
+            const double drawStart = frameLog_ ? fw::Clock::monotonicSeconds() : 0;
             backend_.present();
             director->didPresent();
-            if (frameLog_) logPresent();
+            if (frameLog_) logPresent(drawStart - stepStart, fw::Clock::monotonicSeconds() - drawStart);
             stillFrames_ = 0;
         } else {
             ++stillFrames_;
@@ -95,9 +97,10 @@ bool Driver::setFrameLog(const std::string& path) {
     return frameLog_ != nullptr;
 }
 
-void Driver::logPresent() {
-    std::fprintf(frameLog_.get(), "%.6f %lld %llu\n", fw::Clock::monotonicSeconds(), frameIndex_,
-                 static_cast<unsigned long long>(fw::Director::getInstance()->getSceneSwitches()));
+void Driver::logPresent(double stepSeconds, double drawSeconds) {
+    std::fprintf(frameLog_.get(), "%.6f %lld %llu %.3f %.3f\n", fw::Clock::monotonicSeconds(), frameIndex_,
+                 static_cast<unsigned long long>(fw::Director::getInstance()->getSceneSwitches()),
+                 stepSeconds * 1000, drawSeconds * 1000);
 }
 
 void Driver::runFrames(int count) {

@@ -12,10 +12,12 @@
 // screenshots always draw.
 //
 // Frame-time log (setFrameLog, the "frame_log" setting): one line per frame
-// presented in the window, "SECONDS FRAME SWITCHES": the monotonic time just
-// after the present (seconds, microsecond digits), the driver's frame number
-// and the Director's count of scene switches so far, so that a reader can
-// tell the frames of a switch from the others.
+// presented in the window, "SECONDS FRAME SWITCHES STEP DRAW": the monotonic
+// time just after the present (seconds, microsecond digits), the driver's
+// frame number, the Director's count of scene switches so far (so that a
+// reader can tell the frames of a switch from the others), and the
+// milliseconds this frame's step and its drawing with the present took (so
+// that a long interval shows whether the game worked or waited).
 //
 // Input commands inject touches through the TouchDispatcher as touch id 0 at
 // design coordinates mapped to the window (DesignMapping). `tap`, `tapframe`,
@@ -137,7 +139,7 @@ private:
     std::function<void(const std::string&)> battleObserver_;
 
     void stepFrame();
-    void logPresent();
+    void logPresent(double stepSeconds, double drawSeconds);
 
     struct FrameLogCloser {
         void operator()(std::FILE* file) const { std::fclose(file); }

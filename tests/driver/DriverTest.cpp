@@ -322,10 +322,12 @@ TEST_F(DriverTest, AWindowPresentsOnlyTheFramesWhereSomethingVisibleChangedAndLo
     }
     std::ifstream log(dir.file("frames.log"));
     std::vector<long long> frames, switches;
-    double seconds = 0, last = 0;
+    double seconds = 0, last = 0, stepMs = 0, drawMs = 0;
     long long frame = 0, switched = 0;
-    while (log >> seconds >> frame >> switched) {
+    while (log >> seconds >> frame >> switched >> stepMs >> drawMs) {
         EXPECT_GE(seconds, last);
+        EXPECT_GE(stepMs, 0);
+        EXPECT_GE(drawMs, 0);
         last = seconds;
         frames.push_back(frame);
         switches.push_back(switched);
