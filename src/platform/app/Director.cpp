@@ -127,6 +127,19 @@ void Director::drawScene(RenderContext& ctx) {
 
 bool Director::needsDraw() const { return drawForced_ || SceneChanges::serial() != shownChanges_; }
 
+bool Director::changedArea(Rect& area) const {
+    if (drawForced_ || SceneChanges::anywhere() || SceneChanges::boxCount() == 0) return false;
+    for (std::size_t i = 0; i < SceneChanges::boxCount(); ++i) {
+        const Node* node = SceneChanges::box(i);
+        // Only a node on the stage is where it is drawn.
+        if (!node->isRunning()) return false;
+        const Size& size = node->getContentSize();
+        const Rect box = node->nodeToWorldTransform().apply(Rect(0, 0, size.width, size.height));
+        area = i == 0 ? box : area.unionWith(box);
+    }
+    return true;
+}
+
 double Director::secondsToNextWork() const {
     if (next_ || endRequested_) return 0;
     if (paused_) return std::numeric_limits<double>::infinity();

@@ -109,6 +109,12 @@ public:
     // The picture shown no longer holds (the window was uncovered, resized,
     // its renderer reset): the next frame is drawn whatever changed.
     void setNeedsDraw() { drawForced_ = true; }
+    // Where the next frame differs from the one last shown, in window
+    // points, for a renderer that keeps its last picture: true with the
+    // union of the boxes of the nodes that changed only inside their box
+    // (SceneChanges::noteInBox); false when the frame may differ anywhere
+    // (or nowhere): draw it whole.
+    [[nodiscard]] bool changedArea(Rect& area) const;
     // A frame showing the scene as it is now was presented.
     void didPresent();
     // Seconds until a step could change anything: 0 while an action runs,

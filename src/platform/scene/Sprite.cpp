@@ -117,12 +117,31 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
     applyRect(rect, rotated, Point(), untrimmedSize);
 }
 
+namespace {
+
+bool inside(const Rect& picture, const Size& box) {
+    return picture.getMinX() >= 0 && picture.getMinY() >= 0 && picture.getMaxX() <= box.width &&
+           picture.getMaxY() <= box.height;
+}
+
+}  // namespace
+
 void Sprite::applyRect(const Rect& rect, bool rotated, const Point& offset, const Size& untrimmedSize) {
-    if (!(rect == rect_) || rotated != rectRotated_ || !(offset == offset_)) SceneChanges::note();
+    const bool changed = !(rect == rect_) || rotated != rectRotated_ || !(offset == offset_);
+    // Another frame of the same box (an animation) changes that box alone.
+    const bool sameBox = untrimmedSize == getContentSize() && isRunning() && getChildrenCount() == 0 &&
+                         inside(pictureRectInNode(), untrimmedSize);
     rect_ = rect;
     rectRotated_ = rotated;
     offset_ = offset;
     frame_ = nullptr;
+    if (changed) {
+        if (sameBox && inside(pictureRectInNode(), untrimmedSize)) {
+            SceneChanges::noteInBox(this);
+        } else {
+            SceneChanges::note();
+        }
+    }
     setContentSize(untrimmedSize);
 }
 

@@ -143,6 +143,47 @@ TEST_F(DirectorRedrawTest, ChangesOffTheSceneCountAsWellAsThoseOnIt) {
     EXPECT_FALSE(frameDrawn());
 }
 
+TEST_F(DirectorRedrawTest, AnimationFramesChangeTheirBoxesAloneAndEverythingElseTheWholeScreen) {
+    auto frameOf = [&](float x) { return SpriteFrame::createWithTexture(texture.get(), Rect(x, 0, 4, 4)); };
+    Sprite* second = Sprite::createWithTexture(texture.get(), Rect(0, 0, 4, 4));
+    second->setPosition(Point(100, 50));
+    scene->addChild(second);
+    sprite->setPosition(Point(10, 20));
+    settle();
+    Rect area;
+    EXPECT_FALSE(director()->changedArea(area)) << "nothing changed";
+
+    sprite->setDisplayFrame(frameOf(4));
+    ASSERT_TRUE(director()->changedArea(area));
+    EXPECT_EQ(area, Rect(8, 18, 4, 4)) << "the sprite's box (anchor in the middle)";
+    second->setDisplayFrame(frameOf(4));
+    ASSERT_TRUE(director()->changedArea(area));
+    EXPECT_EQ(area, Rect(8, 18, 94, 34)) << "both boxes";
+    EXPECT_TRUE(frameDrawn());
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Case> anywhere = {
+        {"another frame and a move", [&] { sprite->setDisplayFrame(frameOf(0)); other->setPositionX(3); }},
+        {"a frame of a parent", [&] {
+             sprite->addChild(Node::create());
+             settle();
+             sprite->setDisplayFrame(frameOf(4));
+         }},
+        {"a forced frame", [&] { second->setDisplayFrame(frameOf(0)); director()->setNeedsDraw(); }},
+    };
+    for (const Case& c : anywhere) {
+        c.change();
+        EXPECT_FALSE(director()->changedArea(area)) << c.what;
+        EXPECT_TRUE(frameDrawn()) << c.what;
+    }
+    // More boxes than are kept: the whole screen.
+    for (std::size_t i = 0; i <= SceneChanges::kMaxBoxes; ++i) second->setDisplayFrame(frameOf(i % 2 ? 0 : 4));
+    EXPECT_FALSE(director()->changedArea(area));
+}
+
 TEST_F(DirectorRedrawTest, TheNextWorkIsDueWhenATimerFiresOrAtOnceForPerFrameWork) {
     const double never = std::numeric_limits<double>::infinity();
     EXPECT_EQ(director()->secondsToNextWork(), never) << "nothing scheduled";

@@ -91,6 +91,11 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config) {
         return nullptr;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // SDL's software renderer draws into the window's surface; SDL would
+    // show that surface through a GPU texture of its own (a whole upload
+    // and a drawn quad a present, on top of the drawing), where the
+    // window system's own image transfer is cheaper.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Renderer* sdlRenderer = SDL_CreateRenderer(window, -1, config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     if (!sdlRenderer && config.vsync) sdlRenderer = SDL_CreateRenderer(window, -1, 0);
     if (!sdlRenderer) sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -101,6 +106,11 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config) {
         return nullptr;
     }
     std::unique_ptr<SdlWindow> self(new SdlWindow());
+    // SDL's software renderer draws into the window's own surface, which
+    // keeps the last frame after a present; a GPU's back buffer does not.
+    SDL_RendererInfo chosen{};
+    self->keepsPicture_ = SDL_GetRendererInfo(sdlRenderer, &chosen) == 0 && chosen.name &&
+                          std::strcmp(chosen.name, "software") == 0;
     self->window_ = window;
     self->sdlRenderer_ = sdlRenderer;
     self->logical_ = config.windowSize;
@@ -400,7 +410,19 @@ void SdlWindow::drawFrame() {
 }
 
 void SdlWindow::present() {
-    drawFrame();
+    Director* director = Director::getInstance();
+    Rect area;
+    if (keepsPicture_ && director->changedArea(area)) {
+        // Only boxes changed (an animation's frames): redraw them alone, a
+        // point wider for the filtering of scaled pictures.
+        constexpr float kMargin = 1;
+        const float x0 = std::floor(area.getMinX() - kMargin), y0 = std::floor(area.getMinY() - kMargin);
+        const float x1 = std::ceil(area.getMaxX() + kMargin), y1 = std::ceil(area.getMaxY() + kMargin);
+        renderer_->beginFrameIn(Rect(x0, y0, x1 - x0, y1 - y0));
+        director->drawScene(*renderer_);
+    } else {
+        drawFrame();
+    }
     SDL_RenderPresent(sdlRenderer_);
 }
 

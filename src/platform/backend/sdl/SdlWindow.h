@@ -119,6 +119,7 @@ private:
     int nextFingerId_ = 1;
     Point pointer_;               // the mouse's last place (design points), for the wheel
     bool ownFullscreen_ = false;  // covering the display without SDL's full screen
+    bool keepsPicture_ = false;   // the renderer's target holds the last frame after a present
     mutable int windowedWidth_ = 0;
     mutable int windowedHeight_ = 0;
 };
