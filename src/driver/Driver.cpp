@@ -59,19 +59,51 @@ void Driver::stepFrame() {
     double dt = kHeadlessFrameTime;
     if (realTime) {
         const double interval = director->getAnimationInterval();
-        const double wait = lastFrameTime_ + interval - fw::Clock::monotonicSeconds();
-        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        const double now = fw::Clock::monotonicSeconds();
+        const double wait = lastFrameTime_ + interval - now;
+        // A still screen with nothing due before the next frame sleeps on
+        // the window's input until its next work (at most a long frame,
+        // all that one step may take).
+        const double due = stillFrames_ > 0 && !fixedStep_
+                               ? std::min(director->secondsToNextWork(), kMaxWindowFrameTime)
+                               : 0.0;
+        if (due > interval) {
+            backend_.waitForInput(lastFrameTime_ + due - now);
+        } else if (wait > 0) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        }
         const double start = fw::Clock::monotonicSeconds();
         if (!fixedStep_) dt = std::min(start - lastFrameTime_, kMaxWindowFrameTime);
         lastFrameTime_ = start;
     }
     if (director->isAnimating()) {
+        const double stepStart = frameLog_ ? fw::Clock::monotonicSeconds() : 0;
         director->step(static_cast<float>(dt));
-        if (realTime && !director->isEnded()) backend_.present();
+        // A still screen is neither drawn nor presented again.
+        if (realTime && !director->isEnded() && director->needsDraw()) {
+            const double drawStart = frameLog_ ? fw::Clock::monotonicSeconds() : 0;
+            backend_.present();
+            director->didPresent();
+            if (frameLog_) logPresent(drawStart - stepStart, fw::Clock::monotonicSeconds() - drawStart);
+            stillFrames_ = 0;
+        } else {
+            ++stillFrames_;
+        }
     } else if (fw::Clock::isVirtual()) {
         // In the background no frame runs, but the wall clock goes on.
         fw::Clock::advance(kHeadlessFrameTime);
     }
+}
+
+bool Driver::setFrameLog(const std::string& path) {
+    frameLog_.reset(std::fopen(path.c_str(), "w"));
+    return frameLog_ != nullptr;
+}
+
+void Driver::logPresent(double stepSeconds, double drawSeconds) {
+    std::fprintf(frameLog_.get(), "%.6f %lld %llu %.3f %.3f\n", fw::Clock::monotonicSeconds(), frameIndex_,
+                 static_cast<unsigned long long>(fw::Director::getInstance()->getSceneSwitches()),
+                 stepSeconds * 1000, drawSeconds * 1000);
 }
 
 void Driver::runFrames(int count) {

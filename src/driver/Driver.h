@@ -7,7 +7,17 @@
 // (the Director does it while animating, the driver while the app is in the
 // background and the Director is stopped). Window: each frame handles the
 // window's events, steps by the real time elapsed, draws, and sleeps to the
-// Director's frame interval.
+// Director's frame interval. A window frame is drawn and presented only
+// when the Director says something visible changed (Director::needsDraw);
+// screenshots always draw.
+//
+// Frame-time log (setFrameLog, the "frame_log" setting): one line per frame
+// presented in the window, "SECONDS FRAME SWITCHES STEP DRAW": the monotonic
+// time just after the present (seconds, microsecond digits), the driver's
+// frame number, the Director's count of scene switches so far (so that a
+// reader can tell the frames of a switch from the others), and the
+// milliseconds this frame's step and its drawing with the present took (so
+// that a long interval shows whether the game worked or waited).
 //
 // Input commands inject touches through the TouchDispatcher as touch id 0 at
 // design coordinates mapped to the window (DesignMapping). `tap`, `tapframe`,
@@ -15,6 +25,7 @@
 // and `up` run none.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -95,6 +106,9 @@ public:
     int quickStart(const std::string& arguments, std::string& error);
     // Ends the run as `quit` does (the monkey's failures, a replay's end).
     void stop() { quit_ = true; }
+    // Starts the frame-time log (see the file comment) in a new file at
+    // `path`; false when it cannot be opened.
+    [[nodiscard]] bool setFrameLog(const std::string& path);
     // Whether the script's finger is down.
     [[nodiscard]] bool fingerDown() const { return touchDown_; }
     // The script's touches and keys, as the commands give them (window
@@ -124,12 +138,19 @@ private:
     long long frameIndex_ = 0;
     bool insideFrame_ = false;  // the window's events are being read
     bool fixedStep_ = false;
+    long long stillFrames_ = 0;  // window frames in a row that presented nothing
     FrameHook beforeFrame_;
     FrameHook afterFrame_;
     std::function<void(const std::string&)> battleObserver_;
     std::unique_ptr<LintSession> lint_;
 
     void stepFrame();
+    void logPresent(double stepSeconds, double drawSeconds);
+
+    struct FrameLogCloser {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    std::unique_ptr<std::FILE, FrameLogCloser> frameLog_;
 };
 
 }  // namespace driver

@@ -58,6 +58,10 @@ void registerDefaults(fw::Settings& settings) {
     settings.setDefault("lang", "en");
     settings.setDefault("log", "warn");
     settings.setDefault("assets", defaultAssetsDir(runningExecutable()));
+    // The window: a frame-time log file ("" none) and whether presents wait
+    // for the display's refresh where it offers that.
+    settings.setDefault("frame_log", "");
+    settings.setDefault("vsync", "on");
     settings.setIntRange("clock_start", 0, fw::Clock::kMaxStartMillis);
     registerGameSettings();
 }
@@ -120,6 +124,7 @@ std::unique_ptr<fw::Backend> makeBackend(bool headless, bool scripted) {
     fw::SdlWindow::Config config;
     config.windowSize = fw::Director::getInstance()->getWinSize();
     config.nativeMessageBoxes = !scripted;
+    config.vsync = fw::Settings::instance().get("vsync") != "off";
     applyRememberedWindow(config);
     std::unique_ptr<fw::SdlWindow> window = fw::SdlWindow::open(config);
     if (!window) return nullptr;
@@ -484,6 +489,12 @@ int runMain(int argc, char** argv, const AppFactory& makeApp) {
     setOnlineAnswersInStep(deterministic);
     Driver driver(*backend, std::cout, std::cerr);
     driver.setFixedStep(deterministic);
+    if (const std::string log = fw::Settings::instance().get("frame_log"); !log.empty() && !options.headless &&
+                                                                          !driver.setFrameLog(log)) {
+        std::cerr << "stonewarden: frame_log: cannot write '" << log << "'\n";
+        shutdown(app, backend);
+        return kExitFailure;
+    }
     RunRecorder recorder;
     if (!startRecording(recorder, driver, options, clockStart, freshData)) {
         shutdown(app, backend);

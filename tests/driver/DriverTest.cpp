@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "driver/BuiltinDumps.h"
@@ -9,6 +10,7 @@
 #include "driver/DumpRegistry.h"
 #include "driver/Monkey.h"
 #include "driver/ReplaySession.h"
+#include "platform/actions/Actions.h"
 #include "platform/app/Application.h"
 #include "platform/app/Director.h"
 #include "platform/audio/AudioEngine.h"
@@ -273,6 +275,66 @@ TEST_F(DriverTest, HeadlessTimeRunsInFixedStepsOnTheVirtualClock) {
     EXPECT_EQ(director->getTotalFrames() - frames0, 90u);
     EXPECT_NEAR(double(fw::Clock::nowMillis() - clock0), 1500.0, 1.0);
     EXPECT_FLOAT_EQ(director->getDeltaTime(), 1.0f / 60.0f);
+}
+
+// A window stand-in: frames in real time, presents and screenshots counted.
+class CountingWindow : public fw::Backend {
+public:
+    void pollEvents() override {}
+    [[nodiscard]] bool quitRequested() const override { return false; }
+    void present() override { ++presents; }
+    [[nodiscard]] bool saveScreenshot(const std::string&) override {
+        ++screenshots;
+        return true;
+    }
+    [[nodiscard]] bool isRealTime() const override { return true; }
+    int presents = 0;
+    int screenshots = 0;
+};
+
+TEST_F(DriverTest, AWindowPresentsOnlyTheFramesWhereSomethingVisibleChangedAndLogsThem) {
+    CountingWindow window;
+    swtest::TempDir dir;
+    fw::Sprite* sprite = fw::Sprite::create();
+    scene_->addChild(sprite);
+    {
+        std::ostringstream out, err;
+        Driver driver(window, out, err);
+        ASSERT_TRUE(driver.setFrameLog(dir.file("frames.log")));
+        driver.runFrames(5);
+        EXPECT_EQ(window.presents, 1) << "the first frame, then a still scene";
+        sprite->setPosition(10, 10);
+        driver.runFrames(5);
+        EXPECT_EQ(window.presents, 2) << "the frame of the move";
+        fw::Action* move = sprite->runAction(fw::MoveBy::create(10, Point(100, 0)));
+        driver.runFrames(4);
+        EXPECT_EQ(window.presents, 6) << "a frame each step of a running move";
+        sprite->stopAction(move);
+        std::istringstream script("screenshot shot.png\nframes 3\n");
+        ASSERT_EQ(driver.runStream(script, "t.txt"), kExitOk);
+        EXPECT_EQ(window.screenshots, 1) << "a screenshot draws whatever changed";
+        EXPECT_EQ(window.presents, 6);
+        fw::Director::getInstance()->replaceScene(fw::Scene::create());
+        driver.runFrames(3);
+        EXPECT_EQ(window.presents, 7) << "the frame of the switch";
+        EXPECT_FALSE(driver.setFrameLog(dir.file("no-such-folder/frames.log")));
+        ASSERT_TRUE(driver.setFrameLog(dir.file("frames.log.2")));  // closes the first log
+    }
+    std::ifstream log(dir.file("frames.log"));
+    std::vector<long long> frames, switches;
+    double seconds = 0, last = 0, stepMs = 0, drawMs = 0;
+    long long frame = 0, switched = 0;
+    while (log >> seconds >> frame >> switched >> stepMs >> drawMs) {
+        EXPECT_GE(seconds, last);
+        EXPECT_GE(stepMs, 0);
+        EXPECT_GE(drawMs, 0);
+        last = seconds;
+        frames.push_back(frame);
+        switches.push_back(switched);
+    }
+    EXPECT_EQ(frames, (std::vector<long long>{1, 6, 11, 12, 13, 14, 18}));
+    ASSERT_EQ(switches.size(), 7u);
+    EXPECT_EQ(switches.back(), switches.front() + 1) << "the switch is told in the frame that shows it";
 }
 
 TEST_F(DriverTest, BackgroundStopsFramesButNotTheWallClock) {

@@ -160,7 +160,7 @@ private:
             error = "cannot copy the data folder to " + dir + ": " + ec.message();
             return false;
         }
-        return playOne(o_, dir, t.level, t.difficulty, t.seed, t.strategy, record, error);
+        return playOne(o_, dir, t.level, t.difficulty, t.seed, t.strategy, record, error, t.measured && o_.window);
     }
 
     void finishTask(const Task& t, bool ok, const RunRecord& record, const std::string& error) {
@@ -203,7 +203,7 @@ private:
 }  // namespace
 
 bool playOne(const CampaignOptions& o, const std::string& dataDir, int level, int difficulty, long long seed,
-             Strategy strategy, RunRecord& out, std::string& error) {
+             Strategy strategy, RunRecord& out, std::string& error, bool window) {
     const auto started = std::chrono::steady_clock::now();
     GameSession session;
     GameStart how;
@@ -213,6 +213,7 @@ bool playOne(const CampaignOptions& o, const std::string& dataDir, int level, in
     how.seed = seed;
     how.stderrPath = dataDir + ".stderr.log";
     how.timeoutMs = o.timeoutMs;
+    how.window = window;
     out = {};
     out.result.level = level;
     out.result.difficulty = difficulty;

@@ -30,6 +30,9 @@ struct CampaignOptions {
     // A data folder where the lowest level asked for is open: the chain
     // starts there instead of at level 1 from an empty folder.
     std::string startFolder;
+    // The battles asked for play in the game's window in real time (the
+    // chain that opens their levels stays headless).
+    bool window = false;
 };
 
 struct RunRecord {
@@ -42,7 +45,8 @@ struct RunRecord {
 // Plays level `level` on `difficulty` in the data folder `dataDir` (its
 // state is changed by the battle). False with `error` set on any failure.
 [[nodiscard]] bool playOne(const CampaignOptions& o, const std::string& dataDir, int level, int difficulty,
-                           long long seed, Strategy strategy, RunRecord& out, std::string& error);
+                           long long seed, Strategy strategy, RunRecord& out, std::string& error,
+                           bool window = false);
 
 // Plays every asked battle. False with `error` on the first run that failed
 // (the game misbehaved); `unreached` lists the levels a lost chain kept

@@ -29,8 +29,9 @@ bool GameSession::start(const GameStart& how) {
     // AUTOPLAY_TRACE=1 echoes the exchange on standard error (debugging).
     const char* trace = std::getenv("AUTOPLAY_TRACE");
     trace_ = trace && *trace && *trace != '0';
-    std::vector<std::string> argv = {how.program, "--headless", "--script", "-", "--lang", "en",
+    std::vector<std::string> argv = {how.program, "--script", "-", "--lang", "en",
                                      "--seed", std::to_string(how.seed), "--data-dir", how.dataDir};
+    if (!how.window) argv.insert(argv.begin() + 1, "--headless");
     if (!how.assets.empty()) {
         argv.push_back("--assets");
         argv.push_back(how.assets);

@@ -1,5 +1,6 @@
-// GameSession: one run of `stonewarden --headless --script -`, played over
-// its standard input with script commands and read through its dumps.
+// GameSession: one run of `stonewarden --headless --script -` (or, asked
+// for, the same in the game's window), played over its standard input with
+// script commands and read through its dumps.
 //
 // Every exchange ends with `dump screen`, whose single line marks the end of
 // what the commands before it printed; a read waits at most the command
@@ -24,6 +25,7 @@ struct GameStart {
     std::string stderrPath;      // where its standard error goes ("" discards it)
     int timeoutMs = 60000;       // per exchange
     std::vector<std::string> extraArgs;  // more command-line arguments (tests)
+    bool window = false;         // in the game's window (a display is needed) instead of headless
 };
 
 class GameSession {

@@ -1,10 +1,12 @@
 // autoplay: plays Stone Warden as a person would, through the headless
-// game's script interface, and reports how each battle went.
+// game's script interface, and reports how each battle went. --window plays
+// the battles asked for in the game's window in real time (a display is
+// needed; the chain that opens their levels stays headless).
 //
 //   autoplay [--levels 1-15] [--difficulties 1-3] [--seed N | --seeds 1,2,3]
 //            [--strategy greedy|none|novice|greedy,none] [--jobs N] [--timeout S]
 //            [--report FILE] [--markdown FILE] [--check] [--game PATH]
-//            [--assets DIR] [--work DIR] [--start-folder DIR] [--quiet]
+//            [--assets DIR] [--work DIR] [--start-folder DIR] [--window] [--quiet]
 //   autoplay --from-report FILE [--markdown FILE] [--check]
 //
 // Exit codes: 0 done (and, with --check, every bound held); 1 a bound is
@@ -40,7 +42,7 @@ const char* const kUsage =
     "usage: autoplay [--levels LIST] [--difficulties LIST] [--seed N | --seeds LIST]\n"
     "                [--strategy greedy|none|novice|greedy,none] [--jobs N] [--timeout SECONDS]\n"
     "                [--report FILE] [--markdown FILE] [--check] [--game PATH] [--assets DIR]\n"
-    "                [--work DIR] [--start-folder DIR] [--quiet]\n"
+    "                [--work DIR] [--start-folder DIR] [--window] [--quiet]\n"
     "       autoplay --from-report FILE [--markdown FILE] [--check]\n"
     "LIST: numbers and ranges, e.g. 1-15 or 1,15\n";
 
@@ -121,6 +123,7 @@ bool parse(int argc, char** argv, Options& o) {
         else if (a == "--start-folder") c.startFolder = v;
         else if (a == "--check") o.check = true, usesValue = false;
         else if (a == "--quiet") c.verbose = false, usesValue = false;
+        else if (a == "--window") c.window = true, usesValue = false;
         else if (a == "--help") {
             std::fputs(kUsage, stdout);
             std::exit(0);

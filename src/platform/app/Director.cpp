@@ -1,6 +1,7 @@
 #include "platform/app/Director.h"
 
 #include <cassert>
+#include <limits>
 
 #include "platform/actions/ActionManager.h"
 #include "platform/base/Clock.h"
@@ -11,6 +12,7 @@
 #include "platform/input/TouchDispatcher.h"
 #include "platform/sched/Scheduler.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneChanges.h"
 
 namespace fw {
 
@@ -52,6 +54,8 @@ void Director::switchScene() {
         running_ = nullptr;
     }
     running_ = incoming;
+    ++sceneSwitches_;
+    drawForced_ = true;
     if (running_) {
         running_->onEnter();
         running_->onEnterTransitionDidFinish();
@@ -121,6 +125,35 @@ void Director::drawScene(RenderContext& ctx) {
     if (running_) running_->visit(ctx);
 }
 
+bool Director::needsDraw() const { return drawForced_ || SceneChanges::serial() != shownChanges_; }
+
+bool Director::changedArea(Rect& area) const {
+    if (drawForced_ || SceneChanges::anywhere() || SceneChanges::boxCount() == 0) return false;
+    for (std::size_t i = 0; i < SceneChanges::boxCount(); ++i) {
+        const Node* node = SceneChanges::box(i);
+        // Only a node on the stage is where it is drawn.
+        if (!node->isRunning()) return false;
+        const Size& size = node->getContentSize();
+        const Rect box = node->nodeToWorldTransform().apply(Rect(0, 0, size.width, size.height));
+        area = i == 0 ? box : area.unionWith(box);
+    }
+    return true;
+}
+
+double Director::secondsToNextWork() const {
+    if (next_ || endRequested_) return 0;
+    if (paused_) return std::numeric_limits<double>::infinity();
+    if (actionManager_->runningActionCount() > 0) return 0;
+    return scheduler_->secondsToNextCallback();
+}
+
+void Director::didPresent() {
+    drawForced_ = false;
+    shownChanges_ = SceneChanges::serial();
+    SceneChanges::shown();
+    ++presentedFrames_;
+}
+
 TouchDispatcher* Director::getTouchDispatcher() const { return TouchDispatcher::getInstance(); }
 
 KeypadDispatcher* Director::getKeypadDispatcher() const { return KeypadDispatcher::getInstance(); }
@@ -139,6 +172,9 @@ void Director::reset() {
     winSize_ = kDefaultWinSize;
     animationInterval_ = kDefaultInterval;
     totalFrames_ = 0;
+    presentedFrames_ = 0;
+    sceneSwitches_ = 0;
+    drawForced_ = true;
     lastDt_ = 0;
     AutoreleasePool::drainCurrent();
 }

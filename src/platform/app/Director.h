@@ -15,6 +15,14 @@
 //   4. the virtual Clock (when in use) moves on by the unscaled dt;
 //   5. the frame counter goes up and the autorelease pool is drained.
 // Pausing stops 1 only; scene switches, the clock and the pool go on.
+//
+// Drawing only what changed. A loop that shows frames (the window, a web
+// page) asks needsDraw() after each step and draws and presents only when it
+// is true, then calls didPresent(). It is true when SceneChanges counted a
+// change since the last frame shown (a node moved, turned, scaled, faded,
+// changed frame, text or colour, was added or removed), after a scene
+// switch, before the first frame and after setNeedsDraw() (the window was
+// uncovered or resized). A still screen thus costs its steps only.
 #pragma once
 
 #include <cstdint>
@@ -95,6 +103,29 @@ public:
     [[nodiscard]] std::uint64_t getTotalFrames() const { return totalFrames_; }
     // The dt of the last step (unscaled).
     [[nodiscard]] float getDeltaTime() const { return lastDt_; }
+    // Whether the next frame must be drawn and presented (see the file
+    // comment).
+    [[nodiscard]] bool needsDraw() const;
+    // The picture shown no longer holds (the window was uncovered, resized,
+    // its renderer reset): the next frame is drawn whatever changed.
+    void setNeedsDraw() { drawForced_ = true; }
+    // Where the next frame differs from the one last shown, in window
+    // points, for a renderer that keeps its last picture: true with the
+    // union of the boxes of the nodes that changed only inside their box
+    // (SceneChanges::noteInBox); false when the frame may differ anywhere
+    // (or nowhere): draw it whole.
+    [[nodiscard]] bool changedArea(Rect& area) const;
+    // A frame showing the scene as it is now was presented.
+    void didPresent();
+    // Seconds until a step could change anything: 0 while an action runs,
+    // a per-frame callback is scheduled or a scene switch or the end waits;
+    // else until the next timer is due (+inf for none; while paused, only a
+    // switch or the end). A still screen's loop sleeps on its input that
+    // long.
+    [[nodiscard]] double secondsToNextWork() const;
+    // Frames presented so far, and scene switches made so far.
+    [[nodiscard]] std::uint64_t getPresentedFrames() const { return presentedFrames_; }
+    [[nodiscard]] std::uint64_t getSceneSwitches() const { return sceneSwitches_; }
 
     [[nodiscard]] Scheduler* getScheduler() const { return scheduler_; }
     [[nodiscard]] ActionManager* getActionManager() const { return actionManager_; }
@@ -121,6 +152,10 @@ private:
     Size winSize_{800, 480};
     double animationInterval_ = 1.0 / 60.0;
     std::uint64_t totalFrames_ = 0;
+    std::uint64_t presentedFrames_ = 0;
+    std::uint64_t sceneSwitches_ = 0;
+    std::uint64_t shownChanges_ = 0;  // SceneChanges::serial() of the frame last presented
+    bool drawForced_ = true;
     float lastDt_ = 0;
     bool paused_ = false;
     bool animating_ = true;

@@ -62,6 +62,7 @@ void LabelTTF::relayout() {
     }
     setContentSize(layout_.boxSize());
     rasterStale_ = true;
+    SceneChanges::note();
 }
 
 void LabelTTF::setString(const std::string& text) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "platform/actions/Action.h"
 #include "platform/actions/ActionManager.h"
@@ -20,6 +21,11 @@ std::uint64_t g_nextArrival = 1;
 bool drawsBefore(const Node* a, const Node* b) {
     if (a->getZOrder() != b->getZOrder()) return a->getZOrder() < b->getZOrder();
     return a->getOrderOfArrival() < b->getOrderOfArrival();
+}
+
+// The larger of the two coordinates' changes.
+float largestChange(const Point& from, const Point& to) {
+    return std::max(std::fabs(to.x - from.x), std::fabs(to.y - from.y));
 }
 
 std::uint8_t multiply(std::uint8_t a, std::uint8_t b) {
@@ -78,6 +84,7 @@ void Node::insertChild(Node* child, int z) {
     child->zOrder_ = z;
     child->arrival_ = g_nextArrival++;
     child->parent_ = this;
+    SceneChanges::note();
     // Appending keeps the order when z does not decrease (the common case).
     if (!children_.empty() && drawsBefore(child, children_.back())) childrenUnsorted_ = true;
     children_.pushBack(child);
@@ -99,6 +106,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     // A child is there once; the short-lived ones (projectiles, floating
     // pictures) are near the back, where a crowded layer adds them.
     children_.eraseObjectFromBack(child);
+    SceneChanges::note();
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
@@ -112,6 +120,7 @@ void Node::removeChildByTag(int tag, bool cleanup) {
 void Node::removeAllChildren(bool cleanup) {
     Vector<Node> old;
     old.swap(children_);
+    if (!old.empty()) SceneChanges::note();
     for (Node* child : old) {
         if (running_) {
             child->onExitTransitionDidStart();
@@ -141,6 +150,7 @@ const Vector<Node>& Node::getChildren() const {
 
 void Node::reorderChild(Node* child, int z) {
     if (!child || child->parent_ != this) return;
+    SceneChanges::note();
     child->zOrder_ = z;
     child->arrival_ = g_nextArrival++;
     childrenUnsorted_ = true;
@@ -156,44 +166,60 @@ void Node::sortAllChildren() const {
 // [SECTION] properties
 
 void Node::setPosition(const Point& position) {
+    if (position == position_) return;
+    SceneChanges::noteMove(largestChange(position_, position));
     position_ = position;
     markTransformDirty();
 }
 
 void Node::setAnchorPoint(const Point& anchor) {
+    if (anchor == anchorPoint_) return;
+    SceneChanges::note();
     anchorPoint_ = anchor;
     anchorPointInPoints_ = Point{contentSize_.width * anchor.x, contentSize_.height * anchor.y};
     markTransformDirty();
 }
 
 void Node::ignoreAnchorPointForPosition(bool ignore) {
+    if (ignore == ignoreAnchor_) return;
+    SceneChanges::note();
     ignoreAnchor_ = ignore;
     markTransformDirty();
 }
 
 void Node::setContentSize(const Size& size) {
+    if (size == contentSize_) return;
+    SceneChanges::note();
     contentSize_ = size;
     anchorPointInPoints_ = Point{size.width * anchorPoint_.x, size.height * anchorPoint_.y};
     markTransformDirty();
 }
 
 void Node::setScale(float scale) {
+    if (scale == scaleX_ && scale == scaleY_) return;
+    SceneChanges::noteScale(std::max(std::fabs(scale - scaleX_), std::fabs(scale - scaleY_)));
     scaleX_ = scale;
     scaleY_ = scale;
     markTransformDirty();
 }
 
 void Node::setScaleX(float sx) {
+    if (sx == scaleX_) return;
+    SceneChanges::noteScale(sx - scaleX_);
     scaleX_ = sx;
     markTransformDirty();
 }
 
 void Node::setScaleY(float sy) {
+    if (sy == scaleY_) return;
+    SceneChanges::noteScale(sy - scaleY_);
     scaleY_ = sy;
     markTransformDirty();
 }
 
 void Node::setRotation(float degrees) {
+    if (degrees == rotation_) return;
+    SceneChanges::noteTurn(degrees - rotation_);
     rotation_ = degrees;
     markTransformDirty();
 }

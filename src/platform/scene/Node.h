@@ -25,6 +25,11 @@
 // timer for good; the destructor does the same as a safety net.
 //
 // Timers and actions go to the director's Scheduler and ActionManager.
+//
+// Changes. Every setter of what is drawn tells SceneChanges when the value
+// really differs (and so does every addition and removal of a child), so the
+// director can leave a still screen undrawn; a subclass that draws from
+// state of its own calls SceneChanges::note() when that state changes.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +39,7 @@
 #include "platform/base/Geometry.h"
 #include "platform/base/Ref.h"
 #include "platform/base/RefPtr.h"
+#include "platform/scene/SceneChanges.h"
 #include "platform/sched/Scheduler.h"
 
 namespace fw {
@@ -121,7 +127,10 @@ public:
     void setRotation(float degrees);
     [[nodiscard]] float getRotation() const { return rotation_; }
 
-    virtual void setVisible(bool visible) { visible_ = visible; }
+    virtual void setVisible(bool visible) {
+        if (visible_ != visible) SceneChanges::note();
+        visible_ = visible;
+    }
     [[nodiscard]] bool isVisible() const { return visible_; }
 
     // Setting the z-order of a child re-orders it in its parent.
@@ -142,13 +151,25 @@ public:
     // Opacity 0..255 and colour tint of this node's own drawing. With
     // cascading on, a node also passes its displayed opacity / colour on to
     // its children (multiplied in); off by default.
-    virtual void setOpacity(std::uint8_t opacity) { opacity_ = opacity; }
+    virtual void setOpacity(std::uint8_t opacity) {
+        if (opacity_ != opacity) SceneChanges::note();
+        opacity_ = opacity;
+    }
     [[nodiscard]] std::uint8_t getOpacity() const { return opacity_; }
-    virtual void setColor(const Color3B& color) { color_ = color; }
+    virtual void setColor(const Color3B& color) {
+        if (!(color_ == color)) SceneChanges::note();
+        color_ = color;
+    }
     [[nodiscard]] const Color3B& getColor() const { return color_; }
-    void setCascadeOpacityEnabled(bool on) { cascadeOpacity_ = on; }
+    void setCascadeOpacityEnabled(bool on) {
+        if (cascadeOpacity_ != on) SceneChanges::note();
+        cascadeOpacity_ = on;
+    }
     [[nodiscard]] bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
-    void setCascadeColorEnabled(bool on) { cascadeColor_ = on; }
+    void setCascadeColorEnabled(bool on) {
+        if (cascadeColor_ != on) SceneChanges::note();
+        cascadeColor_ = on;
+    }
     [[nodiscard]] bool isCascadeColorEnabled() const { return cascadeColor_; }
     // The opacity / colour as drawn (own value times cascading ancestors'),
     // as computed by the last visit().

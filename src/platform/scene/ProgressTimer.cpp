@@ -34,20 +34,27 @@ bool ProgressTimer::initWithSprite(Sprite* sprite) {
 }
 
 void ProgressTimer::setSprite(Sprite* sprite) {
+    if (sprite != sprite_.get()) SceneChanges::note();
     sprite_ = sprite;
     setContentSize(sprite ? sprite->getContentSize() : Size());
 }
 
 void ProgressTimer::setPercentage(float percentage) {
-    percentage_ = std::clamp(percentage, 0.0f, 100.0f);
+    const float clamped = std::clamp(percentage, 0.0f, 100.0f);
+    if (clamped != percentage_) SceneChanges::note();
+    percentage_ = clamped;
 }
 
 void ProgressTimer::setMidpoint(const Point& midpoint) {
-    midpoint_ = {clamp01(midpoint.x), clamp01(midpoint.y)};
+    const Point clamped{clamp01(midpoint.x), clamp01(midpoint.y)};
+    if (!(clamped == midpoint_)) SceneChanges::note();
+    midpoint_ = clamped;
 }
 
 void ProgressTimer::setBarChangeRate(const Point& rate) {
-    barChangeRate_ = {clamp01(rate.x), clamp01(rate.y)};
+    const Point clamped{clamp01(rate.x), clamp01(rate.y)};
+    if (!(clamped == barChangeRate_)) SceneChanges::note();
+    barChangeRate_ = clamped;
 }
 
 void ProgressTimer::setColor(const Color3B& color) {

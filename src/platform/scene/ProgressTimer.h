@@ -37,7 +37,10 @@ public:
     void setSprite(Sprite* sprite);
     [[nodiscard]] Sprite* getSprite() const { return sprite_.get(); }
 
-    void setType(ProgressTimerType type) { type_ = type; }
+    void setType(ProgressTimerType type) {
+        if (type_ != type) SceneChanges::note();
+        type_ = type;
+    }
     [[nodiscard]] ProgressTimerType getType() const { return type_; }
     // Clamped to 0..100.
     void setPercentage(float percentage);
@@ -47,7 +50,10 @@ public:
     [[nodiscard]] const Point& getMidpoint() const { return midpoint_; }
     void setBarChangeRate(const Point& rate);
     [[nodiscard]] const Point& getBarChangeRate() const { return barChangeRate_; }
-    void setReverseProgress(bool reverse) { reverse_ = reverse; }
+    void setReverseProgress(bool reverse) {
+        if (reverse_ != reverse) SceneChanges::note();
+        reverse_ = reverse;
+    }
     [[nodiscard]] bool isReverseDirection() const { return reverse_; }
 
     void setColor(const Color3B& color) override;

@@ -84,6 +84,7 @@ bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
 
 void Sprite::setDisplayFrame(SpriteFrame* frame) {
     if (!frame) return;
+    if (frame->getTexture() != texture_.get()) SceneChanges::note();
     texture_ = frame->getTexture();
     applyRect(frame->getRect(), frame->isRotated(), frame->getOffset(), frame->getOriginalSize());
     frame_ = frame;
@@ -103,6 +104,7 @@ SpriteFrame* Sprite::displayFrame() {
 // [SECTION] texture and rect
 
 void Sprite::setTexture(Texture2D* texture) {
+    if (texture != texture_.get()) SceneChanges::note();
     texture_ = texture;
     frame_ = nullptr;
 }
@@ -115,11 +117,31 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
     applyRect(rect, rotated, Point(), untrimmedSize);
 }
 
+namespace {
+
+bool inside(const Rect& picture, const Size& box) {
+    return picture.getMinX() >= 0 && picture.getMinY() >= 0 && picture.getMaxX() <= box.width &&
+           picture.getMaxY() <= box.height;
+}
+
+}  // namespace
+
 void Sprite::applyRect(const Rect& rect, bool rotated, const Point& offset, const Size& untrimmedSize) {
+    const bool changed = !(rect == rect_) || rotated != rectRotated_ || !(offset == offset_);
+    // Another frame of the same box (an animation) changes that box alone.
+    const bool sameBox = untrimmedSize == getContentSize() && isRunning() && getChildrenCount() == 0 &&
+                         inside(pictureRectInNode(), untrimmedSize);
     rect_ = rect;
     rectRotated_ = rotated;
     offset_ = offset;
     frame_ = nullptr;
+    if (changed) {
+        if (sameBox && inside(pictureRectInNode(), untrimmedSize)) {
+            SceneChanges::noteInBox(this);
+        } else {
+            SceneChanges::note();
+        }
+    }
     setContentSize(untrimmedSize);
 }
 

@@ -75,8 +75,14 @@ public:
     [[nodiscard]] Rect pictureRectInNode() const;
 
     // [SECTION] flipping
-    void setFlipX(bool flip) { flipX_ = flip; }
-    void setFlipY(bool flip) { flipY_ = flip; }
+    void setFlipX(bool flip) {
+        if (flipX_ != flip) SceneChanges::note();
+        flipX_ = flip;
+    }
+    void setFlipY(bool flip) {
+        if (flipY_ != flip) SceneChanges::note();
+        flipY_ = flip;
+    }
     [[nodiscard]] bool isFlipX() const { return flipX_; }
     [[nodiscard]] bool isFlipY() const { return flipY_; }
 

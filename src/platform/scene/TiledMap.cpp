@@ -77,6 +77,7 @@ void TMXLayer::setTileGID(std::uint32_t gid, const Point& tileCoord) {
                 static_cast<double>(tileCoord.y), name_.c_str(), width_, height_);
         return;
     }
+    if (gids_[static_cast<std::size_t>(index)] != gid) SceneChanges::note();
     gids_[static_cast<std::size_t>(index)] = gid;
     changed();
 }

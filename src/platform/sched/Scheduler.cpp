@@ -254,6 +254,25 @@ std::size_t Scheduler::scheduledCount() const {
 
 // [SECTION] the frame
 
+float Scheduler::secondsToNextCallback() const {
+    constexpr float kNever = std::numeric_limits<float>::infinity();
+    if (!pendingUpdates_.empty()) return 0;
+    for (const Entry* e : updateList_) {
+        if (e->update && !e->paused && !e->dead) return 0;
+    }
+    float next = kNever;
+    for (const Entry* e : timerList_) {
+        if (e->liveTimers == 0 || e->paused) continue;
+        for (const Timer* t : e->timers) {
+            if (t->removed) continue;
+            const float due = t->useDelay ? t->delay : t->interval;
+            next = std::min(next, std::max(0.0f, due - t->elapsed));
+        }
+    }
+    if (next == 0 || next == kNever) return next;
+    return timeScale_ > 0 ? next / timeScale_ : kNever;
+}
+
 void Scheduler::update(float dt) {
     assert(!updating_ && "Scheduler::update called from inside a scheduler callback");
     dt *= timeScale_;

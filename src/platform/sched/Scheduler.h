@@ -174,6 +174,12 @@ public:
     // dt x time scale.
     void update(float dt);
 
+    // Seconds (real, at the current time scale) until the next callback is
+    // due: 0 while a per-frame callback is scheduled and not paused, +inf
+    // when nothing is (or the time scale is 0). A loop that has nothing to
+    // show may sleep that long.
+    [[nodiscard]] float secondsToNextCallback() const;
+
     // Live timers plus update callbacks (for tests and dumps).
     [[nodiscard]] std::size_t scheduledCount() const;
     // Timers and target entries kept for reuse.

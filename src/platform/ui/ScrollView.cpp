@@ -60,6 +60,7 @@ void ScrollView::setContainer(Node* container) {
 }
 
 void ScrollView::setViewSize(const Size& size) {
+    if (!(size == viewSize_)) SceneChanges::note();
     viewSize_ = size;
     setContentSize(size);
 }

@@ -82,7 +82,10 @@ public:
     [[nodiscard]] ScrollViewDelegate* getDelegate() const { return delegate_; }
     void setBounceable(bool on) { bounceable_ = on; }
     [[nodiscard]] bool isBounceable() const { return bounceable_; }
-    void setClippingToBounds(bool on) { clippingToBounds_ = on; }
+    void setClippingToBounds(bool on) {
+        if (clippingToBounds_ != on) SceneChanges::note();
+        clippingToBounds_ = on;
+    }
     [[nodiscard]] bool isClippingToBounds() const { return clippingToBounds_; }
     // Whether any part of `node` (a descendant of the container) is in view.
     [[nodiscard]] bool isNodeVisible(const Node* node) const;

@@ -401,6 +401,56 @@ TEST_F(RendererTest, APictureStretchedFarPastTheScreenStillCoversIt) {
         EXPECT_TRUE(isColor(at(x, y), Color4B{127, 127, 127, 255}, 3)) << x << "," << y;
 }
 
+TEST_F(RendererTest, AnAnimationsNewFrameRedrawnInItsBoxAloneMatchesTheWholeFrame) {
+    Director* director = Director::getInstance();
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(kBlue, kW, kH));
+    Texture2D* sheet = makeTexture(40, 20, [](int x, int) { return x < 20 ? kRed : kGreen; });
+    Sprite* animated = Sprite::createWithTexture(sheet, Rect(0, 0, 20, 20));
+    animated->setAnchorPoint(Point(0, 0));
+    animated->setPosition(50, 50);
+    scene->addChild(animated);
+    Sprite* over = Sprite::createWithTexture(solid(30, 30, kWhite));
+    over->setAnchorPoint(Point(0, 0));
+    over->setPosition(60, 60);
+    over->setOpacity(128);
+    scene->addChild(over);
+    director->runWithScene(scene);
+    director->step(0);
+    renderer_->beginFrame();
+    director->drawScene(*renderer_);
+    director->didPresent();
+
+    animated->setDisplayFrame(SpriteFrame::createWithTexture(sheet, Rect(20, 0, 20, 20)));
+    Rect area;
+    ASSERT_TRUE(director->changedArea(area));
+    EXPECT_EQ(area, Rect(50, 50, 20, 20));
+    renderer_->beginFrameIn(Rect(49, 49, 22, 22));
+    director->drawScene(*renderer_);
+    ASSERT_TRUE(renderer_->readPixels(image_));
+    const RgbaImage partial = image_;
+    EXPECT_TRUE(isColor(at(55, 55), kGreen));
+    EXPECT_TRUE(isColor(at(65, 65), Color4B{127, 255, 127, 255}, 3)) << "the new frame under the half-clear one";
+    EXPECT_TRUE(isColor(at(85, 85), Color4B{127, 127, 255, 255}, 3)) << "outside the box, as it was";
+
+    renderer_->beginFrame();
+    director->drawScene(*renderer_);
+    ASSERT_TRUE(renderer_->readPixels(image_));
+    EXPECT_EQ(partial.pixels, image_.pixels) << "the partial frame is the whole frame";
+
+    // Changes that may show elsewhere are drawn whole.
+    director->didPresent();
+    animated->setPosition(51, 50);
+    EXPECT_FALSE(director->changedArea(area)) << "a move";
+    director->didPresent();
+    animated->setDisplayFrame(SpriteFrame::createWithTexture(sheet, Rect(0, 0, 40, 20)));
+    EXPECT_FALSE(director->changedArea(area)) << "a frame of another size";
+    director->didPresent();
+    Sprite* aside = Sprite::createWithTexture(sheet, Rect(0, 0, 20, 20));
+    aside->setDisplayFrame(SpriteFrame::createWithTexture(sheet, Rect(20, 0, 20, 20)));
+    EXPECT_FALSE(director->changedArea(area)) << "a sprite off the stage (drawn through another node)";
+}
+
 }  // namespace
 }  // namespace fw
 

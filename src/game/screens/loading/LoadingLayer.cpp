@@ -11,12 +11,27 @@
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
 #include "platform/scene/SpriteFrameCache.h"
+#include "platform/scene/Texture2D.h"
+#include "platform/scene/TextureCache.h"
 
 namespace {
 
 constexpr const char* kBattleSheets[] = {"image/common.plist", "image/gamepage.plist", "image/setup.plist",
                                          "image/enemy.plist", "image/player.plist"};
 constexpr int kFirstSheetStep = 5;
+
+// Decodes the picture of a loaded sheet now, in its own loading step,
+// rather than in the battle frame that first shows one of its frames.
+void decodeSheetPicture(const std::string& plist) {
+    fw::TextureCache* cache = fw::TextureCache::getInstance();
+    const std::string base = plist.substr(0, plist.rfind(".plist"));
+    for (const char* extension : {".pvr.ccz", ".png"}) {
+        if (fw::Texture2D* texture = cache->textureForKey(base + extension)) {
+            (void)texture->pixels();
+            return;
+        }
+    }
+}
 constexpr int kStartStep = 10;
 
 }  // namespace
@@ -148,8 +163,11 @@ void LoadingLayer::loadAndRealeseImage(int index) {
         FW_LOGW("Loading", "no battle sheet %d", index);
         return;
     }
-    if (!fw::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet))
+    if (!fw::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet)) {
         FW_LOGW("Loading", "sprite sheet '%s' did not load", sheet.c_str());
+        return;
+    }
+    decodeSheetPicture(sheet);
 }
 
 void LoadingLayer::loadGame(float) {

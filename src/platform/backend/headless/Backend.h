@@ -27,6 +27,9 @@ public:
     // Renders the running scene now and writes it to `path` as PNG. False
     // (and one debug line) when it cannot render or write.
     [[nodiscard]] virtual bool saveScreenshot(const std::string& path) = 0;
+    // Sleeps up to `seconds`, less when input arrives first (the window's
+    // events); the loop calls it while a still screen has nothing due.
+    virtual void waitForInput(double seconds);
     // True: frames follow the wall clock at the frame interval (window).
     // False: fixed steps as fast as the CPU allows (headless).
     [[nodiscard]] virtual bool isRealTime() const = 0;

@@ -1,8 +1,15 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 
+#include <chrono>
+#include <thread>
+
 #include "platform/base/Log.h"
 
 namespace fw {
+
+void Backend::waitForInput(double seconds) {
+    if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
 
 HeadlessBackend::HeadlessBackend(OffscreenRenderer renderer) : renderer_(std::move(renderer)) {}
 

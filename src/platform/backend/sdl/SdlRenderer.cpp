@@ -127,6 +127,18 @@ void SdlRenderer::beginFrame(Color4B clear) {
     SDL_RenderClear(renderer_);
 }
 
+void SdlRenderer::beginFrameIn(const Rect& worldArea, Color4B clear) {
+    clips_.clear();
+    pushClip(worldArea);  // the bottom of the clip stack for the frame
+    const ClipRect& c = clips_.back();
+    if (c.w <= 0 || c.h <= 0) return;
+    const SDL_Rect r{c.x, c.y, c.w, c.h};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderFillRect(renderer_, &r);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
 void SdlRenderer::flush() {
     settleKept();
     SDL_RenderFlush(renderer_);

@@ -49,6 +49,10 @@ public:
 
     // Clears the target to `clear` and forgets any clip left over.
     void beginFrame(Color4B clear = Color4B{0, 0, 0, 255});
+    // Begins a frame that redraws `worldArea` (design points) alone over
+    // the picture the target still holds: the area is cleared to `clear`
+    // and every draw of the frame is clipped to it.
+    void beginFrameIn(const Rect& worldArea, Color4B clear = Color4B{0, 0, 0, 255});
     // Runs the queued drawing now (SDL batches it until a read, a present
     // or this call); benchmarks use it to time whole frames.
     void flush();

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/app/Application.h"
@@ -90,7 +91,13 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config) {
         return nullptr;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    SDL_Renderer* sdlRenderer = SDL_CreateRenderer(window, -1, 0);
+    // SDL's software renderer draws into the window's surface; SDL would
+    // show that surface through a GPU texture of its own (a whole upload
+    // and a drawn quad a present, on top of the drawing), where the
+    // window system's own image transfer is cheaper.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Renderer* sdlRenderer = SDL_CreateRenderer(window, -1, config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    if (!sdlRenderer && config.vsync) sdlRenderer = SDL_CreateRenderer(window, -1, 0);
     if (!sdlRenderer) sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!sdlRenderer) {
         FW_LOGD("WINDOW", "cannot make a renderer for the window (%s)", SDL_GetError());
@@ -99,6 +106,11 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config) {
         return nullptr;
     }
     std::unique_ptr<SdlWindow> self(new SdlWindow());
+    // SDL's software renderer draws into the window's own surface, which
+    // keeps the last frame after a present; a GPU's back buffer does not.
+    SDL_RendererInfo chosen{};
+    self->keepsPicture_ = SDL_GetRendererInfo(sdlRenderer, &chosen) == 0 && chosen.name &&
+                          std::strcmp(chosen.name, "software") == 0;
     self->window_ = window;
     self->sdlRenderer_ = sdlRenderer;
     self->logical_ = config.windowSize;
@@ -164,6 +176,11 @@ void SdlWindow::pollEvents() {
     while (SDL_PollEvent(&event)) handleEvent(event);
 }
 
+void SdlWindow::waitForInput(double seconds) {
+    // The event stays queued for pollEvents.
+    if (seconds > 0) (void)SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(seconds * 1000)));
+}
+
 void SdlWindow::handleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_MOUSEWHEEL:
@@ -214,6 +231,19 @@ void SdlWindow::handleWindowEvent(int windowEvent) {
             break;
         case SDL_WINDOWEVENT_CLOSE:
             close();
+            break;
+        default:
+            break;
+    }
+    // The picture on the screen no longer holds: the next frame draws it
+    // anew even when nothing in the scene changed.
+    switch (windowEvent) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+            Director::getInstance()->setNeedsDraw();
             break;
         default:
             break;
@@ -383,7 +413,19 @@ void SdlWindow::drawFrame() {
 }
 
 void SdlWindow::present() {
-    drawFrame();
+    Director* director = Director::getInstance();
+    Rect area;
+    if (keepsPicture_ && director->changedArea(area)) {
+        // Only boxes changed (an animation's frames): redraw them alone, a
+        // point wider for the filtering of scaled pictures.
+        constexpr float kMargin = 1;
+        const float x0 = std::floor(area.getMinX() - kMargin), y0 = std::floor(area.getMinY() - kMargin);
+        const float x1 = std::ceil(area.getMaxX() + kMargin), y1 = std::ceil(area.getMaxY() + kMargin);
+        renderer_->beginFrameIn(Rect(x0, y0, x1 - x0, y1 - y0));
+        director->drawScene(*renderer_);
+    } else {
+        drawFrame();
+    }
     renderer_->finishFrame();
     SDL_RenderPresent(sdlRenderer_);
 }

@@ -62,6 +62,8 @@ public:
         int pixelWidth = 0;
         int pixelHeight = 0;
         bool fullscreen = false;
+        // Presents wait for the display's refresh where the renderer can.
+        bool vsync = true;
     };
 
     // Opens the window (SDL video) and its renderer. Null with one "WINDOW"
@@ -74,6 +76,7 @@ public:
     void pollEvents() override;
     [[nodiscard]] bool quitRequested() const override { return quit_; }
     void present() override;
+    void waitForInput(double seconds) override;
     [[nodiscard]] bool saveScreenshot(const std::string& path) override;
     [[nodiscard]] bool isRealTime() const override { return true; }
     [[nodiscard]] float outputScale() const override;
@@ -116,6 +119,7 @@ private:
     int nextFingerId_ = 1;
     Point pointer_;               // the mouse's last place (design points), for the wheel
     bool ownFullscreen_ = false;  // covering the display without SDL's full screen
+    bool keepsPicture_ = false;   // the renderer's target holds the last frame after a present
     mutable int windowedWidth_ = 0;
     mutable int windowedHeight_ = 0;
 };

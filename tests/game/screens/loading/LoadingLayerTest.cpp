@@ -5,6 +5,8 @@
 #include "game/screens/ScreensFixture.h"
 #include "game/screens/loading/LoadingLayer.h"
 #include "platform/app/Application.h"
+#include "platform/scene/Texture2D.h"
+#include "platform/scene/TextureCache.h"
 
 namespace screentest {
 namespace {
@@ -26,6 +28,15 @@ TEST_F(Loading, PreparesTheChosenLevelAndStartsItsBattle) {
     for (int n = 1; n <= 4; ++n)
         known = known || tip == KeyString::getKeyString()->getValue("tipContent" + std::to_string(n));
     EXPECT_TRUE(known) << tip;
+    // Each sheet's picture was decoded in its own step, none is left for
+    // the battle's frames.
+    for (const char* sheet : {"image/map2.pvr.ccz", "image/common.pvr.ccz", "image/gamepage.pvr.ccz",
+                              "image/setup.pvr.ccz", "image/enemy.pvr.ccz", "image/player.pvr.ccz"}) {
+        fw::TextureCache* cache = fw::TextureCache::getInstance();
+        fw::Texture2D* texture = cache->textureForKey(sheet);
+        ASSERT_NE(texture, nullptr) << sheet;
+        EXPECT_TRUE(texture->isDecoded()) << sheet;
+    }
     frames(8);
     EXPECT_EQ(model->sceneType, 5);
     ASSERT_NE(model->gameLayer, nullptr);
