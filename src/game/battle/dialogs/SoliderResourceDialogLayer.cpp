@@ -8,6 +8,7 @@
 #include "game/data/DataModel.h"
 #include "game/kit/LayoutKit.h"
 #include "platform/base/Log.h"
+#include "platform/input/Touch.h"
 
 namespace {
 // The colour of a price the player can pay, and of a sale's proceeds.
@@ -43,12 +44,10 @@ SoliderResourceDialogLayer* SoliderResourceDialogLayer::create() {
 
 void SoliderResourceDialogLayer::initDialog() {
     menu = kit::addMenu(this, nullptr, kZButtons);
-    circleMenu = kit::addMenu(this, nullptr, 1);
-    fw::MenuItemSprite* ring =
-        kit::frameButton("game-circle.png", "", fw::menuCallback(this, &SoliderResourceDialogLayer::close));
+    fw::Sprite* ring = kit::frameSprite("game-circle.png");
     if (!ring) return;
     circle = ring;
-    circleMenu->addChild(ring);
+    addChild(ring, 1);
     setContentSize(ring->getContentSize());
 }
 
@@ -174,15 +173,23 @@ void SoliderResourceDialogLayer::close(fw::Ref*) {
     }
 }
 
+// The circle's picture is a disc of its width, centred on the unit; a
+// circle scaled to nothing (a unit without range) holds no touch.
+bool SoliderResourceDialogLayer::insideCircle(const fw::Touch* touch) const {
+    if (!circle || !circle->isVisible()) return false;
+    const float radius = circle->getContentSize().width / 2 * circle->getScale();
+    const fw::Point at = convertToNodeSpace(touch->getLocation());
+    return at.distance(circle->getPosition()) < radius;
+}
+
 bool SoliderResourceDialogLayer::ccTouchBegan(fw::Touch* touch) {
     buttonsTracking = menu && menu->ccTouchBegan(touch);
-    circleTracking = !buttonsTracking && circleMenu && circleMenu->ccTouchBegan(touch);
+    circleTracking = !buttonsTracking && insideCircle(touch);
     return buttonsTracking || circleTracking;
 }
 
 void SoliderResourceDialogLayer::ccTouchMoved(fw::Touch* touch) {
     if (buttonsTracking) menu->ccTouchMoved(touch);
-    if (circleTracking) circleMenu->ccTouchMoved(touch);
 }
 
 void SoliderResourceDialogLayer::ccTouchEnded(fw::Touch* touch) {
@@ -191,15 +198,13 @@ void SoliderResourceDialogLayer::ccTouchEnded(fw::Touch* touch) {
     const bool ring = circleTracking;
     buttonsTracking = circleTracking = false;
     if (buttons) menu->ccTouchEnded(touch);
-    if (ring) circleMenu->ccTouchEnded(touch);
+    if (ring && insideCircle(touch)) close(nullptr);
 }
 
 void SoliderResourceDialogLayer::ccTouchCancelled(fw::Touch* touch) {
     const bool buttons = buttonsTracking;
-    const bool ring = circleTracking;
     buttonsTracking = circleTracking = false;
     if (buttons) menu->ccTouchCancelled(touch);
-    if (ring) circleMenu->ccTouchCancelled(touch);
 }
 
 void SoliderResourceDialogLayer::cleanup() {

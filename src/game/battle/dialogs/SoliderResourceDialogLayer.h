@@ -1,16 +1,17 @@
 // SoliderResourceDialogLayer: the unit menu around a placed soldier or
 // money building -- upgrade above, sale below, repair left and shield right,
 // each with its price (red only when the money is short), inside the unit's
-// range circle; near a window edge or the HUD the four move inward together
-// so that all stay on the screen. It is a child of the
+// range circle, a picture under them; near a window edge or the HUD the four
+// move inward together so that all stay on the screen. It is a child of the
 // map layer (so it sits on the unit's point at any zoom) while the game is
-// frozen; a tap on the circle, on a locked service or elsewhere on the map
-// closes it. It also closes itself (and lets the clock run again unless
-// something else holds it) once its unit dies or leaves the field; open
-// hosted dialogs stay.
+// frozen; a tap off its buttons (inside the circle, or elsewhere on the map)
+// or on a locked service closes it. It also closes itself (and lets the clock
+// run again unless something else holds it) once its unit dies or leaves the
+// field; open hosted dialogs stay.
 //
-// Touches go to the button menu first, then to the circle; a touch neither
-// takes is left to the map below.
+// Touches go to the button menu first; a touch it does not take that starts
+// inside the circle is the menu's own and closes it when it ends inside the
+// circle; any other touch is left to the map below, whose tap closes it.
 #pragma once
 
 #include <string>
@@ -19,6 +20,7 @@
 #include "game/app/MyBaseDialog.h"
 #include "platform/base/RefPtr.h"
 #include "platform/scene/Label.h"
+#include "platform/scene/Sprite.h"
 
 class Actor;
 
@@ -30,7 +32,7 @@ public:
     static constexpr int kZButtons = 36000;
 
     [[nodiscard]] static SoliderResourceDialogLayer* create();
-    // The range circle, a button that closes the menu.
+    // The button menu and the range circle under it.
     void initDialog() override;
     // Places the menu on `position` (map pixels), builds the unit's four
     // services and starts watching the unit. False without a unit.
@@ -45,11 +47,10 @@ public:
     [[nodiscard]] const char* kind() const override { return "SoliderResourceDialogLayer"; }
 
     // [SECTION] Fields
-    fw::RefPtr<Actor> unit;          // the unit the menu belongs to
-    fw::Menu* circleMenu = nullptr;  // holds the circle, a child
-    fw::MenuItem* circle = nullptr;  // the range circle
-    bool buttonsTracking = false;    // the button menu took the current touch
-    bool circleTracking = false;     // the circle took it
+    fw::RefPtr<Actor> unit;        // the unit the menu belongs to
+    fw::Sprite* circle = nullptr;  // the range circle, a child
+    bool buttonsTracking = false;  // the button menu took the current touch
+    bool circleTracking = false;   // the circle took it
 
     // The picture each service shows and its price text (null when no price
     // shows), for the four services in the order upgrade, sale, repair, shield.
@@ -65,6 +66,8 @@ public:
 private:
     void addService(const ServiceLayout& layout, float mapScale);
     void close(fw::Ref* sender);
+    // Whether `touch` lies inside the range circle.
+    [[nodiscard]] bool insideCircle(const fw::Touch* touch) const;
     // Shifts the buttons and prices inside the window, clear of the HUD.
     void keepOnScreen(const fw::Point& unitOnScreen, float mapScale);
     [[nodiscard]] static float inward(float low, float high, float from, float to);

@@ -52,6 +52,11 @@ protected:
                            MainGameLayer::current());
         return lastUnit();
     }
+    // A finger's tap at `at` (window points).
+    static void tapScreen(const fw::Point& at) {
+        fw::TouchDispatcher::getInstance()->touchDown(0, at);
+        fw::TouchDispatcher::getInstance()->touchUp(0, at);
+    }
     GameHUDLayer* hud = nullptr;
 };
 
@@ -334,7 +339,7 @@ TEST_F(InBattleDialogs, TheUnitMenuStaysOnTheScreenInEveryCornerAndPricesRedOnly
         ASSERT_NE(menu, nullptr);
         std::vector<fw::Node*> parts;
         for (fw::Node* node : menu->getChildren()) {
-            if (node != menu->circleMenu) parts.push_back(node);
+            if (node != menu->circle) parts.push_back(node);
         }
         int buttons = 0;
         for (fw::Node* part : parts) {
@@ -401,6 +406,95 @@ TEST_F(InBattleDialogs, UnitMenuUpgradesByTouchAndItsCircleCloses) {
     EXPECT_EQ(model->gameState, 1);  // the unit menu never paused the battle
 }
 
+// The range circle is a picture under the four buttons, not a button of its
+// own: the menu's only items are the four services, apart and on the
+// window. A tap off them closes the menu, whether inside the circle (the
+// menu takes it: a tap on the unit itself does not open its menu again) or
+// on the map outside; a finger that slides out of the circle keeps it open.
+TEST_F(InBattleDialogs, AUnitMenuClosesOnATapOffItsButtonsAndItsCircleIsAPicture) {
+    Actor* soldier = placeSoldier();
+    ASSERT_NE(soldier, nullptr);
+    MainGameLayer* layer = MainGameLayer::current();
+    const fw::Point unitOnScreen{400, 268};
+    layer->setPosition(unitOnScreen - soldier->getPosition() * layer->getScale());
+    const int gold = model->gold;
+    const float radius = static_cast<float>(soldier->attackRange) * layer->getScale();  // window points
+    ASSERT_GT(radius, 0);
+
+    fw::RefPtr<SoliderResourceDialogLayer> menu = openByTap(soldier);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->circle, nullptr);
+    EXPECT_EQ(fw::SpriteFrameCache::getInstance()->nameOfSpriteFrame(menu->circle->displayFrame()),
+              "game-circle.png");
+    for (fw::Node* n = menu->circle; n && n != menu.get(); n = n->getParent())
+        EXPECT_EQ(dynamic_cast<fw::MenuItem*>(n), nullptr) << "the circle is a button";
+    EXPECT_EQ(menu->circle->getParent(), menu.get());
+    const fw::Point centre = menu->convertToWorldSpace(menu->circle->getPosition());
+    EXPECT_NEAR(centre.distance(unitOnScreen), 0, 0.01f);
+    EXPECT_NEAR(menu->circle->getContentSize().width / 2 * menu->circle->getScale() * layer->getScale(),
+                radius, 0.01f);
+
+    std::vector<fw::Rect> buttons;
+    std::vector<fw::Node*> pending{menu.get()};
+    while (!pending.empty()) {
+        fw::Node* node = pending.back();
+        pending.pop_back();
+        for (fw::Node* child : node->getChildren()) pending.push_back(child);
+        if (!dynamic_cast<fw::MenuItem*>(node)) continue;
+        const fw::Rect r = node->boundingBox();
+        const fw::Point low = node->getParent()->convertToWorldSpace(r.origin);
+        const fw::Point high =
+            node->getParent()->convertToWorldSpace(r.origin + fw::Point(r.size.width, r.size.height));
+        buttons.emplace_back(low.x, low.y, high.x - low.x, high.y - low.y);
+    }
+    ASSERT_EQ(buttons.size(), 4u) << "the menu's items are its four services";
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        EXPECT_TRUE(fw::Rect(0, 0, 800, 480).containsPoint(buttons[i].origin));
+        EXPECT_TRUE(fw::Rect(0, 0, 800, 480).containsPoint({buttons[i].getMaxX(), buttons[i].getMaxY()}));
+        for (std::size_t j = i + 1; j < buttons.size(); ++j)
+            EXPECT_FALSE(buttons[i].intersectsRect(buttons[j]))
+                << "buttons " << i << " and " << j << " overlap";
+    }
+    hud->resumeFromDialog();
+
+    // Points on a diagonal from the unit miss all four buttons, which sit
+    // on the axes.
+    const float diagonal = 1 / std::sqrt(2.0f);
+    struct Case {
+        const char* where;
+        float from;  // distance from the unit where the finger goes down, in radii
+        float to;    // and where it comes up
+        bool closes;
+    };
+    const Case cases[] = {
+        {"on the unit", 0, 0, true},
+        {"inside the circle between two buttons", 0.8f, 0.8f, true},
+        {"on the map outside the circle", 1.2f, 1.2f, true},
+        {"slid out of the circle", 0.8f, 1.2f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        menu = openByTap(soldier);
+        ASSERT_NE(menu, nullptr);
+        const fw::Point down = unitOnScreen + fw::Point(-diagonal, -diagonal) * (c.from * radius);
+        const fw::Point up = unitOnScreen + fw::Point(-diagonal, -diagonal) * (c.to * radius);
+        for (const fw::Rect& button : buttons) {
+            ASSERT_FALSE(button.containsPoint(down));
+            ASSERT_FALSE(button.containsPoint(up));
+        }
+        ASSERT_GT(up.y, 100) << "under the palette";
+        fw::TouchDispatcher::getInstance()->touchDown(0, down);
+        if (up != down) fw::TouchDispatcher::getInstance()->touchMove(0, up);
+        fw::TouchDispatcher::getInstance()->touchUp(0, up);
+        EXPECT_EQ(hud->unitMenu != nullptr, !c.closes);
+        EXPECT_EQ(menu->getParent() != nullptr, !c.closes);
+        EXPECT_EQ(model->gold, gold) << "a service was bought";
+        EXPECT_EQ(soldier->level, 1);
+        if (c.closes) EXPECT_FLOAT_EQ(timeScale(), static_cast<float>(model->gameSpeed));
+        hud->resumeFromDialog();
+    }
+}
+
 // The speed button only chooses the speed while a unit menu is open: the
 // battle stays frozen until the menu closes, then runs at the chosen speed.
 TEST_F(InBattleDialogs, TheUnitMenuKeepsTheClockFrozenWhateverSpeedIsChosen) {
@@ -417,7 +511,7 @@ TEST_F(InBattleDialogs, TheUnitMenuKeepsTheClockFrozenWhateverSpeedIsChosen) {
     frames(120);
     EXPECT_NEAR(MainGameLayer::current()->waveTimer, waveTimer, 1e-3) << "two seconds at speed 3 passed";
     EXPECT_EQ(hud->unitMenu, menu.get());
-    ASSERT_TRUE(tapButton(menu.get(), "game-circle.png"));
+    tapScreen(menu->convertToWorldSpace(menu->circle->getPosition()));  // on the unit, inside the circle
     EXPECT_EQ(hud->unitMenu, nullptr);
     EXPECT_FLOAT_EQ(timeScale(), 3.0f);
 }
