@@ -15,8 +15,8 @@
 //   BM_BattleRender    drawing that battle with its HUD offscreen at 800 x 480
 //                      through the SDL software renderer; goal <= 8 ms
 //
-// The map has 9 soldier points; the other 11 soldiers stand on points added
-// beside the lanes (a placement point is just a tile to the game).
+// The load itself is driver::BattleLoad's (the web build's bench mode
+// makes the same one).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -26,6 +26,7 @@
 #include <new>
 #include <string>
 
+#include "driver/BattleLoad.h"
 #include "game/app/Util.h"
 #include "game/battle/hud/GameHUDLayer.h"
 #include "game/battle/scene/MainGameLayer.h"
@@ -77,11 +78,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kLevel = 3;
-constexpr int kEnemies = 200;
-constexpr int kSoldiers = 20;
-constexpr int kResources = 2;
-constexpr int kTough = 1'000'000'000;
-constexpr int kEnemyTypes = 7;
+constexpr int kEnemies = driver::BattleLoad::kEnemies;
 constexpr float kFrame = 1.0f / 60.0f;
 
 // [SECTION] The battle
@@ -99,105 +96,6 @@ void frames(int n) {
     for (int i = 0; i < n; ++i) fw::Director::getInstance()->step(kFrame);
 }
 
-void makeTough(fw::Node* node) {
-    auto* unit = static_cast<Actor*>(node);
-    unit->maxHitPoints = kTough;
-    unit->hitPoints = static_cast<float>(kTough);
-}
-
-// No troop of the level will spawn and no wave dialog will open: the
-// bench's own enemies are the whole load.
-void silenceWaves(DataModel& model) {
-    LevelAttribute* level = model.currentLevelAttr.get();
-    if (!level || !level->waveArray) return;
-    for (Wave* wave : *level->waveArray) {
-        wave->dramaShown = true;
-        wave->dialogs.reset();
-        if (!wave->troops) continue;
-        for (TroopNode* troop : *wave->troops) troop->genCount = troop->count;
-    }
-}
-
-bool hasPointAt(const DataModel& model, const fw::Point& tile) {
-    for (fw::Ref* ref : model.pointNodes) {
-        if (static_cast<PointNode*>(ref)->tile == tile) return true;
-    }
-    return false;
-}
-
-// Soldier points beside the lanes, from the general's end on, until the map
-// holds `wanted` of them (the first part of every lane stays a walk).
-void addSoldierPoints(DataModel& model, int wanted) {
-    int free = 0;
-    for (fw::Ref* ref : model.pointNodes)
-        free += static_cast<PointNode*>(ref)->kind == PointNode::kSoldierFree;
-    for (const auto& [route, big] : model.bigPaths) {
-        for (const auto& [laneId, lane] : static_cast<BigPathNode*>(big)->lanes) {
-            const std::vector<WayPoint*> wayPoints = lane->wayPoints.snapshot();
-            for (auto it = wayPoints.rbegin(); it != wayPoints.rend(); ++it) {
-                const fw::Point tile = (*it)->getPosition() + fw::Point{0, -2};
-                if (free >= wanted || tile.y < 0 || hasPointAt(model, tile)) continue;
-                model.pointNodes.pushBack(PointNode::create(tile, PointNode::kSoldierFree));
-                ++free;
-            }
-        }
-    }
-}
-
-void placeUnits(DataModel& model, Util& util, MainGameLayer* map) {
-    model.gold = kTough;
-    int soldiers = 0, resources = 0;
-    const std::vector<fw::Ref*> points = model.pointNodes.snapshot();
-    for (fw::Ref* ref : points) {
-        auto* point = static_cast<PointNode*>(ref);
-        const fw::Point at = util.PostionFromTile(point->tile);
-        if (point->kind == PointNode::kSoldierFree && soldiers < kSoldiers) {
-            MySoliderAttribute* type = model.selectSoldiers.at(static_cast<std::size_t>(soldiers % 4));
-            util.addMySolider(at, type->id, map);
-            ++soldiers;
-        } else if (point->kind == PointNode::kResourceFree && resources < kResources) {
-            util.addMyResource(at, model.resourceAttr->id, map);
-            ++resources;
-        }
-    }
-    for (fw::Node* unit : model.myActors) makeTough(unit);
-}
-
-// Sends enemies of the first seven types in turn, from the pool, onto the
-// lanes of the map's first route.
-class Spawner {
-public:
-    Spawner() {
-        troop_->rate = 1;
-        troop_->count = 1 << 30;
-    }
-    void spawn(DataModel& model, Util& util) {
-        troop_->id = 1 + next_++ % kEnemyTypes;
-        util.addEnemy(mapNodeOf(model.gameLayer), model.bigPaths.begin()->first, troop_.get());
-    }
-    // Back to `count` enemies on the field.
-    void topUp(DataModel& model, Util& util, std::size_t count) {
-        while (model.enemies.size() < count) spawn(model, util);
-    }
-
-private:
-    fw::RefPtr<TroopNode> troop_ = TroopNode::create();
-    int next_ = 0;
-};
-
-// Enemies enter in groups of ten, 0.5 s apart, so that they spread along
-// the lanes; then the fight settles for 30 s.
-void spawnEnemies(DataModel& model, Util& util, Spawner& spawner) {
-    for (int i = 0; i < kEnemies; ++i) {
-        spawner.spawn(model, util);
-        if (i % 10 == 9) frames(30);
-    }
-    for (int i = 0; i < 30 * 60; ++i) {
-        spawner.topUp(model, util, kEnemies);
-        frames(1);
-    }
-}
-
 // The whole battle, built once for both benchmarks; null with the reason.
 class Battle {
 public:
@@ -209,7 +107,7 @@ public:
     fw::Scene* scene() const { return scene_.get(); }
     // One frame of the steady state: the field topped up, one step.
     void step() {
-        spawner_.topUp(*DataModel::getModel(), *Util::getUtil(), kEnemies);
+        load_.topUp();
         fw::Director::getInstance()->step(kFrame);
     }
 
@@ -241,7 +139,7 @@ private:
             if (s->lock != 2 && model.selectSoldiers.size() < 4) model.selectSoldiers.pushBack(s);
         }
         util.prepareBattle();
-        silenceWaves(model);
+        driver::BattleLoad::silenceWaves();
         scene_ = MainGameScene::scene();
         if (!scene_ || model.selectSoldiers.size() < 4) {
             error_ = "the battle of level 3 did not start";
@@ -249,15 +147,13 @@ private:
         }
         director->runWithScene(scene_.get());
         frames(1);
-        addSoldierPoints(model, kSoldiers);
-        placeUnits(model, util, MainGameLayer::current());
-        spawnEnemies(model, util, spawner_);
-        spawner_.topUp(model, util, kEnemies);
+        driver::BattleLoad::placeUnits();
+        load_.fill(frames);
         if (static_cast<int>(model.enemies.size()) != kEnemies) error_ = "not all enemies are on the field";
     }
 
     ScratchDir dir_;
-    Spawner spawner_;
+    driver::BattleLoad load_;
     fw::RefPtr<fw::Scene> scene_;
     std::string error_;
 };

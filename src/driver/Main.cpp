@@ -21,6 +21,9 @@
 #include "driver/StartChecks.h"
 #include "driver/Termination.h"
 #include "driver/WindowMemory.h"
+#ifdef __EMSCRIPTEN__
+#include "driver/WebRun.h"
+#endif
 #include "platform/app/Application.h"
 #include "platform/app/Director.h"
 #include "platform/audio/AudioEngine.h"
@@ -506,6 +509,11 @@ int runMain(int argc, char** argv, const AppFactory& makeApp) {
         }
         recorder.recordBattle(battleText(*options.battle));
     }
+#ifdef __EMSCRIPTEN__
+    // In a page the browser runs the frames, after this returns.
+    runInBrowser(std::move(app), std::move(backend));
+    return kExitOk;
+#endif
     const int code = runChosenMode(driver, options, replay, recorder, scriptText);
     if (recorder.isRecording()) recorder.finish();
 #ifdef SW_WITH_SDL

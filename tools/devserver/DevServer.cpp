@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include "StaticFiles.h"
+
 namespace {
 
 void answer(httplib::Response& res, const DevReply& reply) {
@@ -55,6 +57,18 @@ DevServer::DevServer(DevService& service) : service_(service), server_(std::make
 }
 
 DevServer::~DevServer() = default;
+
+void DevServer::serveFiles(const std::string& dir) {
+    server_->Get(R"(/.*)", [dir](const httplib::Request& req, httplib::Response& res) {
+        const std::string accepted = req.get_header_value("Accept-Encoding");
+        StaticReply reply = serveStatic(dir, req.path, accepted.find("gzip") != std::string::npos);
+        res.status = reply.status;
+        if (!reply.encoding.empty()) res.set_header("Content-Encoding", reply.encoding);
+        if (!reply.cacheControl.empty()) res.set_header("Cache-Control", reply.cacheControl);
+        res.set_header("Vary", "Accept-Encoding");
+        res.set_content(std::move(reply.body), reply.contentType.c_str());
+    });
+}
 
 int DevServer::bind(const std::string& host, int port) {
     if (port == 0) return server_->bind_to_any_port(host);
