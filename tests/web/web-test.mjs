@@ -252,12 +252,13 @@ try {
   // 3. A battle left mid-wave, a reload, continued from the main menu.
   await game.reload(baseUrl.replace(/\/$/, '') + '/?test=1&seed=7&lang=en&battle=1:1');
   const leave = parseScript(fs.readFileSync(path.join(scriptsDir, 'leave-level1.txt'), 'utf8')).filter((l) => !l.startsWith('battle '));
-  let savedBattle = '';
-  await play(game, leave, (name, text) => { if (name === 'battle') savedBattle = text; });
+  let savedBattle = '';  // the battle as it is saved (the script's first dump)
+  await play(game, leave, (name, text) => { if (name === 'battle' && !savedBattle) savedBattle = text; });
   await game.frames(120);
   await game.reload(url);
-  await play(game, ['wait 3', 'tapframe story-skip-en.png', 'frames 30']).catch(() => {});
-  const continueAt = await game.query('frame menu-continue.png');
+  // A second start opens on the menu; start offers to continue.
+  await play(game, ['wait 3', 'tapframe menu-startbutton-en.png', 'frames 10']);
+  const continueAt = await game.query('frame menu-continue-en.png');
   check(continueAt !== '', 'the main menu offers to continue the battle');
   if (continueAt) {
     const [x, y] = continueAt.split(' ').map(Number);
@@ -265,8 +266,12 @@ try {
     await game.frames(Math.round(5 / kFrame));
     const battle = await game.query('dump battle');
     fs.writeFileSync(path.join(outDir, 'continued-battle.txt'), battle);
-    check(battle.length > 0 && battleWave(battle) === battleWave(savedBattle) && battleWave(battle) !== null,
-          'the battle continues at the wave it was left in');
+    const saved = battleHeader(savedBattle), now = battleHeader(battle);
+    check(saved && now && now.level === saved.level && now.wave === saved.wave &&
+          now.battleTime >= saved.battleTime && now.battleTime < saved.battleTime + 6 && unitCount(battle) === unitCount(savedBattle),
+          `the battle continues where it was left (wave ${now && now.wave}, ${unitCount(battle)} units, ` +
+          `${now && now.battleTime} s; saved: wave ${saved && saved.wave}, ${unitCount(savedBattle)} units, ` +
+          `${saved && saved.battleTime} s)`);
   }
 
   // 4. The rank screen, filled by the local service.
@@ -330,10 +335,18 @@ function linuxPictures(script) {
 // The campaign script with the three pictures (no frame added: the game
 // plays as the script has it): the menu after the story, the battle when
 // its map has been panned, the result dialog before the battle's last dump.
+//
+// Touch points are whole pixels in a page (the browser's touch events reach
+// the game as whole CSS pixels), so the script's points are rounded for
+// both builds: the same script then means the same touches.
 function shotScript(lines) {
   const out = [];
   let dumps = 0;
-  for (const line of lines) {
+  for (const original of lines) {
+    const words = original.split(/\s+/);
+    const points = { tap: 2, down: 2, move: 2, up: 2, drag: 4 }[words[0]] || 0;
+    for (let i = 1; i <= points; ++i) words[i] = String(Math.round(Number(words[i])));
+    const line = words.join(' ');
     out.push(line);
     if (line === 'dump screen' && ++dumps === 1) out.push('screenshot menu.png');
     if (line.startsWith('drag 300 300')) out.push('screenshot battle.png');
@@ -353,7 +366,7 @@ function battleHeader(text) {
   return null;
 }
 
-function battleWave(text) {
-  const h = battleHeader(text);
-  return h ? h.wave : null;
+// The player's units in a `dump battle`.
+function unitCount(text) {
+  return (text || '').split('\n').filter((l) => l.includes('"list":"myActors"')).length;
 }
