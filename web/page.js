@@ -70,6 +70,10 @@
     ENV.STONEWARDEN_DATA_DIR = '/data/';
     ENV.STONEWARDEN_ASSETS = '/assets';
     ENV.SDL_VIDEODRIVER = 'emscripten';
+    // The test's pictures are compared with the Linux build's offscreen
+    // ones, which scale textures unfiltered (SDL takes the variable over
+    // the window's "linear").
+    if (query.get('test')) ENV.SDL_RENDER_SCALE_QUALITY = 'nearest';
     querySettings(ENV);
 
     // The data folder, from IndexedDB.
