@@ -22,6 +22,9 @@
 #include "driver/StartChecks.h"
 #include "driver/Termination.h"
 #include "driver/WindowMemory.h"
+#ifdef __EMSCRIPTEN__
+#include "driver/WebRun.h"
+#endif
 #include "platform/app/Application.h"
 #include "platform/app/Director.h"
 #include "platform/audio/AudioEngine.h"
@@ -509,6 +512,11 @@ int runMain(int argc, char** argv, const AppFactory& makeApp) {
         }
         recorder.recordBattle(battleText(*options.battle));
     }
+#ifdef __EMSCRIPTEN__
+    // In a page the browser runs the frames, after this returns.
+    runInBrowser(std::move(app), std::move(backend));
+    return kExitOk;
+#endif
     int code = runChosenMode(driver, options, replay, recorder, scriptText);
     if (std::string why; recorder.isRecording() && !recorder.finish(why)) {
         std::cerr << "stonewarden: --record: the recording is incomplete: " << why << "\n";

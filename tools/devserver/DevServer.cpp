@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "StaticFiles.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -316,6 +318,18 @@ DevServer::DevServer(DevService& service, std::string adminToken, Limits limits)
 }
 
 DevServer::~DevServer() = default;
+
+void DevServer::serveFiles(const std::string& dir) {
+    server_->Get(R"(/.*)", [dir](const httplib::Request& req, httplib::Response& res) {
+        const std::string accepted = req.get_header_value("Accept-Encoding");
+        StaticReply reply = serveStatic(dir, req.path, accepted.find("gzip") != std::string::npos);
+        res.status = reply.status;
+        if (!reply.encoding.empty()) res.set_header("Content-Encoding", reply.encoding);
+        if (!reply.cacheControl.empty()) res.set_header("Cache-Control", reply.cacheControl);
+        res.set_header("Vary", "Accept-Encoding");
+        res.set_content(std::move(reply.body), reply.contentType.c_str());
+    });
+}
 
 int DevServer::bind(const std::string& host, int port) {
     const int bound = port == 0 ? server_->bind_to_any_port(host) : server_->bind_to_port(host, port) ? port : -1;

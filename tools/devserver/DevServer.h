@@ -45,6 +45,9 @@ public:
     DevServer(DevService& service, std::string adminToken) : DevServer(service, std::move(adminToken), Limits{}) {}
     ~DevServer();
 
+    // Also answers every other GET with the files of `dir` (StaticFiles.h).
+    void serveFiles(const std::string& dir);
+
     // Binds to host:port (port 0 = a free port chosen by the system); the
     // bound port, or -1 on failure.
     int bind(const std::string& host, int port);

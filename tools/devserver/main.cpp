@@ -2,6 +2,7 @@
 //
 //   stonewarden-devserver [--port N] [--bind ADDR] [--data FILE]
 //                         [--sign-key KEY] [--app ID:KEY:SECRET]... [--auto-reply TEXT]
+//                         [--static DIR]
 //   stonewarden-devserver --data FILE admin OP [name=value]...
 //
 // The first form serves until SIGINT or SIGTERM and prints
@@ -9,7 +10,8 @@
 // free port), then "admin token: TOKEN", the token the admin operations
 // over HTTP need (new at every start). The second runs one admin
 // operation (the same as POST /admin/OP) on the data file and prints its
-// answer.
+// answer. --static DIR also serves the files of DIR to every other GET
+// (the web build's page, on the service's own origin).
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -36,12 +38,13 @@ struct Options {
     std::string autoReply;  // the maker's answer to every message, when set
     bool autoReplySet = false;
     std::vector<std::string> admin;  // OP name=value...
+    std::string staticDir;           // --static: files served over GET
 };
 
 void usage() {
     std::fprintf(stderr,
                  "usage: stonewarden-devserver [--port N] [--bind ADDR] [--data FILE] [--sign-key KEY]\n"
-                 "                             [--app ID:KEY:SECRET]... [--auto-reply TEXT]\n"
+                 "                             [--app ID:KEY:SECRET]... [--auto-reply TEXT] [--static DIR]\n"
                  "       stonewarden-devserver --data FILE admin OP [name=value]...\n");
 }
 
@@ -69,6 +72,8 @@ bool parse(int argc, char** argv, Options& o) {
         } else if (a == "--auto-reply" && value(v)) {
             o.autoReply = v;
             o.autoReplySet = true;
+        } else if (a == "--static" && value(v)) {
+            o.staticDir = v;
         } else if (a == "admin" && i + 1 < argc) {
             o.admin.assign(argv + i + 1, argv + argc);
             return true;
@@ -132,6 +137,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     DevServer server(service, token);
+    if (!o.staticDir.empty()) server.serveFiles(o.staticDir);
     int port = server.bind(o.bind, o.port);
     if (port < 0) {
         std::fprintf(stderr, "stonewarden-devserver: cannot listen on %s:%d\n", o.bind.c_str(), o.port);

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/online/HttpDelivery.h"
 #include "game/online/HttpRequestLog.h"
 #include "platform/app/Director.h"
 #include "platform/base/Log.h"
@@ -340,23 +341,8 @@ void CCHttpClient::dispatchResponseCallbacks(float) {
     }
     if (have) {
         --pending_;
-        auto* response = new CCHttpResponse(done.request);
-        done.request->release();  // the queue's hold; the response keeps its own
-        response->setSucceed(done.succeed);
-        response->setResponseCode(done.code);
-        *response->getResponseData() = std::move(done.body);
-        if (!done.succeed) response->setErrorBuffer(done.error.c_str());
-        CCHttpRequest* request = response->getHttpRequest();
-        fw::Ref* target = request->getTarget();
-        SEL_HttpResponse selector = request->getSelector();
-        bool handled = target && selector;
-        HttpRequestLog::instance().recordAnswer(response, handled);
-        if (handled) {
-            target->retain();  // a handler that cancels its own request must not free itself mid-call
-            (target->*selector)(this, response);
-        }
-        response->release();
-        if (handled) target->release();
+        deliverHttpOutcome(this, HttpOutcome{done.request, done.succeed, done.code, std::move(done.body),
+                                             std::move(done.error)});
     }
     if (pending_ <= 0) {
         pending_ = 0;

@@ -11,6 +11,15 @@
 
 namespace {
 
+AtomicFile::ReplacedHook& replacedHook() {
+    static AtomicFile::ReplacedHook h;
+    return h;
+}
+
+void replaced(const std::string& path) {
+    if (const AtomicFile::ReplacedHook& h = replacedHook()) h(path);
+}
+
 AtomicFile::FailureHook& hook() {
     static AtomicFile::FailureHook h;
     return h;
@@ -94,6 +103,10 @@ void AtomicFile::setFailureHook(FailureHook h) {
     hook() = std::move(h);
 }
 
+void AtomicFile::setReplacedHook(ReplacedHook h) {
+    replacedHook() = std::move(h);
+}
+
 bool AtomicFile::replace(const std::string& path, const void* data, std::size_t size, std::string* why) {
     const std::string target = resolveLinks(path);
     const std::string temp = tempPathFor(target);
@@ -127,8 +140,10 @@ bool AtomicFile::replace(const std::string& path, const void* data, std::size_t 
         FW_LOGD("DB", "folder of '%s' could not be synced (%s)", target.c_str(),
                 errno ? std::strerror(errno) : "injected");
         if (dir >= 0) ::close(dir);
+        replaced(target);
         return true;
     }
     ::close(dir);
+    replaced(target);
     return true;
 }

@@ -43,5 +43,12 @@ public:
     using FailureHook = std::function<bool(Step)>;
     static void setFailureHook(FailureHook hook);
 
+    // Called with the replaced file's path after each replacement that put
+    // the new file in place: where a platform whose files live in memory
+    // writes them back to lasting storage (the web build). Empty (the
+    // default) removes it.
+    using ReplacedHook = std::function<void(const std::string& path)>;
+    static void setReplacedHook(ReplacedHook hook);
+
     [[nodiscard]] static const char* stepName(Step step);
 };

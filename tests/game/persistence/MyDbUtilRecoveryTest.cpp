@@ -79,6 +79,7 @@ protected:
     void SetUp() override { fw::Application::clearMessageBoxLog(); }
     void TearDown() override {
         AtomicFile::setFailureHook({});
+        AtomicFile::setReplacedHook({});
         fw::AutoreleasePool::drainCurrent();
     }
     [[nodiscard]] static std::vector<std::string> boxes() {
@@ -363,6 +364,33 @@ TEST_F(MyDbUtilRecoveryTest, SaveThroughASymbolicLinkWritesTheTarget) {
         EXPECT_EQ(dbtest::query(target, "select version from tb_sql_version")[0][0], "4");
         for (const auto& e : fs::directory_iterator(d.file("data")))
             EXPECT_EQ(e.path().filename(), "game.db") << "nothing is written beside the link";
+    }
+}
+
+// Each write-back that put its new file in place is announced with the file
+// it replaced (through a link: the link's target), where storage that lives
+// in memory is written back; one that failed at any step is not announced.
+TEST_F(MyDbUtilRecoveryTest, WriteBacksInPlaceAreAnnounced) {
+    std::vector<std::string> seen;
+    AtomicFile::setReplacedHook([&](const std::string& p) { seen.push_back(p); });
+    writeSave(path);  // the close scrambles the save at rest
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), path);
+
+    seen.clear();
+    fs::create_symlink(path, dir.file("link.db"));
+    ASSERT_TRUE(AtomicFile::replace(dir.file("link.db"), "abc", 3));
+    EXPECT_EQ(seen, std::vector<std::string>{path});
+
+    for (int step = 0; step < AtomicFile::kStepCount; ++step) {
+        const auto failing = static_cast<AtomicFile::Step>(step);
+        SCOPED_TRACE(AtomicFile::stepName(failing));
+        seen.clear();
+        AtomicFile::setFailureHook([failing](AtomicFile::Step s) { return s == failing; });
+        const bool replaced = AtomicFile::replace(path, "x", 1);
+        // A failed folder sync leaves the new file in place: announced.
+        EXPECT_EQ(replaced, failing == AtomicFile::Step::SyncFolder);
+        EXPECT_EQ(seen.size(), replaced ? 1u : 0u);
     }
 }
 

@@ -32,11 +32,13 @@ void alsaError(const char* file, int line, const char* function, int err, const 
 }
 
 void quietAlsa() {
+#ifndef __EMSCRIPTEN__  // a page has no ALSA (and no dlopen)
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     using SetHandler = int (*)(Handler);
     static void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
     if (!library) return;
     if (auto set = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"))) set(alsaError);
+#endif
 }
 
 int mixVolume(float v) {
