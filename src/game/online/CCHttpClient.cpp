@@ -292,28 +292,7 @@ namespace {
 
 std::atomic<bool> g_answersInStep{false};
 
-constexpr char kConnectTimeoutKey[] = "http.connect_timeout";
-constexpr char kTransferTimeoutKey[] = "http.transfer_timeout";
-
 }  // namespace
-
-void CCHttpClient::registerSettings() {
-    fw::Settings& s = fw::Settings::instance();
-    s.setDefault(kConnectTimeoutKey, std::to_string(kDefaultConnectTimeout));
-    s.setDefault(kTransferTimeoutKey, std::to_string(kDefaultTransferTimeout));
-    s.setIntRange(kConnectTimeoutKey, 1, kMaxTimeout);
-    s.setIntRange(kTransferTimeoutKey, 1, kMaxTimeout);
-}
-
-int CCHttpClient::getTimeoutForConnect() const {
-    registerSettings();
-    return static_cast<int>(fw::Settings::instance().getInt(kConnectTimeoutKey, kDefaultConnectTimeout));
-}
-
-int CCHttpClient::getTimeoutForRead() const {
-    registerSettings();
-    return static_cast<int>(fw::Settings::instance().getInt(kTransferTimeoutKey, kDefaultTransferTimeout));
-}
 
 void CCHttpClient::setAnswersInStep(bool on) { g_answersInStep = on; }
 
