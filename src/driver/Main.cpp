@@ -122,6 +122,7 @@ std::unique_ptr<fw::Backend> makeBackend(bool headless, bool scripted) {
     const fw::Size win = fw::Director::getInstance()->getWinSize();
     fw::IMEDispatcher::getInstance()->setKeyboardRect(
         fw::Rect(0, 0, win.width, win.height * fw::kKeyboardHeightShare));
+    fw::Director::getInstance()->setFramesShown(!headless);
 #ifdef SW_WITH_SDL
     if (headless) return std::make_unique<fw::HeadlessBackend>(fw::renderRunningSceneOffscreen);
     fw::SdlWindow::Config config;

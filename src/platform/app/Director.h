@@ -77,6 +77,12 @@ public:
     [[nodiscard]] double getAnimationInterval() const { return animationInterval_; }
     void setDisplayStats(bool on) { displayStats_ = on; }
     [[nodiscard]] bool isDisplayStats() const { return displayStats_; }
+    // Whether the frames are shown as they are stepped (a window; the
+    // default). Headless nothing is drawn but the screenshots asked for, so
+    // work that only keeps shown frames even (decoding pictures ahead of the
+    // frame that first draws them) is left to the draw that needs it.
+    void setFramesShown(bool on) { framesShown_ = on; }
+    [[nodiscard]] bool framesShown() const { return framesShown_; }
     // The largest texture side the renderer takes, in pixels (default 4096;
     // the window backend sets its renderer's real limit). Dialogs clamp
     // their text textures to it.
@@ -162,6 +168,7 @@ private:
     bool endRequested_ = false;
     bool ended_ = false;
     bool displayStats_ = false;
+    bool framesShown_ = true;
     bool depthTest_ = false;
     int maxTextureSize_ = 4096;
 };

@@ -74,6 +74,14 @@ void JsonLine::writeNumber(double value) {
         values_ += "null";
         return;
     }
+    // Whole numbers (most of a dump's counts, tiles and times) the quick
+    // way, in the serializer's own form ("12.0", "-3.0"); -0.0 keeps its sign
+    // through the general conversion.
+    if (value == std::trunc(value) && std::abs(value) < 1e15 && !(value == 0 && std::signbit(value))) {
+        appendInteger(values_, static_cast<std::int64_t>(value));
+        values_ += ".0";
+        return;
+    }
     // The very conversion json's serializer makes.
     char text[64];
     const char* stop = nlohmann::detail::to_chars(text, text + sizeof text, value);

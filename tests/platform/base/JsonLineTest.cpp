@@ -18,7 +18,8 @@ std::string dumped(const json& j) {
 // Every kind of value a dump prints, in an order that is not the keys' own.
 TEST(JsonLineTest, PrintsWhatJsonPrintsForTheSameObject) {
     const double numbers[] = {0.0,     -0.0,   1.0,     -1.0,    0.1,      96.05, 240.7, 1e-10, 1e21,
-                              123456789012345.0, 1e15, 1e16,  0.0001, 0.00001, -3.25e-7, 2.5e300,
+                              123456789012345.0, -999999999999999.0, -7.0, 1e15, -1e15, 1e16,
+                              0.0001, 0.00001, -3.25e-7, 2.5e300,
                               std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
                               std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::max()};
     for (double v : numbers) {

@@ -21,8 +21,11 @@ constexpr const char* kBattleSheets[] = {"image/common.plist", "image/gamepage.p
 constexpr int kFirstSheetStep = 5;
 
 // Decodes the picture of a loaded sheet now, in its own loading step,
-// rather than in the battle frame that first shows one of its frames.
+// rather than in the battle frame that first shows one of its frames. Where
+// no frame is shown (headless) the picture stays undecoded until a
+// screenshot draws it: neither its time nor its memory is spent otherwise.
 void decodeSheetPicture(const std::string& plist) {
+    if (!fw::Director::getInstance()->framesShown()) return;
     fw::TextureCache* cache = fw::TextureCache::getInstance();
     const std::string base = plist.substr(0, plist.rfind(".plist"));
     for (const char* extension : {".pvr.ccz", ".png"}) {

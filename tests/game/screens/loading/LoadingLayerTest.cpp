@@ -5,6 +5,7 @@
 #include "game/screens/ScreensFixture.h"
 #include "game/screens/loading/LoadingLayer.h"
 #include "platform/app/Application.h"
+#include "platform/app/Director.h"
 #include "platform/scene/Texture2D.h"
 #include "platform/scene/TextureCache.h"
 
@@ -43,6 +44,29 @@ TEST_F(Loading, PreparesTheChosenLevelAndStartsItsBattle) {
     ASSERT_NE(model->currentLevelAttr, nullptr);
     EXPECT_EQ(model->currentLevel, 2);
     EXPECT_EQ(model->difficulty, 3);
+}
+
+// Headless no frame is shown: the battle sheets stay undecoded (until a
+// screenshot draws them) and the battle starts all the same.
+TEST_F(Loading, WithoutShownFramesLeavesTheSheetsUndecoded) {
+    fw::Director* director = fw::Director::getInstance();
+    director->setFramesShown(false);
+    model->currentLevel = 2;
+    chooseUnits();
+    LoadingLayer* loading = show(LoadingLayer::create());
+    ASSERT_NE(loading, nullptr);
+    const bool stepped = runUntil([loading] { return loading->getStep() == 10; }, 3.0f);
+    director->setFramesShown(true);
+    ASSERT_TRUE(stepped);
+    for (const char* sheet : {"image/common.pvr.ccz", "image/gamepage.pvr.ccz", "image/setup.pvr.ccz",
+                              "image/enemy.pvr.ccz", "image/player.pvr.ccz"}) {
+        fw::Texture2D* texture = fw::TextureCache::getInstance()->textureForKey(sheet);
+        ASSERT_NE(texture, nullptr) << sheet;
+        EXPECT_FALSE(texture->isDecoded()) << sheet;
+    }
+    frames(8);
+    EXPECT_EQ(model->sceneType, 5);
+    ASSERT_NE(model->gameLayer, nullptr);
 }
 
 TEST_F(Loading, WithoutFourSoldiersNoBattleStarts) {
