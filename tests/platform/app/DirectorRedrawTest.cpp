@@ -68,6 +68,9 @@ TEST_F(DirectorRedrawTest, AStillSceneNeedsNoFrameUntilSomethingVisibleChanges) 
         other->setVisible(true);
     }, false);
     for (int i = 0; i < 30; ++i) EXPECT_FALSE(frameDrawn()) << "frame " << i;
+    // The cases below remove the label and switch the scene: the per-frame
+    // work must not outlive what it touches.
+    scene->getScheduler()->unscheduleUpdate(scene);
 
     // Each of these is visible: it asks for one frame, then the scene is still again.
     struct Case {
