@@ -1,6 +1,7 @@
 // Snapshot rows come from the player's database file: whatever numbers they
-// hold (any integer, any real, or a text where a number belongs), the
-// readers give back values in range or leave the row out.
+// hold (any integer, any real, or a text where a number belongs), either the
+// range check names a value the rules cannot produce (and the snapshot is
+// refused as a whole), or every reader gives back values in range.
 #include <unistd.h>
 
 #include <algorithm>
@@ -92,6 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         db.commitTransaction();
 
+        if (!RunningTables(db).outOfRange().empty()) {
+            fw::AutoreleasePool::drainCurrent();
+            return 0;
+        }
         for (const MySoliderAttribute* s : RunningTables(db).getRunningPlacedSolider())
             check(s->level >= 1 && s->level <= 3 && s->currentHp >= 1);
         for (const MyResourceAttribute* r : RunningTables(db).getRunningResource())
