@@ -37,7 +37,7 @@ constexpr const char* kBattleUnderWay =
     "drag 514 66 590.01 85.82\ndrag 595 66 507.68 85.82\ndrag 432 66 68.61 223.03\n";
 
 // The lines that carry `key`.
-std::vector<json> linesOf(const std::vector<json>& lines, const char* key) {
+std::vector<json> linesWith(const std::vector<json>& lines, const char* key) {
     std::vector<json> out;
     for (const json& line : lines) {
         if (line.contains(key)) out.push_back(line);
@@ -93,7 +93,7 @@ public:
         std::vector<json> lines;
         while (true) {
             lines = parsedLines(swtest::readFile(outPath_));
-            if (!linesOf(lines, key).empty() || Clock::now() > deadline) return lines;
+            if (!linesWith(lines, key).empty() || Clock::now() > deadline) return lines;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
@@ -195,9 +195,9 @@ TEST(BattleKeptE2E, TheBackgroundKeepsTheBattleForAStartAfterTheSystemEndedTheAp
     ASSERT_GT(game.pid(), 0);
     game.send(std::string(kBattleUnderWay) + "wait 12\ndump battle\nbackground\ndump screen\n");
     const std::vector<json> lines = game.awaitLine("sceneType", 120);
-    const std::vector<json> screen = linesOf(lines, "sceneType");
+    const std::vector<json> screen = linesWith(lines, "sceneType");
     ASSERT_EQ(screen.size(), 1u) << "the background was not reached";
-    const std::vector<json> left = linesOf(lines, "line");
+    const std::vector<json> left = linesWith(lines, "line");
     ASSERT_GT(countEnemies(left), 0) << "left with enemies on the field";
     ASSERT_EQ(kill(game.pid(), SIGKILL), 0);
     const int status = game.awaitEnd(10);
@@ -217,7 +217,7 @@ TEST(BattleKeptE2E, ComingBackFromTheBackgroundDropsTheKeptBattleSoAnEndedOneIsN
         "background\nforeground\nwait 300\ndump battle\nquit\n");
     ASSERT_NE(game.awaitEnd(120), -1);
     const std::vector<json> lost =
-        linesOf(LiveGame::parsedLines(swtest::readFile(dir.file("live-out.txt"))), "line");
+        linesWith(LiveGame::parsedLines(swtest::readFile(dir.file("live-out.txt"))), "line");
     ASSERT_FALSE(lost.empty());
     ASSERT_EQ(lost.front()["levelState"], -1) << "the battle did not end";
 
@@ -233,7 +233,7 @@ TEST(BattleKeptE2E, AnEndRequestKeepsTheBattle) {
     ASSERT_GT(game.pid(), 0);
     // The script waits for its next line when the request comes.
     game.send(std::string(kBattleUnderWay) + "wait 12\ndump battle\ndump screen\n");
-    const std::vector<json> left = linesOf(game.awaitLine("sceneType", 120), "line");
+    const std::vector<json> left = linesWith(game.awaitLine("sceneType", 120), "line");
     ASSERT_FALSE(left.empty());
     ASSERT_EQ(kill(game.pid(), SIGTERM), 0);
     const int status = game.awaitEnd(20);
@@ -290,7 +290,7 @@ TEST(BattleKeptE2E, ClosingTheWindowKeepsTheBattle) {
     // In a window a wait lasts its real time: the battle still runs when
     // the window closes.
     game.send(std::string(kBattleUnderWay) + "wait 3\ndump battle\ndump screen\nwait 60\n");
-    const std::vector<json> left = linesOf(game.awaitLine("sceneType", 60), "line");
+    const std::vector<json> left = linesWith(game.awaitLine("sceneType", 60), "line");
     ASSERT_FALSE(left.empty()) << swtest::readFile(dir.file("live-err.txt"));
     const Window window = windowOf(display, game.pid());
     ASSERT_NE(window, 0u) << "the game's window is not on the display";

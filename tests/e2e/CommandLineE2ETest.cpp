@@ -13,11 +13,7 @@
 
 namespace {
 
-struct Outcome {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = swtest::RunOutcome;
 
 class StonewardenE2E : public ::testing::Test {
 protected:

@@ -20,12 +20,12 @@ namespace {
 
 using nlohmann::json;
 
-const std::string kScript = "/tests/e2e/scripts/online-rank-feedback.txt";
+const std::string kOnlineScript = "/tests/e2e/scripts/online-rank-feedback.txt";
 const std::string kTyped = "Level 3 & the \"boss\" = too hard? 100% sure. 中文也行";
 const std::string kReply = "Thanks! We will look at level 3.";
 
 TEST(OnlineE2E, ALeaderboardFromTheServiceAndAFeedbackConversationByTapsAndTyping) {
-    const std::string script = swtest::readFile(swtest::sourceDir() + kScript);
+    const std::string script = swtest::readFile(swtest::sourceDir() + kOnlineScript);
     const std::set<std::string> allowed = {"wait", "frames", "tap",     "tapframe", "drag",
                                            "key",  "type",   "waitnet", "dump",     "screenshot"};
     for (const std::string& word : swtest::scriptCommandWords(script))
@@ -64,7 +64,7 @@ TEST(OnlineE2E, ALeaderboardFromTheServiceAndAFeedbackConversationByTapsAndTypin
 
     const std::string cmd = "cd '" + dir.path() + "' && '" + swtest::binaryDir() +
                             "/src/stonewarden' --headless --lang en --seed 7 --data-dir '" +
-                            dir.file("data") + "' --script '" + swtest::sourceDir() + kScript +
+                            dir.file("data") + "' --script '" + swtest::sourceDir() + kOnlineScript +
                             "' >out.txt 2>err.txt";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << swtest::readFile(dir.file("err.txt"));

@@ -14,11 +14,7 @@
 
 namespace {
 
-struct Outcome {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = swtest::RunOutcome;
 
 Outcome stonewarden(const swtest::TempDir& dir, const std::string& args, const std::string& prefix = "") {
     const std::string cmd = prefix + "'" + swtest::binaryDir() + "/src/stonewarden' " + args + " >'" +

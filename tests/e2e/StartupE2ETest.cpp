@@ -16,11 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = swtest::RunOutcome;
 
 class StartupE2E : public ::testing::Test {
 protected:

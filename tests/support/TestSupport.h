@@ -30,6 +30,13 @@ void writeFile(const std::string& path, const std::string& bytes);
 // lines left out), for tests that hold a script to what a player can do.
 std::vector<std::string> scriptCommandWords(const std::string& script);
 
+// What a program a test ran left behind: its exit code and its output.
+struct RunOutcome {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
 // The source tree and the build tree of this build.
 std::string sourceDir();
 std::string binaryDir();

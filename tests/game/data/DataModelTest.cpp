@@ -369,7 +369,6 @@ TEST_F(ModelTest, EmptiedTablesAreSeededAgainOnAVersionThreeStart) {
 namespace {
 
 using modeltest::destroyGameSingletons;
-using modeltest::kAttributes;
 
 // A first start that cannot read the attributes file (missing, or not an
 // attributes file) stores none of the factory tables, so that the next start
@@ -400,7 +399,7 @@ TEST_F(ModelTest, FirstStartWithoutTheAttributesFileSeedsNothingAndSaysSo) {
             EXPECT_EQ(dbtest::query(path, std::string("select count(*) from ") + table)[0][0], "0") << table;
         }
 
-        writeAsset("config/attributes.xml", kAttributes);
+        writeAsset("config/attributes.xml", modeltest::kAttributes);
         m = restart();
         EXPECT_EQ(m->soldiers.size(), 3u);
         ASSERT_TRUE(m->repairAttr);

@@ -65,7 +65,7 @@ int damagePageOf(const std::string& path, const std::string& table) {
     return page;
 }
 
-std::vector<std::string> damagedCopies(const std::string& dir) {
+std::vector<std::string> damagedPaths(const std::string& dir) {
     std::vector<std::string> out;
     for (const auto& e : fs::directory_iterator(dir)) {
         const std::string n = e.path().filename().string();
@@ -132,7 +132,7 @@ TEST_F(MyDbUtilRecoveryTest, DamagedSaveIsRebuiltFromEveryReadableRow) {
         db.closeDb();
 
         EXPECT_EQ(dbtest::query(p, "pragma quick_check"), (std::vector<std::vector<std::string>>{{"ok"}}));
-        const auto copies = damagedCopies(d.path());
+        const auto copies = damagedPaths(d.path());
         ASSERT_EQ(copies.size(), 1u);
         EXPECT_EQ(swtest::readFile(copies[0]), damagedBytes) << "the damaged file is kept as it was";
         const auto texts = boxes();
@@ -207,7 +207,7 @@ TEST_F(MyDbUtilRecoveryTest, UnreadableSaveIsMovedAsideSalvagedAndTold) {
         }
         fw::Settings::instance().unset("lang");
         EXPECT_EQ(dbtest::query(p, "pragma quick_check"), (std::vector<std::vector<std::string>>{{"ok"}}));
-        const auto copies = damagedCopies(d.path());
+        const auto copies = damagedPaths(d.path());
         ASSERT_EQ(copies.size(), 1u);
         EXPECT_EQ(swtest::readFile(copies[0]), damagedBytes) << "the damaged file is kept as it was";
         const auto& log = fw::Application::messageBoxLog();
@@ -295,7 +295,7 @@ TEST_F(MyDbUtilRecoveryTest, UnwritableSaveIsReadOnlyAndToldOnce) {
         EXPECT_NE(texts[0].find("cannot be saved"), std::string::npos) << texts[0];
         EXPECT_NE(texts[0].find(c.reason), std::string::npos) << texts[0];
         EXPECT_TRUE(log.has("DB", "cannot be saved"));
-        EXPECT_TRUE(damagedCopies(d.path()).empty()) << "an unwritable save is not taken for a damaged one";
+        EXPECT_TRUE(damagedPaths(d.path()).empty()) << "an unwritable save is not taken for a damaged one";
     }
 }
 

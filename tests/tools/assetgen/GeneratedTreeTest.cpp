@@ -23,7 +23,7 @@ std::vector<std::uint8_t> bytesOf(const std::string& path) {
     return std::vector<std::uint8_t>(s.begin(), s.end());
 }
 
-void descramble(std::uint8_t* data, std::size_t n) { DataSecurity::getDataSecurity()->fileDecryBuf(data, n); }
+void unscramble(std::uint8_t* data, std::size_t n) { DataSecurity::getDataSecurity()->fileDecryBuf(data, n); }
 
 TEST(GeneratedTree, CheckCommandPassesOnTheBuiltTree) {
     std::string cmd = swtest::binaryDir() + "/tools/assetgen/assetgen --check --out " + assetsDir() + " > /dev/null 2>&1";
@@ -39,7 +39,7 @@ TEST(GeneratedTree, ConfigurationFilesDescrambleToTheirSources) {
         ASSERT_FALSE(source.empty()) << rel;
         ASSERT_EQ(stored.size(), source.size()) << rel;
         EXPECT_NE(std::string(stored.begin(), stored.end()), source) << rel << " is stored plain";
-        descramble(stored.data(), stored.size());
+        unscramble(stored.data(), stored.size());
         EXPECT_EQ(std::string(stored.begin(), stored.end()), source) << rel;
     }
 }
@@ -50,14 +50,14 @@ TEST(GeneratedTree, ImagesAreScrambledInTheirFirstHundredBytesOnly) {
         ASSERT_GT(stored.size(), 200u) << rel;
         EXPECT_NE(stored[1], 'P') << rel << " starts like a plain PNG";
         std::vector<std::uint8_t> plain = stored;
-        descramble(plain.data(), 100);
+        unscramble(plain.data(), 100);
         EXPECT_EQ(std::string(plain.begin() + 1, plain.begin() + 4), "PNG") << rel;
         EXPECT_TRUE(std::equal(plain.begin() + 100, plain.end(), stored.begin() + 100)) << rel;
         EXPECT_TRUE(assetgen::PngCodec::decode(plain).has_value()) << rel;
     }
     std::vector<std::uint8_t> ccz = bytesOf(assetsDir() + "/image/story.pvr.ccz");
     ASSERT_GT(ccz.size(), 16u);
-    descramble(ccz.data(), 100);
+    unscramble(ccz.data(), 100);
     EXPECT_EQ(std::string(ccz.begin(), ccz.begin() + 4), "CCZ!");
 }
 
