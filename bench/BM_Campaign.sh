@@ -4,9 +4,14 @@
 # tool prints the simulated battle seconds per wall-clock second of the game
 # processes and the largest peak resident set of a game process. The
 # difficulty-1 chain that opens each level is played too but not counted.
-#   bash bench/BM_Campaign.sh            # CPU=1 BUILD=build SEED=1
+# The battles' data folders live in memory (/dev/shm where there is one,
+# else the build folder): they are thrown away, and on a disk the game's
+# syncs of its database took a third of a battle's wall time.
+#   bash bench/BM_Campaign.sh            # CPU=1 BUILD=build SEED=1 WORK=<a folder>
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD:-build}
+work=${WORK:-$build/bench-campaign}
+[[ -z ${WORK:-} && -d /dev/shm && -w /dev/shm ]] && work=/dev/shm/stonewarden-bench-campaign-$$
 exec taskset -c "${CPU:-1}" "$build/tools/autoplay/autoplay" --levels 1-15 --difficulties 2 --seed "${SEED:-1}" \
-  --strategy greedy --jobs 1 --work "$build/bench-campaign" --report "$build/bench-campaign.tsv"
+  --strategy greedy --jobs 1 --work "$work" --report "$build/bench-campaign.tsv"

@@ -85,6 +85,10 @@ std::vector<json> dumpMessages() {
 void registerBuiltinDumps() {
     DumpRegistry& registry = DumpRegistry::instance();
     if (!registry.has("scene")) registry.addText("scene", "the running scene's nodes", dumpScene);
+    if (!registry.has("touchable"))
+        registry.addText("touchable", "the scene's touchable menu items and their pictures", dumpTouchable);
+    if (!registry.has("end"))
+        registry.addText("end", "one short line that ends an answer", [](std::string& out) { out += kEndLine; });
     if (!registry.has("audio"))
         registry.add("audio", "audio state and the calls since the last dump", dumpAudio);
     if (!registry.has("messages")) registry.add("messages", "message boxes shown so far", dumpMessages);

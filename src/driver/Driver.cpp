@@ -188,7 +188,8 @@ void Driver::dump(const std::string& name) {
     text.clear();
     DumpRegistry::instance().print(name, text);
     out_.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out_.flush();
+    if (holdOutput_) outputHeld_ = true;
+    else out_.flush();
 }
 
 namespace {
@@ -320,6 +321,26 @@ int Driver::runCommands(const std::vector<Command>& commands, const std::string&
 }
 
 int Driver::runStream(std::istream& in, const std::string& scriptName) {
+    // Headless, the dumps' lines go out when the driver would wait for more
+    // input: a reader that sent a batch of commands gets the whole answer
+    // in one piece. A window's dumps go out at once (its frames take real
+    // time).
+    holdOutput_ = !backend_.isRealTime();
+    const int code = runLines(in, scriptName);
+    holdOutput_ = outputHeld_ = false;
+    out_.flush();
+    return code;
+}
+
+bool Driver::readChar(std::istream& in, char& ch) {
+    if (outputHeld_ && in.rdbuf()->in_avail() <= 0) {
+        out_.flush();
+        outputHeld_ = false;
+    }
+    return static_cast<bool>(in.get(ch));
+}
+
+int Driver::runLines(std::istream& in, const std::string& scriptName) {
     auto known = [](const std::string& name) { return DumpRegistry::instance().has(name); };
     std::string line;
     int number = 0;
@@ -328,7 +349,7 @@ int Driver::runStream(std::istream& in, const std::string& scriptName) {
         // (a device, a pipe that never ends its line) is refused, not held.
         line.clear();
         char ch = 0;
-        while (line.size() <= kMaxLineBytes && in.get(ch) && ch != '\n') line.push_back(ch);
+        while (line.size() <= kMaxLineBytes && readChar(in, ch) && ch != '\n') line.push_back(ch);
         if (line.empty() && !in) break;
         ++number;
         if (number == 1) line.erase(0, line.size() - skipByteOrderMark(line).size());

@@ -77,7 +77,10 @@ public:
     // Runs parsed commands in order until one fails or the run is finished.
     int runCommands(const std::vector<Command>& commands, const std::string& scriptName);
     // Reads, parses and runs one line at a time (standard input scripts);
-    // a bad line stops the run with kExitBadScript.
+    // a bad line stops the run with kExitBadScript. Headless, the dumps'
+    // output is flushed only when no more input is at hand (the stream's
+    // buffer tells: in_avail() of 0 or less) and at the end, so that the
+    // answer to a batch of commands goes out in one write.
     int runStream(std::istream& in, const std::string& scriptName);
     // No script: frames until the window is closed or the director ends.
     int runUntilFinished();
@@ -125,6 +128,10 @@ private:
     void tapAt(const fw::Point& world);
     void drag(const fw::Point& from, const fw::Point& to, int steps);
     void dump(const std::string& name);
+    int runLines(std::istream& in, const std::string& scriptName);
+    // The next input character; flushes the held output first when the
+    // read may have to wait.
+    bool readChar(std::istream& in, char& ch);
     int battle(const Command& command, const std::string& scriptName);
     // `lint ...`: the layout lint's session, made on its first command.
     int lint(const Command& command, const std::string& scriptName);
@@ -138,6 +145,8 @@ private:
     long long frameIndex_ = 0;
     bool insideFrame_ = false;  // the window's events are being read
     bool fixedStep_ = false;
+    bool holdOutput_ = false;  // dumps wait in the output buffer (runStream, headless)
+    bool outputHeld_ = false;  // and some are waiting
     long long stillFrames_ = 0;  // window frames in a row that presented nothing
     FrameHook beforeFrame_;
     FrameHook afterFrame_;

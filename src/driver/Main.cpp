@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "driver/DesktopActions.h"
 #include "driver/Driver.h"
 #include "driver/DumpRegistry.h"
+#include "driver/FdInput.h"
 #include "driver/GameHooks.h"
 #include "driver/Monkey.h"
 #include "driver/QuickStart.h"
@@ -176,7 +178,19 @@ bool readScript(const std::string& path, std::string& text) {
 
 int runScript(Driver& driver, const Options& options, const std::string& text) {
     if (options.script.empty()) return driver.runUntilFinished();
-    if (options.script == "-") return driver.runStream(std::cin, "stdin");
+    if (options.script == "-") {
+#ifdef __EMSCRIPTEN__
+        return driver.runStream(std::cin, "stdin");
+#else
+        // Read in blocks, so the driver can tell when it has run out of
+        // input; the answers (often many kilobytes) go out in one write.
+        FdInputBuffer buffer(STDIN_FILENO);
+        std::istream in(&buffer);
+        std::fflush(stdout);
+        std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+        return driver.runStream(in, "stdin");
+#endif
+    }
     ParsedScript script =
         parseScript(text, [](const std::string& n) { return DumpRegistry::instance().has(n); });
     if (!script.ok()) {

@@ -101,6 +101,51 @@ void describeContent(Node* node, fw::JsonLine& j) {
     if (auto* label = dynamic_cast<fw::LabelTTF*>(node)) j.set("text", label->getString());
 }
 
+// One `dump scene` line.
+void sceneLine(Node* node, int id, int parent, int depth, const DesignMapping& mapping, fw::JsonLine& j) {
+    const fw::Point anchor = mapping.toDesign(node->convertToWorldSpace(node->getAnchorPointInPoints()));
+    const fw::Rect box = mapping.toDesign(worldBoundingBox(node));
+    j.set("id", id)
+        .set("parent", parent)
+        .set("depth", depth)
+        .set("kind", node->kind())
+        .set("tag", node->getTag())
+        .set("z", node->getZOrder())
+        .set("x", tidy(anchor.x))
+        .set("y", tidy(anchor.y))
+        .setNumbers("box", {tidy(box.origin.x), tidy(box.origin.y), tidy(box.size.width), tidy(box.size.height)})
+        .set("visible", isEffectivelyVisible(node))
+        .set("opacity", node->getOpacity())
+        .set("touchable", isTouchableMenuItem(node));
+    describeContent(node, j);
+}
+
+// The nodes of a subtree. Its children are listed (and so sorted) as the
+// full walk lists them.
+int countNodes(const Node* node) {
+    int n = 1;
+    for (const Node* child : node->getChildren()) n += countNodes(child);
+    return n;
+}
+
+// dumpTouchable's walk: ids as dumpScene gives them; a hidden node's
+// subtree is only counted.
+void walkTouchable(Node* node, int parent, int depth, bool parentTouchable, int& nextId,
+                   const DesignMapping& mapping, fw::JsonLine& j, std::string& out) {
+    if (!node->isVisible()) {
+        nextId += countNodes(node);
+        return;
+    }
+    const int id = nextId++;
+    const bool touchable = isTouchableMenuItem(node);
+    if (touchable || parentTouchable) {
+        sceneLine(node, id, parent, depth, mapping, j);
+        j.appendTo(out);
+    }
+    for (Node* child : node->getChildren())
+        walkTouchable(child, id, depth + 1, touchable, nextId, mapping, j, out);
+}
+
 }  // namespace
 
 void dumpScene(std::string& out) {
@@ -111,24 +156,18 @@ void dumpScene(std::string& out) {
     int nextId = 0;
     walk(scene, -1, 0, [&](Node* node, int parent, int depth) {
         const int id = nextId++;
-        const fw::Point anchor = mapping.toDesign(node->convertToWorldSpace(node->getAnchorPointInPoints()));
-        const fw::Rect box = mapping.toDesign(worldBoundingBox(node));
-        j.set("id", id)
-            .set("parent", parent)
-            .set("depth", depth)
-            .set("kind", node->kind())
-            .set("tag", node->getTag())
-            .set("z", node->getZOrder())
-            .set("x", tidy(anchor.x))
-            .set("y", tidy(anchor.y))
-            .setNumbers("box", {tidy(box.origin.x), tidy(box.origin.y), tidy(box.size.width), tidy(box.size.height)})
-            .set("visible", isEffectivelyVisible(node))
-            .set("opacity", node->getOpacity())
-            .set("touchable", isTouchableMenuItem(node));
-        describeContent(node, j);
+        sceneLine(node, id, parent, depth, mapping, j);
         j.appendTo(out);
         return id;
     });
+}
+
+void dumpTouchable(std::string& out) {
+    static fw::JsonLine j;
+    Node* scene = fw::Director::getInstance()->getRunningScene();
+    if (!scene) return;
+    int nextId = 0;
+    walkTouchable(scene, -1, 0, false, nextId, DesignMapping::current(), j, out);
 }
 
 Node* findNodeShowingFrame(const std::string& frameName, std::string& error) {

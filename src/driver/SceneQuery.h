@@ -57,6 +57,14 @@ struct DesignMapping {
 // Nothing when no scene runs. Appends one line per node to `out`.
 void dumpScene(std::string& out);
 
+// The lines of dumpScene (the same keys and ids) for the nodes a tap can
+// reach by what they show: every effectively visible node that is a
+// touchable menu item or a child of one, in the same order. What a reader
+// looks for among the touchable items (the first one showing a frame,
+// itself or by its picture) it finds here as in the whole listing, at a
+// fraction of the size.
+void dumpTouchable(std::string& out);
+
 // The first node (dump order) that is effectively visible, touchable (see
 // isTouchable) and shows the cached sprite frame `frameName`. Null with a
 // reason in `error` (no such frame in the cache, or no node shows it).

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "driver/BuiltinDumps.h"
@@ -250,6 +251,114 @@ TEST_F(DriverTest, DumpSceneListsNodesWithVisibilityAndContent) {
     EXPECT_EQ((*gem)["visible"], false) << "hidden through its parent";
     EXPECT_EQ((*gem)["frame"], "gem.png");
     EXPECT_EQ((*group)["z"], 3);
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST_F(DriverTest, DumpTouchableIsTheScenesListingOfTheTouchableItemsAndTheirPictures) {
+    int clicks = 0;
+    fw::MenuItemSprite* play = button("play.png", &clicks);
+    fw::MenuItemSprite* off = button("off.png", &clicks);
+    off->setEnabled(false);
+    off->setPosition(0, 60);
+    scene_->addChild(fw::Menu::create(play, off, nullptr));
+    fw::Node* hidden = fw::Node::create();
+    hidden->setVisible(false);
+    scene_->addChild(hidden, 3);
+    hidden->addChild(fw::Menu::create(button("secret.png", &clicks), nullptr));
+    scene_->addChild(fw::Sprite::createWithSpriteFrame(frame("gem.png")), 5);
+    scene_->addChild(fw::Menu::create(button("late.png", &clicks), nullptr), 6);
+
+    ASSERT_EQ(run("frames 1\ndump scene\n"), kExitOk) << err_.str();
+    const std::vector<std::string> scene = linesOf(out_.str());
+    ASSERT_EQ(run("dump touchable\n"), kExitOk) << err_.str();
+    const std::vector<std::string> touchable = linesOf(out_.str());
+
+    // The whole listing's lines of the visible nodes that are touchable or
+    // whose parent is, byte for byte (the ids after the hidden group too).
+    std::map<long, bool> touchableById;
+    std::vector<std::string> expected;
+    std::vector<std::string> frames;
+    for (const std::string& line : scene) {
+        const nlohmann::json j = nlohmann::json::parse(line);
+        touchableById[j["id"].get<long>()] = j["touchable"].get<bool>();
+        const auto parent = touchableById.find(j["parent"].get<long>());
+        const bool parentTouchable = parent != touchableById.end() && parent->second;
+        if (j["visible"] == true && (j["touchable"] == true || parentTouchable)) {
+            expected.push_back(line);
+            if (j.contains("frame")) frames.push_back(j["frame"]);
+        }
+    }
+    EXPECT_EQ(touchable, expected);
+    EXPECT_EQ(frames, (std::vector<std::string>{"play.png", "late.png"}))
+        << "neither the disabled item, the hidden one nor a plain picture";
+    EXPECT_LT(touchable.size(), scene.size());
+}
+
+// Input handed over in pieces, as a pipe delivers a reader's batches: at
+// the end of each piece a read would wait.
+class PiecesInput : public std::streambuf {
+public:
+    explicit PiecesInput(std::vector<std::string> pieces) : pieces_(std::move(pieces)) {}
+
+protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        if (next_ >= pieces_.size()) return traits_type::eof();
+        std::string& piece = pieces_[next_++];
+        setg(piece.data(), piece.data(), piece.data() + piece.size());
+        return traits_type::to_int_type(*gptr());
+    }
+    std::streamsize showmanyc() override { return 0; }
+
+private:
+    std::vector<std::string> pieces_;
+    std::size_t next_ = 0;
+};
+
+// Output that keeps what each flush let out.
+class FlushedOutput : public std::streambuf {
+public:
+    std::string text;
+    std::vector<std::string> flushed;
+
+protected:
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) text.push_back(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        text.append(s, static_cast<std::size_t>(n));
+        return n;
+    }
+    int sync() override {
+        if (text.size() > sent_) flushed.push_back(text.substr(sent_));
+        sent_ = text.size();
+        return 0;
+    }
+
+private:
+    std::size_t sent_ = 0;
+};
+
+TEST_F(DriverTest, HeadlessAnswersGoOutWhenTheInputRunsDry) {
+    // The second piece ends inside a line: what came before it goes out
+    // before the driver waits for the rest of that line.
+    PiecesInput input({"frames 2\ndump end\ndump end\n", "dump end\nfra", "mes 1\ndump end\n"});
+    std::istream in(&input);
+    FlushedOutput output;
+    std::ostream out(&output);
+    Driver driver(backend_, out, err_);
+    ASSERT_EQ(driver.runStream(in, "stdin"), kExitOk) << err_.str();
+    const std::string end = kEndLine;
+    EXPECT_EQ(output.flushed, (std::vector<std::string>{end + end, end, end}));
+    EXPECT_EQ(end, "{\"line\":\"end\"}\n");
+    EXPECT_EQ(driver.frames(), 3);
 }
 
 TEST_F(DriverTest, DumpSceneNamesAssetFilesRelativeToTheAssetRoot) {

@@ -138,7 +138,7 @@ bool BattlePlayer::closeDialog(const std::string& dialog) {
         return s_.failed() ? false : s_.fail("the " + dialog + " dialog has no continue button");
     }
     std::vector<SceneNode> nodes;
-    return s_.scene(nodes) && closeUnitMenu(nodes);
+    return s_.touchable(nodes) && closeUnitMenu(nodes);
 }
 
 // Closes the open unit menu with the nodes a `dump scene` showed of it.
@@ -575,7 +575,7 @@ bool BattlePlayer::useUnitMenu(const UnitView& unit, const char* button, int& sp
     // One look at the menu serves both the button and, if the menu stays
     // open, its closing (the battle is frozen, nothing moves).
     std::vector<SceneNode> nodes;
-    if (!s_.scene(nodes)) return false;
+    if (!s_.touchable(nodes)) return false;
     const SceneNode* found = findTouchable(nodes, button);
     if (!found) return closeUnitMenu(nodes);
     BattleView after;

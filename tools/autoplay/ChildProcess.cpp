@@ -1,5 +1,6 @@
 #include "ChildProcess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -185,7 +186,19 @@ int ChildProcess::reap(int timeoutMs) {
             wait4(pid_, &status, 0, &usage);
             break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // An exiting game closes its output: that is waited for on the pipe
+        // (what it still prints is dropped: no line is read after this)
+        // instead of in fixed sleeps.
+        if (fromChild_ >= 0 && !endOfOutput_) {
+            pollfd p{fromChild_, POLLIN, 0};
+            if (poll(&p, 1, std::min(msLeft(deadline), 50)) > 0) {
+                char chunk[65536];
+                const ssize_t n = read(fromChild_, chunk, sizeof chunk);
+                if (n == 0 || (n < 0 && errno != EINTR)) endOfOutput_ = true;
+            }
+            continue;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     pid_ = -1;
     exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);

@@ -12,6 +12,8 @@ namespace autoplay {
 namespace {
 
 constexpr int kDrainMs = 1000;  // reading what an exiting game still printed
+// The line `dump end` prints (without its line break).
+constexpr std::string_view kEndLine = "{\"line\":\"end\"}";
 
 // The number after the verb of a command; 0 when there is none.
 template <typename T>
@@ -104,7 +106,8 @@ bool GameSession::exchange(const char* name, ScreenView* screenOut) {
     lines_.clear();
     if (failed()) return false;
     if (name && !send(std::string("dump ") + name)) return false;
-    if (!send("dump screen") || !flush()) return false;
+    // `dump screen` when the screen is asked for, else the short `dump end`.
+    if (!send(screenOut ? "dump screen" : "dump end") || !flush()) return false;
     for (;;) {
         if (!child_.readLine(text_, timeoutMs_)) {
             const std::string why = child_.error();
@@ -112,12 +115,13 @@ bool GameSession::exchange(const char* name, ScreenView* screenOut) {
             return fail(why + (code >= 0 ? "; exit code " + std::to_string(code) : ""));
         }
         if (trace_) std::fprintf(stderr, "< %.300s\n", text_.c_str());
+        if (!screenOut && text_ == kEndLine) return true;
         std::string error;
         if (!lines_.add(text_, error)) return fail(error);
-        if (isScreenLine(lines_.back())) {
+        if (screenOut && isScreenLine(lines_.back())) {
             ScreenView screen;
             if (!readScreen(lines_.back(), screen, error)) return fail(error);
-            if (screenOut) *screenOut = std::move(screen);
+            *screenOut = std::move(screen);
             lines_.dropLast();
             return true;
         }
@@ -139,6 +143,13 @@ bool GameSession::battle(BattleView& out, ScreenView* screenOut) {
 
 bool GameSession::scene(std::vector<SceneNode>& out) {
     if (!exchange("scene", nullptr)) return false;
+    std::string error;
+    if (!readScene(lines_, out, error)) return fail(error);
+    return true;
+}
+
+bool GameSession::touchable(std::vector<SceneNode>& out) {
+    if (!exchange("touchable", nullptr)) return false;
     std::string error;
     if (!readScene(lines_, out, error)) return fail(error);
     return true;

@@ -2,9 +2,9 @@
 // for, the same in the game's window), played over its standard input with
 // script commands and read through its dumps.
 //
-// Every exchange ends with `dump screen`, whose single line marks the end of
-// what the commands before it printed; a read waits at most the command
-// time-out. After the first failure (the game exited, hung, printed a line
+// Every exchange ends with `dump screen` when the screen is asked for, else
+// with `dump end`: its single line marks the end of what the commands
+// before it printed; a read waits at most the command time-out. After the first failure (the game exited, hung, printed a line
 // that is not JSON or lacks a field) every call returns false and error()
 // tells what happened.
 #pragma once
@@ -41,6 +41,10 @@ public:
     [[nodiscard]] bool screen(ScreenView& out);
     [[nodiscard]] bool battle(BattleView& out, ScreenView* screenOut = nullptr);
     [[nodiscard]] bool scene(std::vector<SceneNode>& out);
+    // `dump touchable`: the scene's lines of the touchable menu items and
+    // their pictures (findTouchable finds in them what it finds in the
+    // whole scene).
+    [[nodiscard]] bool touchable(std::vector<SceneNode>& out);
     [[nodiscard]] bool model(ModelView& out);
 
     // Ends the script and waits for the game to exit; its exit code.
@@ -57,8 +61,8 @@ public:
     [[nodiscard]] long long frames() const { return frames_; }
 
 private:
-    // Sends `dump NAME` then `dump screen` and collects the lines before the
-    // screen line in lines_.
+    // Sends `dump NAME` then `dump screen` (into `screenOut`) or `dump end`
+    // (when it is null) and collects the lines before that line in lines_.
     bool exchange(const char* name, ScreenView* screenOut);
     bool flush();
     void countFrames(const std::string& command);

@@ -44,7 +44,7 @@ const SceneNode* findTouchable(const std::vector<SceneNode>& nodes, const std::s
 
 bool Navigator::tapFrameIfShown(const std::string& frame) {
     std::vector<SceneNode> nodes;
-    if (!s_.scene(nodes)) return false;
+    if (!s_.touchable(nodes)) return false;
     if (!findTouchable(nodes, frame)) return false;
     return s_.send("tapframe " + frame);
 }

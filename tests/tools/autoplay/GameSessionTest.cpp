@@ -45,8 +45,7 @@ TEST(GameSession, MisbehavingGamesEndTheRunWithAMessage) {
         {"exec sleep 30", "hangs"},
         {"read line; echo '{\"sceneType\":2,\"layer\":\"LevelLayer\",\"dialog\":\"none\"}'; exec sleep 30",
          "field \"currentLevel\" is missing"},
-        {"read a; read b; echo '{\"line\":\"header\",\"battle\":true}'; "
-         "echo '{\"sceneType\":null,\"layer\":null,\"dialog\":\"none\"}'; exec sleep 30",
+        {"read a; read b; echo '{\"line\":\"header\",\"battle\":true}'; echo '{\"line\":\"end\"}'; exec sleep 30",
          "field \"level\" is missing"},
     };
     for (const Case& c : cases) {
@@ -78,14 +77,16 @@ TEST(GameSession, AMissingProgramFailsAtTheStart) {
     EXPECT_TRUE(session.failed());
 }
 
-// A stand-in that answers every `dump screen` and ignores the rest.
-TEST(GameSession, ExchangesEndAtTheScreenLine) {
+// A stand-in that answers every `dump screen` and `dump end`, ignores the
+// rest and keeps the commands it read.
+TEST(GameSession, ExchangesEndAtTheScreenLineOrTheEndLine) {
     swtest::TempDir dir;
     const std::string game = fakeGame(dir,
-                                      "while read cmd; do case \"$cmd\" in\n"
+                                      "while read cmd; do echo \"$cmd\" >> \"$(dirname \"$0\")/commands\"; case \"$cmd\" in\n"
                                       "'dump screen') echo '{\"sceneType\":1,\"layer\":\"MenuLayer\",\"dialog\":\"none\","
                                       "\"currentLevel\":0,\"difficulty\":2}';;\n"
                                       "'dump battle') echo '{\"line\":\"header\",\"battle\":false}';;\n"
+                                      "'dump end') echo '{\"line\":\"end\"}';;\n"
                                       "esac; done");
     GameSession session;
     ASSERT_TRUE(session.start(startOf(game, dir)));
@@ -97,8 +98,12 @@ TEST(GameSession, ExchangesEndAtTheScreenLine) {
     BattleView battle;
     ASSERT_TRUE(session.battle(battle)) << session.error();
     EXPECT_FALSE(battle.battle);
+    ASSERT_TRUE(session.battle(battle, &screen)) << session.error();
     EXPECT_EQ(session.frames(), 40);
     EXPECT_EQ(session.finish(), 0);
+    // The screen is asked for only where it is wanted.
+    EXPECT_EQ(swtest::readFile(dir.file("commands")),
+              "frames 10\nwait 0.5\ndump screen\ndump battle\ndump end\ndump battle\ndump screen\n");
 }
 
 // Lines arrive as the pipe delivers them: several in one read, one split
