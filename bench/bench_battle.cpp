@@ -17,9 +17,9 @@
 //                      new; pool_growth_per_frame counts the enemies the pool
 //                      still had to make meanwhile); peak_rss_mb is the
 //                      process's peak resident set so far
-//   BM_BattleSettled/N  the same battle, then 600 frames without new enemies
-//                      (the pool gives out nothing and cannot grow): goal 0
-//                      allocations over the window (counter allocs)
+//   BM_BattleSettled/N  the same battle without new enemies (the pool gives
+//                      out nothing and cannot grow): after 240 s, 600 frames;
+//                      goal 0 allocations over them (counter allocs)
 //   BM_BattleRender/W/H  drawing the 200-enemy battle with its HUD offscreen
 //                      through the SDL software renderer on a W x H device
 //                      window (800 x 480, 1600 x 960, 2400 x 1080); goals
@@ -233,8 +233,10 @@ BENCHMARK(BM_BattleStep)
 // The battle of BM_BattleStep/N left without new enemies: the pool gives
 // out nothing, so it cannot grow, and whatever a frame allocates is the
 // frame's own (the fights, the shots, the deaths and their pictures, the
-// HUD). One window of frames after a warm-up; the field thins out as the
-// enemies die (enemies_left, counted at the end).
+// HUD). One window of frames after 240 s of this, by when what fills up
+// once is full (the recording audio engine's ring of calls, the troop
+// strip's countdown to the next wave, the floating pictures of the deaths);
+// the field thins out as the enemies die (enemies_left, at the end).
 void BM_BattleSettled(benchmark::State& state) {
     const int enemies = static_cast<int>(state.range(0));
     Battle& battle = Battle::get(BattleSize{fw::Size{800, 480}, enemies});
@@ -242,7 +244,7 @@ void BM_BattleSettled(benchmark::State& state) {
         state.SkipWithError(battle.error().c_str());
         return;
     }
-    for (int i = 0; i < 60; ++i) battle.stepAlone();
+    for (int i = 0; i < 240 * 60; ++i) battle.stepAlone();
     DataModel* model = DataModel::getModel();
     const std::size_t pooled = model->enemyPool.size();
     const std::uint64_t before = swtest::allocations();

@@ -40,6 +40,9 @@ constexpr float kDeathHalfSeconds = 0.35f;
 constexpr float kDeathSink = 8.0f;
 constexpr float kDeathShrink = 0.6f;
 constexpr fw::Color3B kDeathTint{120, 40, 40};
+// A unit's sounds: "sound/" + its key + these.
+constexpr const char* kAttackSound = "-attrack.mp3";
+constexpr const char* kDeathSound = "-die.mp3";
 
 // Sheet row -> direction slot: soldiers face diagonally, others straight.
 constexpr int kSoldierRowSlot[kSheetRows] = {Actor::kSlotA, Actor::kSlotC, Actor::kSlotD, Actor::kSlotB};
@@ -135,6 +138,11 @@ bool Actor::initBase() {
     levelRate = 1;
     target = nullptr;
     fireSprite = nullptr;
+    // The sounds' file names are made with the unit, not at its first
+    // attack or at its end, so that a pooled unit's first death allocates
+    // nothing.
+    attackSound_.fileFor(attribute, kAttackSound);
+    deathSound_.fileFor(attribute, kDeathSound);
     const int* rowSlot = type == kTypeSoldier ? kSoldierRowSlot : kOtherRowSlot;
     if (fw::Texture2D* walk = attribute->walkTexture.get(); walk && type != kTypeResource) {
         for (int row = 0; row < kSheetRows; ++row) {
@@ -318,7 +326,7 @@ const std::string& Actor::KeyedSound::fileFor(const PeopleAttribute* record, con
 }
 
 void Actor::playAttackEffect() {
-    util->playAttackEffect(attackSound_.fileFor(attribute, "-attrack.mp3"));
+    util->playAttackEffect(attackSound_.fileFor(attribute, kAttackSound));
 }
 
 void Actor::beginFiring() {
@@ -440,7 +448,7 @@ void Actor::healthBarLogic(float) {
 }
 
 void Actor::died() {
-    if (attribute) util->playAttackEffect(deathSound_.fileFor(attribute, "-die.mp3"));
+    if (attribute) util->playAttackEffect(deathSound_.fileFor(attribute, kDeathSound));
     addDeathPicture();
     updateSelfRemoved();
 }
