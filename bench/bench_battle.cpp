@@ -17,6 +17,9 @@
 //                      new; pool_growth_per_frame counts the enemies the pool
 //                      still had to make meanwhile); peak_rss_mb is the
 //                      process's peak resident set so far
+//   BM_BattleSettled/N  the same battle without new enemies (the pool gives
+//                      out nothing and cannot grow): after 240 s, 600 frames;
+//                      goal 0 allocations over them (counter allocs)
 //   BM_BattleRender/W/H  drawing the 200-enemy battle with its HUD offscreen
 //                      through the SDL software renderer on a W x H device
 //                      window (800 x 480, 1600 x 960, 2400 x 1080); goals
@@ -24,14 +27,12 @@
 //                      kept_redraws_per_frame tell how the map's ground and
 //                      road came from the renderer's kept picture
 //
-// The map has 9 soldier points; the other 11 soldiers stand on points added
-// beside the lanes (a placement point is just a tile to the game).
+// The load is driver::BattleLoad's, the one the web page's bench mode runs.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -39,16 +40,15 @@
 #include <string>
 
 #include "GameBenchSupport.h"
+#include "support/CountingAllocator.h"  // counts every operator new of this program
+#include "driver/BattleLoad.h"
 #include "game/app/Util.h"
 #include "game/battle/hud/GameHUDLayer.h"
-#include "game/battle/scene/MainGameLayer.h"
 #include "game/battle/scene/MainGameScene.h"
 #include "game/battle/units/Actor.h"
 #include "game/data/DataModel.h"
 #include "game/data/KeyString.h"
 #include "game/online/CCHttpClient.h"
-#include "game/records/LevelAttribute.h"
-#include "game/records/PathNodes.h"
 #include "game/security/DataSecurity.h"
 #include "platform/app/Director.h"
 #include "platform/base/Clock.h"
@@ -64,39 +64,11 @@
 #define SW_BENCH_RENDER 1
 #endif
 
-// [SECTION] Allocation counting
-
-// GCC sees the replaced delete's free() inlined against the library's
-// new; with every form replaced here they do match.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-namespace {
-std::atomic<std::uint64_t> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr int kLevel = 3;
-constexpr int kSoldiers = 20;
-constexpr int kResources = 2;
-constexpr int kTough = 1'000'000'000;
-constexpr int kEnemyTypes = 7;
 constexpr float kFrame = 1.0f / 60.0f;
 
 // [SECTION] The battle
@@ -114,106 +86,6 @@ void frames(int n) {
     for (int i = 0; i < n; ++i) fw::Director::getInstance()->step(kFrame);
 }
 
-void makeTough(fw::Node* node) {
-    auto* unit = static_cast<Actor*>(node);
-    unit->maxHitPoints = kTough;
-    unit->hitPoints = static_cast<float>(kTough);
-}
-
-// No troop of the level will spawn and no wave dialog will open: the
-// bench's own enemies are the whole load.
-void silenceWaves(DataModel& model) {
-    LevelAttribute* level = model.currentLevelAttr.get();
-    if (!level || !level->waveArray) return;
-    for (Wave* wave : *level->waveArray) {
-        wave->dramaShown = true;
-        wave->dialogs.reset();
-        if (!wave->troops) continue;
-        for (TroopNode* troop : *wave->troops) troop->genCount = troop->count;
-    }
-}
-
-bool hasPointAt(const DataModel& model, const fw::Point& tile) {
-    for (fw::Ref* ref : model.pointNodes) {
-        if (static_cast<PointNode*>(ref)->tile == tile) return true;
-    }
-    return false;
-}
-
-// Soldier points beside the lanes, from the general's end on, until the map
-// holds `wanted` of them (the first part of every lane stays a walk).
-void addSoldierPoints(DataModel& model, int wanted) {
-    int free = 0;
-    for (fw::Ref* ref : model.pointNodes)
-        free += static_cast<PointNode*>(ref)->kind == PointNode::kSoldierFree;
-    for (const auto& [route, big] : model.bigPaths) {
-        for (const auto& [laneId, lane] : static_cast<BigPathNode*>(big)->lanes) {
-            const std::vector<WayPoint*> wayPoints = lane->wayPoints.snapshot();
-            for (auto it = wayPoints.rbegin(); it != wayPoints.rend(); ++it) {
-                const fw::Point tile = (*it)->getPosition() + fw::Point{0, -2};
-                if (free >= wanted || tile.y < 0 || hasPointAt(model, tile)) continue;
-                model.pointNodes.pushBack(PointNode::create(tile, PointNode::kSoldierFree));
-                ++free;
-            }
-        }
-    }
-}
-
-void placeUnits(DataModel& model, Util& util, MainGameLayer* map) {
-    model.gold = kTough;
-    int soldiers = 0, resources = 0;
-    const std::vector<fw::Ref*> points = model.pointNodes.snapshot();
-    for (fw::Ref* ref : points) {
-        auto* point = static_cast<PointNode*>(ref);
-        const fw::Point at = util.PostionFromTile(point->tile);
-        if (point->kind == PointNode::kSoldierFree && soldiers < kSoldiers) {
-            MySoliderAttribute* type = model.selectSoldiers.at(static_cast<std::size_t>(soldiers % 4));
-            util.addMySolider(at, type->id, map);
-            ++soldiers;
-        } else if (point->kind == PointNode::kResourceFree && resources < kResources) {
-            util.addMyResource(at, model.resourceAttr->id, map);
-            ++resources;
-        }
-    }
-    for (fw::Node* unit : model.myActors) makeTough(unit);
-}
-
-// Sends enemies of the first seven types in turn, from the pool, onto the
-// lanes of the map's first route.
-class Spawner {
-public:
-    Spawner() {
-        troop_->rate = 1;
-        troop_->count = 1 << 30;
-    }
-    void spawn(DataModel& model, Util& util) {
-        troop_->id = 1 + next_++ % kEnemyTypes;
-        util.addEnemy(mapNodeOf(model.gameLayer), model.bigPaths.begin()->first, troop_.get());
-    }
-    // Back to `count` enemies on the field.
-    void topUp(DataModel& model, Util& util, std::size_t count) {
-        while (model.enemies.size() < count) spawn(model, util);
-    }
-
-private:
-    fw::RefPtr<TroopNode> troop_ = TroopNode::create();
-    int next_ = 0;
-};
-
-// Enemies enter in twenty groups, 0.5 s apart, so that they spread along
-// the lanes; then the fight settles for 30 s.
-void spawnEnemies(DataModel& model, Util& util, Spawner& spawner, int count) {
-    const int group = std::max(1, count / 20);
-    for (int i = 0; i < count; ++i) {
-        spawner.spawn(model, util);
-        if (i % group == group - 1) frames(30);
-    }
-    for (int i = 0; i < 30 * 60; ++i) {
-        spawner.topUp(model, util, static_cast<std::size_t>(count));
-        frames(1);
-    }
-}
-
 // Nothing of one battle is left for the next: its requests, its input
 // delegates, the game.
 void destroyGame() {
@@ -229,14 +101,15 @@ struct BattleSize {
     bool operator==(const BattleSize&) const = default;
 };
 
-// One battle at a time, built for a window size and a number of enemies;
-// asking for another size ends it and builds that one. error() tells why
-// a battle did not start.
+// One battle at a time, built for a window size and a number of enemies
+// (driver::BattleLoad, the load the web page's bench mode runs); asking for
+// another size, or for a battle after one was left to thin out, ends it and
+// builds that one. error() tells why a battle did not start.
 class Battle {
 public:
     static Battle& get(const BattleSize& size) {
         static std::unique_ptr<Battle> current;
-        if (!current || !(current->size_ == size)) {
+        if (!current || !(current->size_ == size) || current->thinned_) {
             if (current) {
                 current.reset();
                 destroyGame();
@@ -250,12 +123,18 @@ public:
     const BattleSize& size() const { return size_; }
     // One frame of the steady state: the field topped up, one step.
     void step() {
-        spawner_.topUp(*DataModel::getModel(), *Util::getUtil(), static_cast<std::size_t>(size_.enemies));
+        load_.topUp();
+        fw::Director::getInstance()->step(kFrame);
+    }
+    // One frame without new enemies: the field thins out as they die, and
+    // the battle is built anew when it is asked for again.
+    void stepAlone() {
+        thinned_ = true;
         fw::Director::getInstance()->step(kFrame);
     }
 
 private:
-    explicit Battle(const BattleSize& size) : size_(size) {
+    explicit Battle(const BattleSize& size) : size_(size), load_(size.enemies) {
         const std::string assets = std::string(SW_BINARY_DIR) + "/assets";
         if (!fs::exists(assets + "/config/attributes.xml")) {
             error_ = "generated assets not found under " + assets;
@@ -282,7 +161,7 @@ private:
             if (s->lock != 2 && model.selectSoldiers.size() < 4) model.selectSoldiers.pushBack(s);
         }
         util.prepareBattle();
-        silenceWaves(model);
+        driver::BattleLoad::silenceWaves();
         scene_ = MainGameScene::scene();
         if (!scene_ || model.selectSoldiers.size() < 4) {
             error_ = "the battle of level 3 did not start";
@@ -290,17 +169,16 @@ private:
         }
         director->runWithScene(scene_.get());
         frames(1);
-        addSoldierPoints(model, kSoldiers);
-        placeUnits(model, util, MainGameLayer::current());
-        spawnEnemies(model, util, spawner_, size.enemies);
-        spawner_.topUp(model, util, static_cast<std::size_t>(size.enemies));
+        driver::BattleLoad::placeUnits();
+        load_.fill(frames);
         if (static_cast<int>(model.enemies.size()) != size.enemies)
             error_ = "not all enemies are on the field";
     }
 
     BattleSize size_;
     ScratchDir dir_;
-    Spawner spawner_;
+    driver::BattleLoad load_;
+    bool thinned_ = false;
     fw::RefPtr<fw::Scene> scene_;
     std::string error_;
 };
@@ -321,9 +199,9 @@ void BM_BattleStep(benchmark::State& state) {
     for (int i = 0; i < 60; ++i) battle.step();  // whatever grows on the first frames has grown
     DataModel* model = DataModel::getModel();
     const std::size_t pooled = model->enemyPool.size();
-    const std::uint64_t before = g_allocations.load();
+    const std::uint64_t before = swtest::allocations();
     for (auto _ : state) battle.step();
-    const auto allocations = static_cast<double>(g_allocations.load() - before);
+    const auto allocations = static_cast<double>(swtest::allocations() - before);
     const auto stepped = static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = allocations / stepped;
     // New enemies the pool had to make (none idle of the type sent), each
@@ -351,6 +229,41 @@ BENCHMARK(BM_BattleStep)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+// The battle of BM_BattleStep/N left without new enemies: the pool gives
+// out nothing, so it cannot grow, and whatever a frame allocates is the
+// frame's own (the fights, the shots, the deaths and their pictures, the
+// HUD). One window of frames after 240 s of this, by when what fills up
+// once is full (the recording audio engine's ring of calls, the troop
+// strip's countdown to the next wave, the floating pictures of the deaths);
+// the field thins out as the enemies die (enemies_left, at the end).
+void BM_BattleSettled(benchmark::State& state) {
+    const int enemies = static_cast<int>(state.range(0));
+    Battle& battle = Battle::get(BattleSize{fw::Size{800, 480}, enemies});
+    if (!battle.error().empty()) {
+        state.SkipWithError(battle.error().c_str());
+        return;
+    }
+    for (int i = 0; i < 240 * 60; ++i) battle.stepAlone();
+    DataModel* model = DataModel::getModel();
+    const std::size_t pooled = model->enemyPool.size();
+    const std::uint64_t before = swtest::allocations();
+    for (auto _ : state) battle.stepAlone();
+    const auto allocations = static_cast<double>(swtest::allocations() - before);  // before the counters' own
+    const auto stepped = static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = allocations / stepped;
+    state.counters["allocs"] = allocations;
+    state.counters["pool_growth"] = static_cast<double>(model->enemyPool.size() - pooled);
+    state.counters["enemies_left"] = static_cast<double>(model->enemies.size());
+}
+// The biggest first: it goes on with BM_BattleStep/5000's battle.
+BENCHMARK(BM_BattleSettled)
+    ->Arg(5000)
+    ->Arg(1000)
+    ->Arg(200)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(600)
+    ->Repetitions(1);
 
 #ifdef SW_BENCH_RENDER
 void BM_BattleRender(benchmark::State& state) {

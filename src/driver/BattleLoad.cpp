@@ -1,5 +1,6 @@
 #include "driver/BattleLoad.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "game/app/Util.h"
@@ -50,7 +51,7 @@ void addSoldierPoints(DataModel& model, int wanted) {
 
 }  // namespace
 
-BattleLoad::BattleLoad() : troop_(TroopNode::create()) {
+BattleLoad::BattleLoad(int enemies) : troop_(TroopNode::create()), enemies_(std::max(1, enemies)) {
     troop_->rate = 1;
     troop_->count = 1 << 30;
 }
@@ -99,14 +100,16 @@ void BattleLoad::spawn() {
     Util::getUtil()->addEnemy(mapNodeOf(model.gameLayer), model.bigPaths.begin()->first, troop_.get());
 }
 
-void BattleLoad::topUp(std::size_t count) {
+void BattleLoad::topUp() {
+    const auto count = static_cast<std::size_t>(enemies_);
     while (DataModel::getModel()->enemies.size() < count) spawn();
 }
 
 void BattleLoad::fill(const std::function<void(int)>& frames) {
-    for (int i = 0; i < kEnemies; ++i) {
+    const int group = std::max(1, enemies_ / 20);
+    for (int i = 0; i < enemies_; ++i) {
         spawn();
-        if (i % 10 == 9) frames(30);
+        if (i % group == group - 1) frames(30);
     }
     for (int i = 0; i < 30 * 60; ++i) {
         topUp();

@@ -5,6 +5,7 @@
 
 #include "platform/actions/Action.h"
 #include "platform/base/Log.h"
+#include "platform/base/Prefetch.h"
 #include "platform/base/Spares.h"
 #include "platform/scene/Node.h"
 
@@ -145,8 +146,21 @@ void ActionManager::update(float dt) {
     assert(!updating_ && "ActionManager::update called from inside an action");
     updating_ = true;
     ++frame_;
+    // Each target of the walk is a chain of separate objects (the entry,
+    // its slots, the actions, the node they move); with thousands of targets
+    // none of them is in the cache, so the walk asks for them ahead. Entries
+    // and their nodes stay allocated until the end of the frame, so every
+    // address read is a live one.
+    const auto slots = [](const Entry& e) { return e.slots.data(); };
+    const auto actionsAndTarget = [](const Entry& e) {
+        for (std::size_t k = 0; k < std::min<std::size_t>(e.slots.size(), 3); ++k) {
+            if (const Action* a = e.slots[k].action) prefetchObject(a);
+        }
+        prefetchObject(e.target);
+    };
     // Index loops: actions may add entries and slots while they step.
     for (std::size_t i = 0, n = list_.size(); i < n; ++i) {
+        prefetchWalk(list_, i, slots, actionsAndTarget);
         Entry* e = list_[i];
         for (std::size_t k = 0, m = e->slots.size(); k < m; ++k) {
             if (e->dead || e->paused) break;

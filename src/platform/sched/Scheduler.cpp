@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/base/Prefetch.h"
 #include "platform/base/Spares.h"
+#include "platform/sched/TimerFirings.h"
 
 namespace fw {
 
 // One timer or one update callback. Heap objects with stable addresses, so a
 // callback may run while the lists that hold it grow; freed only by
-// collectGarbage(), after the update that removed them.
+// collectGarbage(), after the update that removed them. What the frame reads
+// comes first (one cache line from the start), the key and the functor after.
 struct Scheduler::Timer {
-    TimerKey key;
-    Callback fn;
     MemberCall call;  // used instead of fn when set
     float interval = 0;
     float delay = 0;
@@ -22,6 +23,8 @@ struct Scheduler::Timer {
     std::uint64_t born = 0;  // update serial it was scheduled in (0 = outside an update)
     bool useDelay = false;   // still waiting for the first firing after `delay`
     bool removed = false;
+    TimerKey key;
+    Callback fn;
 };
 
 // Everything scheduled for one target. An entry whose last timer and update
@@ -37,6 +40,14 @@ struct Scheduler::Entry {
     std::vector<Timer*> timers;  // schedule order; may hold removed timers until the garbage pass
     unsigned liveTimers = 0;
 };
+
+namespace {
+std::uint64_t g_firingSerial = 0;  // every scheduler's updates and callbacks
+}  // namespace
+
+std::uint64_t timerFiringSerial() {
+    return g_firingSerial;
+}
 
 Scheduler::Scheduler() = default;
 
@@ -278,14 +289,29 @@ void Scheduler::update(float dt) {
     dt *= timeScale_;
     updating_ = true;
     ++frame_;
+    ++g_firingSerial;
     // Lists only grow at the back during the frame; entries added now wait.
     for (std::size_t i = 0, n = updateList_.size(); i < n; ++i) {
         Entry* e = updateList_[i];
         Timer* u = e->update;
         if (!u || e->paused || u->born == frame_) continue;
+        ++g_firingSerial;
         u->fn(dt);
     }
+    // Each entry of the timer walk is a chain of separate objects (the
+    // entry, its timer list, the timers, the target the callbacks work on);
+    // with thousands of targets none of them is in the cache, so the walk
+    // asks for them ahead. Entries appended during the frame are not stepped
+    // in it, and removed ones stay allocated until the garbage pass, so every
+    // address read is a live one.
+    const auto timerList = [](const Entry& e) { return e.timers.data(); };
+    const auto timersAndTarget = [](const Entry& e) {
+        const std::size_t count = std::min<std::size_t>(e.timers.size(), 4);
+        for (std::size_t k = 0; k < count; ++k) prefetchObject(e.timers[k]);
+        prefetchObject(e.target);
+    };
     for (std::size_t i = 0, n = timerList_.size(); i < n; ++i) {
+        prefetchWalk(timerList_, i, timerList, timersAndTarget);
         Entry* e = timerList_[i];
         if (e->liveTimers == 0 || e->paused) continue;
         stepTimers(e, dt);
@@ -338,6 +364,7 @@ void Scheduler::stepTimers(Entry* e, float dt) {
             garbage_ = true;
             retireIfEmpty(e);
         }
+        ++g_firingSerial;
         if (t->call) {
             t->call(elapsed);
         } else {

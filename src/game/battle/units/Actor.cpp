@@ -17,9 +17,11 @@
 #include "game/data/DataModel.h"
 #include "game/records/MySkillAttribute.h"
 #include "platform/actions/Actions.h"
+#include "platform/base/Prefetch.h"
 #include "platform/base/Random.h"
 #include "platform/scene/SpriteFrameCache.h"
 #include "platform/scene/TextureCache.h"
+#include "platform/sched/TimerFirings.h"
 
 namespace {
 
@@ -38,6 +40,9 @@ constexpr float kDeathHalfSeconds = 0.35f;
 constexpr float kDeathSink = 8.0f;
 constexpr float kDeathShrink = 0.6f;
 constexpr fw::Color3B kDeathTint{120, 40, 40};
+// A unit's sounds: "sound/" + its key + these.
+constexpr const char* kAttackSound = "-attrack.mp3";
+constexpr const char* kDeathSound = "-die.mp3";
 
 // Sheet row -> direction slot: soldiers face diagonally, others straight.
 constexpr int kSoldierRowSlot[kSheetRows] = {Actor::kSlotA, Actor::kSlotC, Actor::kSlotD, Actor::kSlotB};
@@ -87,6 +92,17 @@ float angleDegrees(const fw::Point& from, const fw::Point& to) {
     return std::atan2(to.y - from.y, to.x - from.x) * 180.0f / kPi;
 }
 
+// The unit whose target check last found nothing in reach, and the
+// scheduler's firing serial then. Its health-bar logic, when it fires right
+// after (a unit's timers fire in the order they were scheduled: the check,
+// then the bar), sees the field as that scan saw it and need not scan again:
+// the same list, positions and states give the same answer.
+struct EmptyScan {
+    const Actor* unit = nullptr;
+    std::uint64_t serial = 0;
+};
+EmptyScan g_emptyScan;
+
 }  // namespace
 
 float actorDistance(const fw::Node* a, const fw::Node* b) {
@@ -122,6 +138,11 @@ bool Actor::initBase() {
     levelRate = 1;
     target = nullptr;
     fireSprite = nullptr;
+    // The sounds' file names are made with the unit, not at its first
+    // attack or at its end, so that a pooled unit's first death allocates
+    // nothing.
+    attackSound_.fileFor(attribute, kAttackSound);
+    deathSound_.fileFor(attribute, kDeathSound);
     const int* rowSlot = type == kTypeSoldier ? kSoldierRowSlot : kOtherRowSlot;
     if (fw::Texture2D* walk = attribute->walkTexture.get(); walk && type != kTypeResource) {
         for (int row = 0; row < kSheetRows; ++row) {
@@ -234,7 +255,13 @@ Actor* Actor::getClosestTarget() const {
     constexpr float kMargin = 1.0f + 1e-4f;
     float farSquared = bestDistance * bestDistance * kMargin;
     const fw::Point here = getPosition();
-    for (fw::Node* node : *list) {
+    // The positions a few units ahead are asked for while this one is
+    // looked at: each unit is a separate object, rarely in the cache.
+    constexpr std::size_t kAhead = 16;
+    const std::size_t count = list->size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) fw::prefetch(&(*list)[i + kAhead]->getPosition());
+        fw::Node* node = (*list)[i];
         if ((node->getPosition() - here).lengthSquared() > farSquared) continue;
         auto* other = static_cast<Actor*>(node);
         if (other->state == kStateDead || other->removalMarked) continue;
@@ -249,11 +276,17 @@ Actor* Actor::getClosestTarget() const {
 }
 
 void Actor::checkTarget(float) {
+    // The health bar follows the unit a callback or two later; its nodes
+    // are separate objects, asked for now.
+    for (const fw::Node* bar : {static_cast<const fw::Node*>(healthBar.get()),
+                                static_cast<const fw::Node*>(healthBarBack.get())})
+        if (bar) fw::prefetchObject(&bar->getPosition());
     if (target && target->removalMarked) target = nullptr;
     if (target && target->state != kStateDead && target->hitPoints > 0 &&
         actorDistance(this, target.get()) <= static_cast<float>(attackRange))
         return;
     target = getClosestTarget();
+    if (!target) g_emptyScan = EmptyScan{this, fw::timerFiringSerial()};
 }
 
 // [SECTION] Attack
@@ -293,7 +326,7 @@ const std::string& Actor::KeyedSound::fileFor(const PeopleAttribute* record, con
 }
 
 void Actor::playAttackEffect() {
-    util->playAttackEffect(attackSound_.fileFor(attribute, "-attrack.mp3"));
+    util->playAttackEffect(attackSound_.fileFor(attribute, kAttackSound));
 }
 
 void Actor::beginFiring() {
@@ -409,11 +442,13 @@ void Actor::healthBarLogic(float) {
         died();
         return;
     }
-    if (!target) target = getClosestTarget();
+    if (target) return;
+    const bool justScanned = g_emptyScan.unit == this && g_emptyScan.serial + 1 == fw::timerFiringSerial();
+    if (!justScanned) target = getClosestTarget();
 }
 
 void Actor::died() {
-    if (attribute) util->playAttackEffect(deathSound_.fileFor(attribute, "-die.mp3"));
+    if (attribute) util->playAttackEffect(deathSound_.fileFor(attribute, kDeathSound));
     addDeathPicture();
     updateSelfRemoved();
 }

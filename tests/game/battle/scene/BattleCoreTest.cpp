@@ -166,6 +166,46 @@ TEST_F(BattleCore, ChoosingATargetIsStrictKeepingItIsInclusive) {
     EXPECT_EQ(soldier->target.get(), nullptr);
 }
 
+// A unit that found nothing in reach looks again on every frame (its bar
+// logic leans on the check just before it, never on an older one): an
+// enemy that comes into reach between two frames is taken on the next.
+TEST_F(BattleCore, AUnitWithNothingInReachTakesTheEnemyThatComesOnTheNextFrame) {
+    MySolider* soldier = placeSoldier(20, 9);
+    ASSERT_TRUE(runUntil([&] { return !model->enemies.empty(); }, 15));
+    const auto holdAll = [&](const fw::Point& at) {
+        for (fw::Node* node : model->enemies) {
+            node->unscheduleAllSelectors();
+            node->stopAllActions();
+            node->setPosition(at);
+        }
+    };
+    const float range = static_cast<float>(soldier->attackRange);
+    holdAll(soldier->getPosition() + fw::Point(3 * range, 0));
+    frames(3);
+    ASSERT_EQ(soldier->target.get(), nullptr);
+    Actor* foe = enemy(0);
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        holdAll(soldier->getPosition() + fw::Point(3 * range, 0));
+        frames(1);
+        EXPECT_EQ(soldier->target.get(), nullptr);
+        foe->setPosition(soldier->getPosition() + fw::Point(range / 2, 0));
+        frames(1);
+        EXPECT_EQ(soldier->target.get(), foe);
+        soldier->target = nullptr;
+    }
+    // Without its check (the last one found nothing, and no other unit
+    // looked since), the bar logic alone still looks.
+    general()->unscheduleAllSelectors();
+    holdAll(soldier->getPosition() + fw::Point(3 * range, 0));
+    frames(1);
+    ASSERT_EQ(soldier->target.get(), nullptr);
+    soldier->unschedule(&Actor::checkTarget);
+    foe->setPosition(soldier->getPosition() + fw::Point(range / 2, 0));
+    frames(1);
+    EXPECT_EQ(soldier->target.get(), foe);
+}
+
 TEST_F(BattleCore, CriticalHitsFollowTheCritChance) {
     MySolider* soldier = placeSoldier(20, 9);
     soldier->unscheduleAllSelectors();
