@@ -585,7 +585,8 @@ int differingPixels(const RgbaImage& a, const RgbaImage& b) {
 // Sprites scaled up and down by whole and fractional factors, mirrored
 // either way, tinted, faded, reaching past the edges, a bar's part, and
 // pictures with a large opaque core (copied without blending) in a
-// half-transparent frame, plain, tinted and faded:
+// half-transparent frame, plain, tinted and faded, and pictures made and
+// drawn under a clip:
 // drawn from pictures prepared at their drawn size, every frame must show
 // what scaling each draw shows, whatever the budget lets the renderer keep.
 TEST_F(RendererTest, PicturesPreparedAtTheirDrawnSizeShowWhatScaledDrawsShow) {
@@ -640,6 +641,21 @@ TEST_F(RendererTest, PicturesPreparedAtTheirDrawnSizeShowWhatScaledDrawsShow) {
         s->setColor(color);
         s->setOpacity(static_cast<std::uint8_t>(opacity));
     }
+
+    // Pictures made while a clip is in force, clipped, and the clip ending
+    // with its view.
+    ScrollView* view = ScrollView::create(Size(50, 30));
+    view->setPosition(140, 5);
+    root_->addChild(view);
+    Sprite* clipped = Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(sheet, Rect(1, 1, 22, 14)));
+    clipped->setPosition(30, 20);
+    clipped->setScale(2.25f);
+    clipped->setFlipX(true);
+    view->getContainer()->addChild(clipped);
+    Sprite* after = Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(sheet, Rect(0, 0, 20, 12)));
+    after->setPosition(185, 25);
+    after->setScale(1.5f);
+    root_->addChild(after);
 
     // The same renderer draws the plain way in between (another renderer
     // would upload the textures anew for itself, and their pictures go).
