@@ -25,7 +25,14 @@
 //                      window (800 x 480, 1600 x 960, 2400 x 1080); goals
 //                      <= 4, 8 and 12 ms; kept_copies_per_frame and
 //                      kept_redraws_per_frame tell how the map's ground and
-//                      road came from the renderer's kept picture
+//                      road came from the renderer's kept picture;
+//                      scaled_copies_per_frame, scaled_made_per_frame and
+//                      scaled_mb how many pictures were copied from ones
+//                      prepared at the window's scale, how many were still
+//                      being made, and what they hold; pixels_unlike_plain
+//                      counts the pixels of the last frame that differ from
+//                      the same frame drawn the plain way by more than
+//                      rounding (0 expected)
 //
 // The load is driver::BattleLoad's, the one the web page's bench mode runs.
 #include <benchmark/benchmark.h>
@@ -284,6 +291,7 @@ void BM_BattleRender(benchmark::State& state) {
     battle.scene()->visit(*renderer);
     renderer->flush();
     const int redraws = renderer->keptRedraws(), copies = renderer->keptCopies();
+    const long scaledDraws = renderer->scaledCopyDraws(), scaledMade = renderer->scaledCopiesMade();
     for (auto _ : state) {
         renderer->beginFrame();
         battle.scene()->visit(*renderer);
@@ -293,6 +301,32 @@ void BM_BattleRender(benchmark::State& state) {
     const auto drawn = static_cast<double>(state.iterations());
     state.counters["kept_copies_per_frame"] = (renderer->keptCopies() - copies) / drawn;
     state.counters["kept_redraws_per_frame"] = (renderer->keptRedraws() - redraws) / drawn;
+    // Scaled or mirrored pictures copied from the ones prepared at their
+    // drawn size, pictures still being made, and what they all hold.
+    state.counters["scaled_copies_per_frame"] = static_cast<double>(renderer->scaledCopyDraws() - scaledDraws) / drawn;
+    state.counters["scaled_made_per_frame"] = static_cast<double>(renderer->scaledCopiesMade() - scaledMade) / drawn;
+    state.counters["scaled_mb"] = static_cast<double>(renderer->scaledCopyBytes()) / (1024.0 * 1024.0);
+    // The same frame drawn the plain way (the ground tile by tile, every
+    // picture scaled as it is drawn): the pixels whose colour differs by
+    // more than 2 in a channel, the most SDL's scaling and plain blending
+    // loops round apart (none expected).
+    fw::RgbaImage fast, plain;
+    if (renderer->readPixels(fast)) {
+        renderer->setScaledCopies(false);
+        renderer->setKeeping(false);
+        renderer->beginFrame();
+        battle.scene()->visit(*renderer);
+        if (renderer->readPixels(plain) && fast.pixels.size() == plain.pixels.size()) {
+            int differing = 0;
+            for (std::size_t i = 0; i < fast.pixels.size(); i += 4) {
+                bool differs = false;
+                for (std::size_t c = 0; c < 3; ++c)
+                    differs = differs || std::abs(int(fast.pixels[i + c]) - int(plain.pixels[i + c])) > 2;
+                differing += differs;
+            }
+            state.counters["pixels_unlike_plain"] = differing;
+        }
+    }
 }
 BENCHMARK(BM_BattleRender)
     ->Args({800, 480})

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <istream>
 #include <ostream>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "platform/input/IMEDispatcher.h"
 #include "platform/input/InputEvent.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/Texture2D.h"
 
 namespace driver {
 
@@ -27,6 +29,17 @@ constexpr int kScriptTouchId = 0;
 // A window frame never advances the game by more than this (after a stall,
 // a dragged window, a debugger stop).
 constexpr double kMaxWindowFrameTime = 0.1;
+
+// The main thread's CPU time (seconds); the wall clock where the system
+// keeps no such clock.
+double threadCpuSeconds() {
+#ifdef CLOCK_THREAD_CPUTIME_ID
+    timespec now{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) == 0)
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+#endif
+    return fw::Clock::monotonicSeconds();
+}
 
 }  // namespace
 
@@ -77,14 +90,22 @@ void Driver::stepFrame() {
         lastFrameTime_ = start;
     }
     if (director->isAnimating()) {
-        const double stepStart = frameLog_ ? fw::Clock::monotonicSeconds() : 0;
+        FrameTimes times;
+        if (frameLog_) {
+            times.stepStart = fw::Clock::monotonicSeconds();
+            times.stepCpuStart = threadCpuSeconds();
+            times.decoded = fw::Texture2D::decodedCount();
+        }
         director->step(static_cast<float>(dt));
         // A still screen is neither drawn nor presented again.
         if (realTime && !director->isEnded() && director->needsDraw()) {
-            const double drawStart = frameLog_ ? fw::Clock::monotonicSeconds() : 0;
+            if (frameLog_) {
+                times.drawStart = fw::Clock::monotonicSeconds();
+                times.drawCpuStart = threadCpuSeconds();
+            }
             backend_.present();
             director->didPresent();
-            if (frameLog_) logPresent(drawStart - stepStart, fw::Clock::monotonicSeconds() - drawStart);
+            if (frameLog_) logPresent(times);
             stillFrames_ = 0;
         } else {
             ++stillFrames_;
@@ -100,10 +121,13 @@ bool Driver::setFrameLog(const std::string& path) {
     return frameLog_ != nullptr;
 }
 
-void Driver::logPresent(double stepSeconds, double drawSeconds) {
-    std::fprintf(frameLog_.get(), "%.6f %lld %llu %.3f %.3f\n", fw::Clock::monotonicSeconds(), frameIndex_,
+void Driver::logPresent(const FrameTimes& times) {
+    const double now = fw::Clock::monotonicSeconds(), cpu = threadCpuSeconds();
+    std::fprintf(frameLog_.get(), "%.6f %lld %llu %.3f %.3f %.3f %.3f %ld\n", now, frameIndex_,
                  static_cast<unsigned long long>(fw::Director::getInstance()->getSceneSwitches()),
-                 stepSeconds * 1000, drawSeconds * 1000);
+                 (times.drawStart - times.stepStart) * 1000, (now - times.drawStart) * 1000,
+                 (times.drawCpuStart - times.stepCpuStart) * 1000, (cpu - times.drawCpuStart) * 1000,
+                 fw::Texture2D::decodedCount() - times.decoded);
 }
 
 void Driver::runFrames(int count) {

@@ -12,12 +12,16 @@
 // screenshots always draw.
 //
 // Frame-time log (setFrameLog, the "frame_log" setting): one line per frame
-// presented in the window, "SECONDS FRAME SWITCHES STEP DRAW": the monotonic
-// time just after the present (seconds, microsecond digits), the driver's
-// frame number, the Director's count of scene switches so far (so that a
-// reader can tell the frames of a switch from the others), and the
-// milliseconds this frame's step and its drawing with the present took (so
-// that a long interval shows whether the game worked or waited).
+// presented in the window, "SECONDS FRAME SWITCHES STEP DRAW STEP_CPU
+// DRAW_CPU DECODED": the monotonic time just after the present (seconds,
+// microsecond digits), the driver's frame number, the Director's count of
+// scene switches so far (so that a reader can tell the frames of a switch
+// from the others), the milliseconds this frame's step and its drawing with
+// the present took (so that a long interval shows whether the game worked
+// or waited), the milliseconds of the main thread's CPU time in each (a
+// long step or draw with little CPU time waited: for the core, for the
+// display), and how many pictures the frame decoded (their first draw or
+// first use).
 //
 // Input commands inject touches through the TouchDispatcher as touch id 0 at
 // design coordinates mapped to the window (DesignMapping). `tap`, `tapframe`,
@@ -154,7 +158,13 @@ private:
     std::unique_ptr<LintSession> lint_;
 
     void stepFrame();
-    void logPresent(double stepSeconds, double drawSeconds);
+    // The times of a frame, wall clock and the main thread's CPU time
+    // (seconds), and the count of decoded pictures at its start.
+    struct FrameTimes {
+        double stepStart = 0, stepCpuStart = 0, drawStart = 0, drawCpuStart = 0;
+        long decoded = 0;
+    };
+    void logPresent(const FrameTimes& times);
 
     struct FrameLogCloser {
         void operator()(std::FILE* file) const { std::fclose(file); }

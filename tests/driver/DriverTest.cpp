@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -19,11 +20,13 @@
 #include "platform/backend/headless/PngWriter.h"
 #include "platform/backend/sdl/SdlOffscreen.h"
 #include "platform/base/Clock.h"
+#include "platform/base/RefPtr.h"
 #include "platform/base/Random.h"
 #include "platform/input/IMEDelegate.h"
 #include "platform/input/IMEDispatcher.h"
 #include "platform/input/TouchDispatcher.h"
 #include "platform/io/FileUtils.h"
+#include "platform/io/Image.h"
 #include "platform/scene/Layer.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Sprite.h"
@@ -391,7 +394,10 @@ class CountingWindow : public fw::Backend {
 public:
     void pollEvents() override {}
     [[nodiscard]] bool quitRequested() const override { return false; }
-    void present() override { ++presents; }
+    void present() override {
+        ++presents;
+        if (onPresent) onPresent();
+    }
     [[nodiscard]] bool saveScreenshot(const std::string&) override {
         ++screenshots;
         return true;
@@ -399,6 +405,7 @@ public:
     [[nodiscard]] bool isRealTime() const override { return true; }
     int presents = 0;
     int screenshots = 0;
+    std::function<void()> onPresent;  // what drawing does besides
 };
 
 TEST_F(DriverTest, AWindowPresentsOnlyTheFramesWhereSomethingVisibleChangedAndLogsThem) {
@@ -406,6 +413,15 @@ TEST_F(DriverTest, AWindowPresentsOnlyTheFramesWhereSomethingVisibleChangedAndLo
     swtest::TempDir dir;
     fw::Sprite* sprite = fw::Sprite::create();
     scene_->addChild(sprite);
+    // The second present draws a picture for the first time: it decodes.
+    const std::uint8_t rgba[4] = {1, 2, 3, 255};
+    fw::Image image;
+    ASSERT_TRUE(image.initWithFileData(fw::Image::encodePng(1, 1, rgba)));
+    fw::RefPtr<fw::Texture2D> undecoded(fw::Texture2D::createWithImage(std::move(image)));
+    ASSERT_TRUE(undecoded && !undecoded->isDecoded());
+    window.onPresent = [&] {
+        if (window.presents == 2) (void)undecoded->pixels();
+    };
     {
         std::ostringstream out, err;
         Driver driver(window, out, err);
@@ -430,18 +446,29 @@ TEST_F(DriverTest, AWindowPresentsOnlyTheFramesWhereSomethingVisibleChangedAndLo
         ASSERT_TRUE(driver.setFrameLog(dir.file("frames.log.2")));  // closes the first log
     }
     std::ifstream log(dir.file("frames.log"));
-    std::vector<long long> frames, switches;
-    double seconds = 0, last = 0, stepMs = 0, drawMs = 0;
-    long long frame = 0, switched = 0;
-    while (log >> seconds >> frame >> switched >> stepMs >> drawMs) {
+    std::vector<long long> frames, switches, decoded;
+    double last = 0;
+    for (std::string line; std::getline(log, line);) {
+        std::istringstream fields(line);
+        double seconds = 0, stepMs = 0, drawMs = 0, stepCpuMs = 0, drawCpuMs = 0;
+        long long frame = 0, switched = 0, decodes = 0;
+        std::string rest;
+        ASSERT_TRUE(fields >> seconds >> frame >> switched >> stepMs >> drawMs >> stepCpuMs >> drawCpuMs >> decodes)
+            << line;
+        EXPECT_FALSE(fields >> rest) << line;
         EXPECT_GE(seconds, last);
-        EXPECT_GE(stepMs, 0);
-        EXPECT_GE(drawMs, 0);
+        for (const double ms : {stepMs, drawMs, stepCpuMs, drawCpuMs}) EXPECT_GE(ms, 0) << line;
+        // The thread's CPU time within the same stretch of the wall clock.
+        EXPECT_LE(stepCpuMs, stepMs + 0.5) << line;
+        EXPECT_LE(drawCpuMs, drawMs + 0.5) << line;
         last = seconds;
         frames.push_back(frame);
         switches.push_back(switched);
+        decoded.push_back(decodes);
     }
     EXPECT_EQ(frames, (std::vector<long long>{1, 6, 11, 12, 13, 14, 18}));
+    EXPECT_EQ(decoded, (std::vector<long long>{0, 1, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(undecoded->isDecoded());
     ASSERT_EQ(switches.size(), 7u);
     EXPECT_EQ(switches.back(), switches.front() + 1) << "the switch is told in the frame that shows it";
 }

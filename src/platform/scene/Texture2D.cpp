@@ -43,7 +43,16 @@ Texture2D* Texture2D::createWithRGBA(int width, int height, std::vector<std::uin
     return createWithImage(std::move(image));
 }
 
+namespace {
+long g_decoded = 0;
+}  // namespace
+
+long Texture2D::decodedCount() {
+    return g_decoded;
+}
+
 const std::uint8_t* Texture2D::pixels() {
+    if (!image_.isDecoded()) ++g_decoded;
     const std::vector<std::uint8_t>* pixels = image_.pixels();
     if (!pixels) {
         FW_LOGD("TEXTURE", "pixels of %s cannot be decoded", path_.empty() ? "<generated>" : path_.c_str());

@@ -66,6 +66,9 @@ public:
     static void releaseAllBackendHandles();
     // Number of live textures (tests, dumps).
     [[nodiscard]] static std::size_t liveCount();
+    // Pictures decoded so far in the process (the frame-time log tells
+    // which frames decoded one).
+    [[nodiscard]] static long decodedCount();
 
 private:
     Texture2D();

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "platform/app/Director.h"
 #include "platform/backend/headless/PngWriter.h"
@@ -544,6 +546,191 @@ TEST_F(RendererTest, AKeptTileLayerShowsWhatItsTilesShowAndFollowsEveryChange) {
     EXPECT_EQ(renderer_->keptCopies(), copies);
     EXPECT_TRUE(isColor(at(1, 1), Color4B{40, 40, 90, 255}));
     TextureCache::getInstance()->reset();
+}
+
+}  // namespace
+}  // namespace fw
+
+namespace fw {
+namespace {
+
+// Every texel its own colour and alpha (some clear, some half, some solid),
+// so that a texel taken from a neighbour, a lost mirror or a lost tint shows.
+Texture2D* patterned(int w, int h) {
+    return makeTexture(w, h, [](int x, int y) {
+        const std::uint8_t alphas[] = {255, 0, 128, 255, 200, 60};
+        return Color4B{std::uint8_t(x * 37 + y * 11), std::uint8_t(y * 29 + 7), std::uint8_t((x ^ y) * 23),
+                       alphas[(x + 2 * y) % 6]};
+    });
+}
+
+// The pixels of two pictures that differ by more than 2 in a colour
+// channel: SDL's scaling and its plain blending loops round a blend
+// differently, by up to 2. (The target's own alpha is not shown; they round
+// it differently too once it is below 255.)
+int differingPixels(const RgbaImage& a, const RgbaImage& b) {
+    if (a.pixels.size() != b.pixels.size()) return -1;
+    int differing = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); i += 4) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            if (std::abs(int(a.pixels[i + c]) - int(b.pixels[i + c])) > 2) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    return differing;
+}
+
+// Sprites scaled up and down by whole and fractional factors, mirrored
+// either way, tinted, faded, reaching past the edges, a bar's part, and
+// pictures with a large opaque core (copied without blending) in a
+// half-transparent frame, plain, tinted and faded, and pictures made and
+// drawn under a clip:
+// drawn from pictures prepared at their drawn size, every frame must show
+// what scaling each draw shows, whatever the budget lets the renderer keep.
+TEST_F(RendererTest, PicturesPreparedAtTheirDrawnSizeShowWhatScaledDrawsShow) {
+    addSprite(patterned(kW, kH), kW / 2, kH / 2, -1);  // a varied ground to blend onto
+    Texture2D* sheet = patterned(24, 16);
+    struct Placed {
+        Rect frame;
+        float x, y, scaleX, scaleY;
+        bool flipX, flipY;
+        Color3B color;
+        std::uint8_t opacity;
+    };
+    const Placed placed[] = {
+        {Rect(0, 0, 12, 16), 30, 40, 2, 2, false, false, colors::white, 255},
+        {Rect(12, 0, 12, 16), 70, 40, 2.25f, 2.25f, true, false, colors::white, 255},
+        {Rect(3, 2, 17, 11), 110, 50, 1.5f, 1.5f, false, true, Color3B{255, 120, 40}, 150},
+        {Rect(0, 0, 24, 16), 150, 30, 0.5f, 0.5f, false, false, colors::white, 255},
+        {Rect(0, 0, 24, 16), 4, 115, 3, 3, true, true, colors::white, 255},  // past the left and top edges
+        {Rect(5, 5, 9, 9), 180, 90, -2.25f, 2.25f, false, false, colors::white, 90},  // mirrored by its scale
+        {Rect(0, 0, 24, 16), 150, 80, 1, 1, true, false, colors::white, 255},         // mirrored alone
+    };
+    std::vector<Sprite*> sprites;
+    for (const Placed& p : placed) {
+        Sprite* s = Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(sheet, p.frame));
+        s->setPosition(p.x, p.y);
+        s->setScaleX(p.scaleX);
+        s->setScaleY(p.scaleY);
+        s->setFlipX(p.flipX);
+        s->setFlipY(p.flipY);
+        s->setColor(p.color);
+        s->setOpacity(p.opacity);
+        root_->addChild(s);
+        sprites.push_back(s);
+    }
+    ProgressTimer* bar = ProgressTimer::create(Sprite::createWithTexture(patterned(20, 4)));
+    bar->setType(ProgressTimerType::Bar);
+    bar->setMidpoint(Point(0, 0));
+    bar->setBarChangeRate(Point(1, 0));
+    bar->setPercentage(37);
+    bar->setPosition(100, 100);
+    bar->setScale(2.25f);
+    root_->addChild(bar);
+    Texture2D* framed = makeTexture(30, 20, [](int x, int y) {
+        const bool inside = x >= 3 && x < 27 && y >= 2 && y < 18;
+        return Color4B{std::uint8_t(x * 8), std::uint8_t(y * 12), std::uint8_t(x * y), std::uint8_t(inside ? 255 : 100)};
+    });
+    for (const auto& [x, y, color, opacity] : {std::tuple{60.0f, 90.0f, colors::white, 255},
+                                               std::tuple{120.0f, 20.0f, Color3B{255, 200, 90}, 255},
+                                               std::tuple{40.0f, 10.0f, colors::white, 180}}) {
+        Sprite* s = addSprite(framed, x, y);
+        s->setScale(2.25f);
+        s->setColor(color);
+        s->setOpacity(static_cast<std::uint8_t>(opacity));
+    }
+
+    // Pictures made while a clip is in force, clipped, and the clip ending
+    // with its view.
+    ScrollView* view = ScrollView::create(Size(50, 30));
+    view->setPosition(140, 5);
+    root_->addChild(view);
+    Sprite* clipped = Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(sheet, Rect(1, 1, 22, 14)));
+    clipped->setPosition(30, 20);
+    clipped->setScale(2.25f);
+    clipped->setFlipX(true);
+    view->getContainer()->addChild(clipped);
+    Sprite* after = Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(sheet, Rect(0, 0, 20, 12)));
+    after->setPosition(185, 25);
+    after->setScale(1.5f);
+    root_->addChild(after);
+
+    // The same renderer draws the plain way in between (another renderer
+    // would upload the textures anew for itself, and their pictures go).
+    auto expect = [&](const char* what) {
+        render();
+        const long draws = renderer_->scaledCopyDraws();
+        renderer_->setScaledCopies(false);
+        const RgbaImage fast = image_;
+        render();
+        renderer_->setScaledCopies(true);
+        EXPECT_EQ(renderer_->scaledCopyDraws(), draws) << what << ": the plain frame";
+        EXPECT_EQ(differingPixels(fast, image_), 0) << what;
+    };
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int makesPictures;  // 1 yes, 0 no, -1 either (a move may snap to another size)
+    };
+    const Step steps[] = {
+        {"the first frame", [] {}, 1},
+        {"the same frame again", [] {}, 0},
+        {"moved by fractions of a pixel",
+         [&] {
+             for (Sprite* s : sprites) s->setPosition(s->getPositionX() + 0.37f, s->getPositionY() - 0.61f);
+         },
+         -1},
+        {"faded and tinted anew",
+         [&] {
+             sprites[0]->setOpacity(77);
+             sprites[1]->setColor(Color3B{90, 200, 255});
+         },
+         0},
+        {"another zoom, another frame, the bar filled further",
+         [&] {
+             sprites[0]->setScale(1.75f);
+             sprites[3]->setDisplayFrame(SpriteFrame::createWithTexture(sheet, Rect(2, 1, 20, 14)));
+             bar->setPercentage(64);
+         },
+         1},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        const long made = renderer_->scaledCopiesMade(), draws = renderer_->scaledCopyDraws();
+        expect(step.what);
+        if (step.makesPictures >= 0) {
+            EXPECT_EQ(renderer_->scaledCopiesMade() > made, step.makesPictures == 1) << step.what;
+        }
+        EXPECT_GE(renderer_->scaledCopyDraws() - draws, 8) << step.what << ": every scaled or mirrored draw";
+    }
+
+    // Budgets that keep nothing, a few of the pictures, and all of them.
+    for (const std::size_t budget : {std::size_t{0}, std::size_t{6000}, std::size_t{20000}, std::size_t{1} << 20}) {
+        renderer_ = SdlRenderer::createOffscreen(kW, kH);
+        ASSERT_TRUE(renderer_);
+        renderer_->setScaledCopyBudget(budget);
+        for (int frame = 0; frame < 3; ++frame) {
+            sprites[frame]->setScale(1.2f + 0.4f * static_cast<float>(frame));  // a new picture each frame
+            expect("budget");
+            EXPECT_LE(renderer_->scaledCopyBytes(), budget) << budget;
+        }
+        if (budget == 0) {
+            EXPECT_EQ(renderer_->scaledCopyDraws(), 0);
+        } else if (budget >= 20000) {
+            EXPECT_GT(renderer_->scaledCopyDraws(), 0) << budget;
+        }
+    }
+
+    // A texture that goes takes its pictures along.
+    ASSERT_GT(renderer_->scaledCopyBytes(), 0u);
+    root_->removeAllChildren();
+    sprites.clear();
+    AutoreleasePool::drainCurrent();
+    render();
+    EXPECT_EQ(renderer_->scaledCopyBytes(), 0u);
 }
 
 }  // namespace

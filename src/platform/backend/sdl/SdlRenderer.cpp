@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/base/Log.h"
 #include "platform/scene/Texture2D.h"
@@ -20,8 +21,9 @@ namespace {
 
 // What a Texture2D's backend slot holds for this renderer.
 struct CachedTexture {
-    std::weak_ptr<char> owner;  // the token of the renderer that made it
+    std::weak_ptr<SdlScaledCopies> owner;  // the token of the renderer that made it
     SDL_Texture* texture = nullptr;
+    std::uint64_t serial = 0;  // names it to the renderer's scaled copies
     Color3B color = colors::white;  // last colour / alpha modulation set
     std::uint8_t alpha = 255;
 };
@@ -29,7 +31,10 @@ struct CachedTexture {
 void freeCachedTexture(void* handle) {
     auto* cached = static_cast<CachedTexture*>(handle);
     // A dead renderer has already destroyed its textures.
-    if (!cached->owner.expired()) SDL_DestroyTexture(cached->texture);
+    if (const std::shared_ptr<SdlScaledCopies> owner = cached->owner.lock()) {
+        owner->dropTexture(cached->serial);
+        SDL_DestroyTexture(cached->texture);
+    }
     delete cached;
 }
 
@@ -70,7 +75,7 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* tex) {
                       w * 4);
     SDL_UpdateTexture(texture, nullptr, uploadScratch_.data(), w * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    auto* fresh = new CachedTexture{token_, texture};
+    auto* fresh = new CachedTexture{token_, texture, token_->nextSerial()};
     tex->setBackendHandle(fresh, freeCachedTexture);
     ++uploads_;
     return texture;
@@ -85,6 +90,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Renderer* renderer
     r->height_ = static_cast<int>(logicalSize.height);
     SDL_RenderSetLogicalSize(renderer, r->width_, r->height_);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    r->startScaledCopies();
     return r;
 }
 
@@ -107,27 +113,74 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height)
     r->width_ = width;
     r->height_ = height;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    r->startScaledCopies();
     return r;
 }
 
 SdlRenderer::~SdlRenderer() {
     if (keptTexture_) SDL_DestroyTexture(keptTexture_);
+    token_->clear();
     token_.reset();  // cached textures now know their renderer is gone
     if (ownsRenderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
 
+void SdlRenderer::startScaledCopies() {
+    // Only a renderer that scales on the CPU gains from them; the pictures
+    // are made through render targets.
+    SDL_RendererInfo info{};
+    softwareScaling_ = SDL_GetRendererInfo(renderer_, &info) == 0 && info.name &&
+                       std::string_view(info.name) == "software" && SDL_RenderTargetSupported(renderer_);
+    // A few screens' worth of pictures: a battle's units, bars and HUD at
+    // the window's scale, with room for what the last frames drew.
+    const std::size_t screen = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
+    token_->setBudget(std::clamp<std::size_t>(screen * 4, kMinScaledBytes, kMaxScaledBytes));
+}
+
+long SdlRenderer::scaledCopiesMade() const {
+    return token_->made();
+}
+
+std::size_t SdlRenderer::scaledCopyBytes() const {
+    return token_->bytes();
+}
+
+void SdlRenderer::setScaledCopyBudget(std::size_t bytes) {
+    token_->setBudget(bytes);
+}
+
+void SdlRenderer::startFrame() {
+    token_->nextFrame();
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    // Pictures made for the logical size would be scaled again to the output.
+    scaledCopiesNow_ = softwareScaling_ && scaledCopies_ && sx == 1 && sy == 1 && w == width_ && h == height_;
+}
+
 void SdlRenderer::beginFrame(Color4B clear) {
+    startFrame();
     clips_.clear();
     waiting_.clear();
     keptStart_ = true;
     clear_ = clear;
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    // Cleared with the first drawing, unless the kept picture (which covers
+    // the whole target) comes first.
+    clearPending_ = true;
+}
+
+void SdlRenderer::clearNow() {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
     SDL_RenderClear(renderer_);
 }
 
 void SdlRenderer::beginFrameIn(const Rect& worldArea, Color4B clear) {
+    clearNow();  // what an earlier frame left undrawn
+    startFrame();
     clips_.clear();
     pushClip(worldArea);  // the bottom of the clip stack for the frame
     const ClipRect& c = clips_.back();
@@ -264,11 +317,23 @@ void SdlRenderer::drawTexture(Texture2D* tex, const Rect& srcRect, bool rotated,
         const float left = snapEdge(x0), right = snapEdge(x1);
         const float top = snapEdge(H - y1), bottom = snapEdge(H - y0);
         const SDL_FRect dst{left, top, right - left, bottom - top};
-        if (!flipX && !flipY) {
+        const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+        const int dstW = static_cast<int>(dst.w), dstH = static_cast<int>(dst.h);
+        if (scaledCopiesNow_ && (flip || dstW != src.w || dstH != src.h) && dstW > 0 && dstH > 0 &&
+            dstW <= 2 * width_ && dstH <= 2 * height_) {
+            // The part already scaled and mirrored: a plain copy of its pixels.
+            const SdlScaledCopies::Key key{cached->serial, src.x, src.y, src.w, src.h, dstW, dstH, flip};
+            SdlScaledCopies::Ready ready;
+            if (token_->get(renderer_, texture, key, color.r, color.g, color.b, alpha, ready)) {
+                ++scaledCopyDraws_;
+                if (ready.texture) SdlScaledCopies::draw(renderer_, ready, dst.x, dst.y, alpha);
+                return;
+            }
+        }
+        if (!flip) {
             copyClipped(texture, src, dst);
             return;
         }
-        const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
         SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
@@ -411,7 +476,10 @@ void SdlRenderer::finishFrame() {
 void SdlRenderer::settleKept() {
     if (paintingKept_ || !keptStart_) return;
     keptStart_ = false;
-    if (waiting_.empty()) return;
+    if (waiting_.empty()) {
+        clearNow();
+        return;
+    }
     bool current = keptTexture_ && keptClear_ == clear_ && keptParts_.size() == waiting_.size();
     for (std::size_t i = 0; current && i < waiting_.size(); ++i) current = waiting_[i].sameAs(keptParts_[i]);
     if (!current && !keptTexture_) {
@@ -421,6 +489,7 @@ void SdlRenderer::settleKept() {
             SDL_SetTextureBlendMode(keptTexture_, SDL_BLENDMODE_NONE);
         } else {
             FW_LOGD("RENDER", "cannot make a %dx%d picture to keep (%s)", width_, height_, SDL_GetError());
+            clearNow();
             keeping_ = false;
             paintingKept_ = true;
             for (const KeptPart& part : waiting_) part.paint(part.content, *this);
@@ -444,6 +513,8 @@ void SdlRenderer::settleKept() {
         ++keptCopies_;
     }
     waiting_.clear();
+    // Copied without blending over the whole target: no clear needed.
+    clearPending_ = false;
     SDL_RenderCopy(renderer_, keptTexture_, nullptr, nullptr);
 }
 

@@ -15,10 +15,12 @@
 // then present (window) or readPixels().
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
 #include "platform/backend/headless/PngWriter.h"
+#include "platform/backend/sdl/SdlScaledCopies.h"
 #include "platform/base/Color.h"
 #include "platform/base/Geometry.h"
 #include "platform/scene/RenderContext.h"
@@ -89,6 +91,19 @@ public:
     // presents.
     void finishFrame();
     void setKeeping(bool keep) { keeping_ = keep; }
+    // Scaled copies: with SDL's software renderer, a picture drawn at another
+    // size than its own, or mirrored, is copied from the same part prepared
+    // at that size (SdlScaledCopies) instead of being scaled on every draw.
+    // On by default where it pays; tests switch it off to compare.
+    void setScaledCopies(bool on) { scaledCopies_ = on; }
+    // Draws served from a prepared picture so far, pictures made so far,
+    // and the bytes they hold now (tests, benchmarks).
+    [[nodiscard]] long scaledCopyDraws() const { return scaledCopyDraws_; }
+    [[nodiscard]] long scaledCopiesMade() const;
+    [[nodiscard]] std::size_t scaledCopyBytes() const;
+    // The bytes the prepared pictures may hold (the default follows the
+    // target's size).
+    void setScaledCopyBudget(std::size_t bytes);
     // How often the kept picture was drawn anew, and copied as kept (tests).
     [[nodiscard]] int keptRedraws() const { return keptRedraws_; }
     [[nodiscard]] int keptCopies() const { return keptCopies_; }
@@ -98,6 +113,12 @@ private:
     // This renderer's SDL texture for `tex`, uploading it when needed; null
     // when the pixels cannot be decoded or uploaded.
     SDL_Texture* textureFor(Texture2D* tex);
+    // Clears the target to the frame's clear colour if beginFrame has not yet.
+    void clearNow();
+    // Whether prepared pictures pay for this renderer, and their budget.
+    void startScaledCopies();
+    // What every frame begins with.
+    void startFrame();
     // A plain copy; one reaching far past the target is cut to it first.
     void copyClipped(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst);
     void applyClip();
@@ -140,9 +161,17 @@ private:
     int keptRedraws_ = 0;
     int keptCopies_ = 0;
     Color4B clear_{0, 0, 0, 255};
-    // Textures cached by this renderer hold a weak reference to this token,
-    // so a texture outliving the renderer does not free into a dead one.
-    std::shared_ptr<char> token_ = std::make_shared<char>(0);
+    bool clearPending_ = false;
+    static constexpr std::size_t kMinScaledBytes = 8u << 20;
+    static constexpr std::size_t kMaxScaledBytes = 32u << 20;
+    bool softwareScaling_ = false;  // the renderer scales on the CPU
+    bool scaledCopies_ = true;      // setScaledCopies
+    bool scaledCopiesNow_ = false;  // both, and no scaling to the output this frame
+    long scaledCopyDraws_ = 0;
+    // The prepared pictures. Textures cached by this renderer hold a weak
+    // reference to them, so a texture outliving the renderer does not free
+    // into a dead one, and one that goes takes its pictures along.
+    std::shared_ptr<SdlScaledCopies> token_ = std::make_shared<SdlScaledCopies>(kMinScaledBytes);
 };
 
 }  // namespace fw
