@@ -418,10 +418,12 @@ try {
   // 9. The page hidden mid-battle is the app's background: the battle is
   // saved and written back, and after a reload continue brings it back.
   await section('hidden mid-battle', async () => {
-    // The start of leave-level1.txt: units placed, the first wave under way.
+    // The start of leave-level1.txt: units placed, the first wave under way;
+    // hidden four seconds later than check 3 left its battle, so that only
+    // this save can give the time continued from.
     const hidden = await GamePage.open(browser, url + '&battle=1:1', phone);
     const start = leave.slice(0, leave.findIndex((l) => l.startsWith('wait 12')) + 1);
-    await play(hidden, start);
+    await play(hidden, [...start, 'wait 4']);
     const before = battleHeader(await hidden.query('dump battle'));
     const flushes = await hidden.page.evaluate(() => Module._sw_web_storage_flushes());
     await hidden.page.evaluate(() => {
