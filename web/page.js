@@ -7,8 +7,10 @@
 //    address's query (?lang=cn&main_host=...&battle=3:1) as STONEWARDEN_*
 //    variables, which come after the file
 //  - the CJK fallback font (fonts/wqy-zenhei.ttc) is not packed: it is
-//    fetched before the start when the game is set to Chinese, else in the
-//    background once the game runs
+//    fetched before the start when the game is set to Chinese, else when a
+//    text first needs a Chinese glyph or in the background a second after
+//    the start (?cjk_font_delay=SECONDS sets that delay), whichever comes
+//    first; Module.swFontWhy says which
 //  - the loading bar follows the packed assets' download
 //  - visibilitychange is the app's background and foreground; the
 //    browser's back gesture is the back key
@@ -22,7 +24,9 @@
   const cjkFont = 'fonts/wqy-zenhei.ttc';
   const cjkPath = '/usr/share/fonts/wqy-zenhei.ttc';
   let started = false;
+  let runtimeReady = false;  // the game's code runs (main() may be under way)
   let cjkLoading = null;
+  const cjkDelay = Number(query.get('cjk_font_delay') || 1);
 
   function progress(share, text) {
     bar.style.width = Math.round(Math.max(0, Math.min(1, share)) * 100) + '%';
@@ -34,15 +38,16 @@
   function querySettings(env) {
     for (const [key, value] of query) {
       if (key === 'battle') { args.push('--battle', value); continue; }
-      if (key === 'test' || key === 'bench') continue;
+      if (key === 'test' || key === 'bench' || key === 'cjk_font_delay') continue;
       const name = hosts[key] || key;
       if (!/^[a-z0-9_.-]+$/i.test(name)) continue;
       env['STONEWARDEN_' + name.toUpperCase().replace(/[.-]/g, '_')] = value;
     }
   }
 
-  function fetchFont(onProgress) {
+  function fetchFont(why, onProgress) {
     if (!cjkLoading) {
+      Module.swFontWhy = why;
       cjkLoading = fetch(cjkFont).then(async function (response) {
         if (!response.ok) throw new Error('HTTP ' + response.status);
         const total = Number(response.headers.get('Content-Length')) || 0;
@@ -60,7 +65,8 @@
         let at = 0;
         for (const p of parts) { bytes.set(p, at); at += p.length; }
         FS.writeFile(cjkPath, bytes);
-        if (started) Module._sw_web_fonts_arrived();
+        Module.swFontArrived = true;
+        if (runtimeReady) Module._sw_web_fonts_arrived();
       });
     }
     return cjkLoading;
@@ -117,7 +123,7 @@
         }
         if (lang !== 'cn') return null;
         progress(0, 'Loading the Chinese font…');
-        return fetchFont(function (share) { progress(share); }).catch(function (e) {
+        return fetchFont('chinese', function (share) { progress(share); }).catch(function (e) {
           console.warn('stonewarden: the Chinese font could not be loaded', e);
         });
       })
@@ -160,10 +166,17 @@
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
     swStorageLasts: false,
+    onRuntimeInitialized: function () { runtimeReady = true; },
     // Emscripten reports the packed file's download as "... (done/total)".
     setStatus: function (text) {
       const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
       if (m) progress(Number(m[1]) / Number(m[2]), 'Loading Stone Warden…');
+    },
+    // The game calls this when a text needs a glyph no packed font has.
+    swNeedFonts: function () {
+      fetchFont('needed', null).catch(function (e) {
+        console.warn('stonewarden: the Chinese font could not be loaded', e);
+      });
     },
     // The game calls this when its first scene runs.
     swStarted: function () {
@@ -172,7 +185,7 @@
       document.getElementById('loading').style.display = 'none';
       Module.canvas.focus();
       // The CJK font in the background, for players' names and Chinese text.
-      setTimeout(function () { fetchFont(null).catch(function () {}); }, 1000);
+      setTimeout(function () { fetchFont('background', null).catch(function () {}); }, cjkDelay * 1000);
       if (query.get('bench')) measureFrames();
     },
   };

@@ -26,6 +26,7 @@
 #include "driver/WindowMemory.h"
 #ifdef __EMSCRIPTEN__
 #include "driver/WebRun.h"
+#include "platform/backend/web/WebPage.h"
 #endif
 #include "platform/app/Application.h"
 #include "platform/app/Director.h"
@@ -483,6 +484,9 @@ int runMain(int argc, char** argv, const AppFactory& makeApp) {
     }
     const bool deterministic = options.monkey > 0 || replay || !options.record.empty();
     applySettings(options.headless || deterministic);
+#ifdef __EMSCRIPTEN__
+    fw::web::fetchFontsWhenNeeded();
+#endif
     const long long clockStart = fw::Clock::nowMillis();
     registerBuiltinDumps();
     registerGameDumps();

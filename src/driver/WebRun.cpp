@@ -20,6 +20,8 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
 #include "platform/input/InputEvent.h"
+#include "platform/scene/Label.h"
+#include "platform/scene/Scene.h"
 
 namespace driver {
 
@@ -59,6 +61,22 @@ std::uintmax_t folderSignature() {
         mix(static_cast<std::uintmax_t>(fs::last_write_time(it->path(), ec).time_since_epoch().count()));
     }
     return sum;
+}
+
+// Shown texts whose layout left glyphs empty (no font had them), and shown
+// texts with any glyph of a CJK face.
+void countTexts(const fw::Node* node, int& missing, int& withCjk) {
+    if (!node || !node->isVisible()) return;
+    if (const auto* label = dynamic_cast<const fw::LabelTTF*>(node)) {
+        if (label->getLayout().missingGlyphs()) ++missing;
+        for (const auto& face : label->getLayout().faces()) {
+            if (face && face->file().find("wqy") != std::string::npos) {
+                ++withCjk;
+                break;
+            }
+        }
+    }
+    for (const fw::Node* child : node->getChildren()) countTexts(child, missing, withCjk);
 }
 
 void flushIfChanged(BrowserRun& run) {
@@ -114,13 +132,19 @@ EMSCRIPTEN_KEEPALIVE double sw_web_test_granted() { return driver::g_run ? doubl
 EMSCRIPTEN_KEEPALIVE int sw_web_test_pending_requests() { return driver::pendingGameRequests(); }
 
 // "dump NAME": the dump's text; "frame NAME": "x y" of the centre of the
-// touchable node showing that sprite frame (design points), or "" when none.
+// touchable node showing that sprite frame (design points), or "" when none;
+// "texts": "MISSING CJK", the shown texts with empty glyphs and those
+// drawing glyphs of the CJK font.
 EMSCRIPTEN_KEEPALIVE const char* sw_web_test_query(const char* what) {
     if (!driver::g_run) return "";
     std::string& answer = driver::g_run->answer;
     const std::string text = what ? what : "";
     answer.clear();
-    if (text.rfind("dump ", 0) == 0) {
+    if (text == "texts") {
+        int missing = 0, withCjk = 0;
+        driver::countTexts(fw::Director::getInstance()->getRunningScene(), missing, withCjk);
+        answer = std::to_string(missing) + " " + std::to_string(withCjk);
+    } else if (text.rfind("dump ", 0) == 0) {
         answer = driver::dumpText(text.substr(5));
     } else if (text.rfind("frame ", 0) == 0) {
         std::string error;

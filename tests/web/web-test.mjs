@@ -15,10 +15,18 @@
 //      menu's continue button brings it back
 //   4. the online rank screen filled by the local service (same origin)
 //   5. a portrait viewport shows the turn sign
+//   6. an English game showing a Chinese name fetches the CJK font then
+//      and draws the name again with it
+//   7. fetch's connect and transfer time-outs fail as libcurl's do
+//   8. a browser that refuses storage is told once and the game plays on
+//   9. the page hidden mid-battle saves it; a reload continues it
+//  10. audio starts on the first touch where the browser asks for one
 // Screenshots are compared with the Linux build's of the same script (at
 // most 1 % of the pixels differing by more than 16 in any channel).
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import nodeHttp from 'node:http';
+import net from 'node:net';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
@@ -42,6 +50,15 @@ function check(ok, what) {
   if (!ok) failures.push(what);
 }
 
+// A group of checks that an exception fails without stopping the others.
+async function section(name, body) {
+  try {
+    await body();
+  } catch (e) {
+    check(false, `${name}: ${e.stack || e}`);
+  }
+}
+
 // [SECTION] the page under test
 
 class GamePage {
@@ -50,14 +67,18 @@ class GamePage {
     this.client = client;
   }
 
-  static async open(browser, url, viewport) {
+  // `prepare(page)` runs before the page is loaded (scripts for every new
+  // document, request interception).
+  static async open(browser, url, viewport, prepare) {
     const page = await browser.newPage();
     await page.setViewport(viewport);
     page.on('console', (m) => { if (m.type() === 'error' || m.type() === 'warn') console.log('  page: ' + m.text()); });
     page.on('pageerror', (e) => console.log('  page error: ' + e.message));
-    page.on('dialog', (d) => { console.log('  page dialog: ' + d.message()); d.dismiss(); });
     const client = await page.target().createCDPSession();
     const g = new GamePage(page, client);
+    g.dialogs = [];
+    page.on('dialog', (d) => { console.log('  page dialog: ' + d.message()); g.dialogs.push(d.message()); d.dismiss(); });
+    if (prepare) await prepare(page);
     await g.load(url);
     return g;
   }
@@ -291,6 +312,169 @@ try {
   const turn = await portrait.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
   check(turn === 'flex', 'a portrait phone is asked to turn');
   await portrait.close();
+
+  await game.page.close();
+  const origin = baseUrl.replace(/\/$/, '');
+
+  // 6. A Chinese name in an English game: the CJK font is fetched when the
+  // name is first drawn (the background fetch put off), held back here
+  // until the name has been drawn without its glyphs, then drawn again.
+  await section('a Chinese glyph fetches the CJK font', async () => {
+    let heldFont = null;
+    const fontPage = await GamePage.open(browser, url + '&cjk_font_delay=600', phone, async (page) => {
+      await page.setRequestInterception(true);
+      page.on('request', (r) => {
+        if (r.url().endsWith('/fonts/wqy-zenhei.ttc')) heldFont = r; else r.continue();
+      });
+    });
+    await play(fontPage, ['wait 3', 'waitnet 5', 'frames 30', 'tapframe menu-rankbutton-en.png', 'waitnet 10', 'frames 30']);
+    const texts = async () => (await fontPage.query('texts')).split(' ').map(Number);
+    const [missingBefore] = await texts();
+    const why = await fontPage.page.evaluate(() => Module.swFontWhy || '');
+    check(heldFont !== null && why === 'needed' && missingBefore > 0,
+          `the rank screen's Chinese name asks for the font (${why || 'not asked'}; ${missingBefore} texts without glyphs)`);
+    if (heldFont) {
+      await heldFont.continue();
+      await fontPage.page.waitForFunction('Module.swFontArrived === true', { timeout: 60000 });
+      await fontPage.frames(10);
+      const [missingAfter, withCjk] = await texts();
+      check(missingAfter === 0 && withCjk > 0,
+            `once the font arrived the name is drawn with it (${missingAfter} without glyphs, ${withCjk} with CJK glyphs)`);
+      await fontPage.screenshot(path.join(outDir, 'rank-chinese-name.png'));
+    }
+    await fontPage.page.close();
+  });
+
+  // 7. Time-outs as libcurl's: a service that takes the connection and
+  // never answers fails at the connect time-out (no headers came), one that
+  // sends its headers and stalls at the transfer time-out.
+  await section('fetch time-outs', async () => {
+    const stalled = net.createServer(() => {});
+    const slow = nodeHttp.createServer((req, res) => {
+      res.writeHead(200, { 'Access-Control-Allow-Origin': '*', 'Content-Type': 'text/plain' });
+      res.write('partial');
+    });
+    const sockets = [];
+    for (const server of [stalled, slow]) server.on('connection', (s) => sockets.push(s));
+    await Promise.all([stalled, slow].map((server) => new Promise((ok) => server.listen(0, '127.0.0.1', ok))));
+    try {
+      for (const [server, connect, transfer, pattern, status] of [
+        [stalled, 1, 30, /^Connection timed out after (\d+) milliseconds$/, 0],
+        [slow, 1, 3, /^Operation timed out after (\d+) milliseconds with 7 bytes received$/, 200],
+      ]) {
+        const host = `http://127.0.0.1:${server.address().port}`;
+        const page = await GamePage.open(browser, `${url}&main_host=${host}&ad_host=${host}&log_host=${host}` +
+                                         `&http.connect_timeout=${connect}&http.transfer_timeout=${transfer}`, phone);
+        // The rank screen asks the service in any case.
+        await play(page, ['wait 3', 'tapframe menu-rankbutton-en.png']);
+        const limit = (status ? transfer : connect) * 1000;
+        let outcome = null;
+        const deadline = Date.now() + limit + 20000;
+        while (!outcome && Date.now() < deadline) {
+          await page.frames(1);
+          outcome = await page.page.evaluate((h) => (Module.swFetches || []).find((f) => f.url.startsWith(h)) || null, host);
+          if (!outcome) await new Promise((r) => setTimeout(r, 50));
+        }
+        await page.frames(2);
+        const m = outcome && pattern.exec(outcome.error);
+        const ms = m ? Number(m[1]) : -1;
+        check(m && ms >= limit && ms < limit + 2000 && outcome.status === status,
+              `${status ? 'a stalled body' : 'no answer'} fails at the ${status ? 'transfer' : 'connect'} time-out ` +
+              `(${outcome ? JSON.stringify(outcome) : 'no outcome'})`);
+        const log = await page.json('http');
+        const entry = log.requests && log.requests.find((r) => r.url.startsWith(host) && r.answered);
+        check(entry && entry.succeed === false && entry.status === (status || -1),
+              `the request log has the failed request as on Linux (${JSON.stringify(entry)})`);
+        await page.page.close();
+      }
+    } finally {
+      for (const s of sockets) s.destroy();
+      stalled.close();
+      slow.close();
+    }
+  });
+
+  // 8. A browser that refuses storage (IndexedDB's open throws, as in some
+  // private windows): told once, and the game plays on.
+  await section('refused storage', async () => {
+    const context = await browser.createBrowserContext();
+    const refused = await GamePage.open(context, url, phone, async (page) => {
+      await page.evaluateOnNewDocument(() => {
+        IDBFactory.prototype.open = function () { throw new DOMException('refused', 'SecurityError'); };
+      });
+    });
+    const framesBefore = await refused.page.evaluate(() => Module._sw_web_test_frames());
+    await refused.frames(Math.round(3 / kFrame));
+    const framesAfter = await refused.page.evaluate(() => Module._sw_web_test_frames());
+    const messages = await refused.query('dump messages');
+    const told = (messages.match(/Progress is not saved/g) || []).length;
+    const lasts = await refused.page.evaluate(() => Module.swStorageLasts);
+    check(lasts === false && told === 1 && framesAfter - framesBefore >= 180,
+          `refused storage is told once and the game plays on (told ${told} times, ` +
+          `${framesAfter - framesBefore} frames after it)`);
+    await context.close();
+  });
+
+  // 9. The page hidden mid-battle is the app's background: the battle is
+  // saved and written back, and after a reload continue brings it back.
+  await section('hidden mid-battle', async () => {
+    // The start of leave-level1.txt: units placed, the first wave under way;
+    // hidden four seconds later than check 3 left its battle, so that only
+    // this save can give the time continued from.
+    const hidden = await GamePage.open(browser, url + '&battle=1:1', phone);
+    const start = leave.slice(0, leave.findIndex((l) => l.startsWith('wait 12')) + 1);
+    await play(hidden, [...start, 'wait 4']);
+    const before = battleHeader(await hidden.query('dump battle'));
+    const flushes = await hidden.page.evaluate(() => Module._sw_web_storage_flushes());
+    await hidden.page.evaluate(() => {
+      Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+      Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await hidden.page.waitForFunction((n) => Module._sw_web_storage_flushes() > n, { timeout: 20000 }, flushes);
+    await hidden.reload(url);
+    await play(hidden, ['wait 3', 'tapframe menu-startbutton-en.png', 'frames 10']);
+    const continueAt = await hidden.query('frame menu-continue-en.png');
+    let now = null;
+    if (continueAt) {
+      const [x, y] = continueAt.split(' ').map(Number);
+      await hidden.tap(x, y);
+      await hidden.frames(Math.round(5 / kFrame));
+      now = battleHeader(await hidden.query('dump battle'));
+    }
+    check(before && now && now.level === before.level && now.wave === before.wave &&
+          now.battleTime >= before.battleTime && now.battleTime < before.battleTime + 6,
+          `a battle saved on hiding the page continues after a reload (saved at ${before && before.battleTime} s, ` +
+          `wave ${before && before.wave}; continued at ${now && now.battleTime} s, wave ${now && now.wave})`);
+    await hidden.page.close();
+  });
+
+  // 10. Audio starts on the first touch. Headless Chromium lets audio start
+  // without a gesture whatever its autoplay flag, so the browsers' rule is
+  // played by the page: every audio context starts suspended, as a phone's
+  // browser keeps it until the first gesture.
+  await section('audio on the first touch', async () => {
+    const context = await browser.createBrowserContext();
+    const quiet = await GamePage.open(context, url, phone, async (page) => {
+      await page.evaluateOnNewDocument(() => {
+        const Real = window.AudioContext;
+        window.AudioContext = class extends Real {
+          constructor(...options) {
+            super(...options);
+            this.suspend();
+          }
+        };
+      });
+    });
+    await quiet.frames(30);
+    const state = () => quiet.page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+    const before = await state();
+    await quiet.tap(400, 240);
+    await quiet.page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', { timeout: 5000 }).catch(() => {});
+    const after = await state();
+    check(before === 'suspended' && after === 'running', `the audio context resumes on the first touch (${before} -> ${after})`);
+    await context.close();
+  });
 
   // The pictures against the Linux build's of the same script.
   const linuxShots = linuxGame ? linuxPictures(path.join(outDir, 'first-start.txt')) : '';

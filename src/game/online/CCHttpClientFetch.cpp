@@ -45,7 +45,12 @@ struct HttpWorkerShared {
 
 namespace {
 
-void performNext(const std::shared_ptr<HttpWorkerShared>& shared, int timeoutSeconds);
+struct TimeOuts {
+    int connectSeconds = 0;
+    int transferSeconds = 0;
+};
+
+void performNext(const std::shared_ptr<HttpWorkerShared>& shared, TimeOuts limits);
 
 // An answer of the browser, judged as the Linux transfer judges libcurl's:
 // only a complete transfer with status 200 succeeds; the body stays in
@@ -54,16 +59,16 @@ HttpOutcome judge(CCHttpRequest* request, fw::web::FetchAnswer&& answer) {
     HttpOutcome out;
     out.request = request;
     if (answer.status > 0) out.code = answer.status;
+    out.body = std::move(answer.body);  // what arrived before a time-out too (none when oversized)
     if (!answer.error.empty()) {
         out.error = std::move(answer.error);
         return out;
     }
-    out.body = std::move(answer.body);
     out.succeed = answer.status == 200;  // another status: no error text, as libcurl gives none
     return out;
 }
 
-void performNext(const std::shared_ptr<HttpWorkerShared>& shared, int timeoutSeconds) {
+void performNext(const std::shared_ptr<HttpWorkerShared>& shared, TimeOuts limits) {
     while (!shared->transferring && !shared->requests.empty()) {
         Job job = std::move(shared->requests.front());
         shared->requests.pop_front();
@@ -78,19 +83,20 @@ void performNext(const std::shared_ptr<HttpWorkerShared>& shared, int timeoutSec
         request.method = job.type == CCHttpRequest::kHttpGet ? "GET" : "POST";
         request.url = std::move(job.url);
         request.body = std::move(job.body);
-        request.timeoutMs = timeoutSeconds * 1000;
+        request.connectTimeoutMs = limits.connectSeconds * 1000;
+        request.timeoutMs = limits.transferSeconds * 1000;
         request.maxBytes = CCHttpClient::kMaxResponseBytes;
         request.followRedirects = job.type == CCHttpRequest::kHttpGet;
         shared->transferring = true;
         CCHttpRequest* held = job.request;
-        fw::web::fetch(request, [shared, held, timeoutSeconds](fw::web::FetchAnswer&& answer) {
+        fw::web::fetch(request, [shared, held, limits](fw::web::FetchAnswer&& answer) {
             shared->transferring = false;
             if (shared->closed) {
                 held->release();
                 return;
             }
             shared->responses.push_back(judge(held, std::move(answer)));
-            performNext(shared, timeoutSeconds);
+            performNext(shared, limits);
         });
     }
 }
@@ -155,7 +161,7 @@ void CCHttpClient::send(CCHttpRequest* request) {
     job.url = request->getUrl();
     job.body.assign(request->getRequestData(), request->getRequestData() + request->getRequestDataSize());
     shared_->requests.push_back(std::move(job));
-    performNext(shared_, getTimeoutForRead());
+    performNext(shared_, TimeOuts{getTimeoutForConnect(), getTimeoutForRead()});
     scheduler()->resumeTarget(this);
 }
 

@@ -16,6 +16,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/base/Settings.h"
+#include "platform/scene/SceneChanges.h"
 
 namespace fw {
 
@@ -253,6 +254,24 @@ void FontLibrary::clear() {
     loggedMissing_.clear();
 }
 
+void FontLibrary::setMissingGlyphHandler(MissingGlyphHandler handler) {
+    missingGlyph_ = std::move(handler);
+    askedForGlyphs_ = false;
+}
+
+void FontLibrary::fontsArrived() {
+    clear();
+    ++generation_;
+    askedForGlyphs_ = false;
+    SceneChanges::note();
+}
+
+void FontLibrary::noteMissingGlyph(char32_t codePoint) {
+    if (askedForGlyphs_ || !missingGlyph_) return;
+    askedForGlyphs_ = true;
+    missingGlyph_(codePoint);
+}
+
 // [SECTION] UTF-8
 
 std::u32string decodeUtf8(const std::string& utf8) {
@@ -361,6 +380,7 @@ void TextLayout::clearLayout() {
     lineCount_ = 0;
     shortened_ = false;
     ascender_ = descender_ = lineHeight_ = 0;
+    missingGlyphs_ = false;
 }
 
 bool TextLayout::layout(const std::string& utf8, const TextStyle& style) {
@@ -388,6 +408,7 @@ bool TextLayout::layout(const std::string& utf8, const TextStyle& style) {
 bool TextLayout::setAt(const std::string& utf8, const TextStyle& style, float size, bool& brokeWord) {
     clearLayout();
     FontLibrary& library = FontLibrary::getInstance();
+    fontGeneration_ = library.generation();
     const std::string& file = library.cachedFileForName(style.fontName);
     std::shared_ptr<FontFace> primary = file.empty() ? nullptr : library.face(file, size);
     if (!primary) return false;
@@ -418,6 +439,10 @@ bool TextLayout::setAt(const std::string& utf8, const TextStyle& style, float si
                 if (found == faces_.end()) faces_.push_back(face);
                 item.index = index;
                 break;
+            }
+            if (item.index == 0 && isIdeographic(cp)) {
+                missingGlyphs_ = true;
+                library.noteMissingGlyph(cp);
             }
         }
         item.advance = faces_[item.face]->advance(item.index);

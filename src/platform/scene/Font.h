@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -109,6 +110,22 @@ public:
     // "fonts.dir" changed).
     void clear();
 
+    // A font that may arrive later (the web page fetches its CJK font when
+    // needed). The handler is called with the first CJK code point that no
+    // installed font draws, once until fontsArrived(); laying out goes on
+    // without it (the glyph stays empty).
+    using MissingGlyphHandler = std::function<void(char32_t codePoint)>;
+    void setMissingGlyphHandler(MissingGlyphHandler handler);
+    // Called when font files were added to the font folder: forgets what it
+    // found (as clear()), counts a new generation, and marks the scene
+    // changed, so that a text laid out with missing glyphs is laid out and
+    // drawn again (LabelTTF).
+    void fontsArrived();
+    // Grows by one with each fontsArrived().
+    [[nodiscard]] std::uint64_t generation() const { return generation_; }
+    // A layout met a code point no installed font draws.
+    void noteMissingGlyph(char32_t codePoint);
+
 private:
     FontLibrary() = default;
     [[nodiscard]] std::string findFile(const std::string& fileName);
@@ -122,6 +139,9 @@ private:
     std::map<std::string, std::string> pathByFileName_;  // base name -> full path
     std::map<std::string, std::string, std::less<>> fileByFontName_;  // cachedFileForName, this scan
     std::map<std::string, bool> loggedMissing_;
+    MissingGlyphHandler missingGlyph_;
+    bool askedForGlyphs_ = false;
+    std::uint64_t generation_ = 0;
 };
 
 namespace detail {
@@ -186,6 +206,10 @@ public:
     // Whether the text did not fit its box even at the minimum size and was
     // shortened with "…".
     [[nodiscard]] bool shortened() const { return shortened_; }
+    // Whether a code point of the text was drawn by no installed font (its
+    // glyph is empty), and the font library's generation it was set in.
+    [[nodiscard]] bool missingGlyphs() const { return missingGlyphs_; }
+    [[nodiscard]] std::uint64_t fontGeneration() const { return fontGeneration_; }
     [[nodiscard]] const std::vector<Glyph>& glyphs() const { return glyphs_; }
     [[nodiscard]] const std::vector<std::shared_ptr<FontFace>>& faces() const { return faces_; }
 
@@ -213,6 +237,8 @@ private:
     Size textSize_;
     Size boxSize_;
     int lineCount_ = 0;
+    bool missingGlyphs_ = false;
+    std::uint64_t fontGeneration_ = 0;
     float fontSize_ = 0;
     bool shortened_ = false;
     float ascender_ = 0, descender_ = 0, lineHeight_ = 0;

@@ -108,6 +108,9 @@ void LabelTTF::setVerticalAlignment(VerticalTextAlignment alignment) {
 }
 
 Texture2D* LabelTTF::getTexture() {
+    // Glyphs no font drew when the text was laid out may have arrived since
+    // (a font fetched later): laid out again, drawn with them.
+    if (layout_.missingGlyphs() && layout_.fontGeneration() != FontLibrary::getInstance().generation()) relayout();
     if (rasterStale_) {
         rasterStale_ = false;
         int width = 0, height = 0;

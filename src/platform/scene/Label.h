@@ -15,7 +15,8 @@
 // The text is rasterized into an RGBA texture (white, alpha = coverage)
 // only when the label is drawn, and again after a change; the node's colour
 // and opacity tint it at draw time. A missing font gives a label that draws
-// nothing (see create).
+// nothing (see create). Characters no installed font has are left empty and
+// laid out again when fonts arrive (FontLibrary::fontsArrived).
 #pragma once
 
 #include <memory>

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "GraphicsFixtures.h"
 #include "platform/base/Log.h"
@@ -283,3 +285,55 @@ TEST(TextLayoutReuse, ALayoutAfterAnotherEqualsAFreshOne) {
 }
 
 }  // namespace
+
+// A font that arrives later (the web page's CJK font): the first Chinese
+// character no installed font draws asks for fonts once; once they arrive,
+// the texts drawn without those glyphs are laid out again and draw them,
+// and the others keep their raster.
+TEST_F(LabelTest, AMissingChineseGlyphAsksForFontsOnceAndArrivedFontsRedrawIt) {
+    fw::FontLibrary& fonts = fw::FontLibrary::getInstance();
+    const std::string dejavu = fonts.fileForName("");
+    std::string cjk;
+    for (const std::string& f : fonts.fallbackFiles()) {
+        if (f.find("DejaVu") == std::string::npos) cjk = f;
+    }
+    ASSERT_FALSE(dejavu.empty());
+    ASSERT_FALSE(cjk.empty()) << "a CJK font is installed";
+    swtest::TempDir dir;
+    std::filesystem::create_symlink(dejavu, dir.file("DejaVuSans.ttf"));
+    fw::Settings::instance().set("fonts.dir", dir.path());
+    fonts.clear();
+    std::vector<char32_t> asked;
+    fonts.setMissingGlyphHandler([&asked](char32_t cp) { asked.push_back(cp); });
+
+    LabelTTF* latin = LabelTTF::create("Ann", "", 20);
+    LabelTTF* name = LabelTTF::create("Ann \u5f20\u4f1f", "", 20);
+    LabelTTF* other = LabelTTF::create("\u674e", "", 20);
+    Texture2D* latinRaster = latin->getTexture();
+    const float before = name->getContentSize().width;
+    EXPECT_FALSE(latin->getLayout().missingGlyphs());
+    EXPECT_TRUE(name->getLayout().missingGlyphs());
+    EXPECT_TRUE(other->getLayout().missingGlyphs());
+    EXPECT_EQ(asked, std::vector<char32_t>{U'\u5f20'}) << "asked once, for the first missing character";
+    // No font draws it yet: the face's empty-glyph box.
+    const auto raster = [](Texture2D* t) {
+        return std::vector<std::uint8_t>(t->pixels(), t->pixels() + 4 * t->getPixelsWide() * t->getPixelsHigh());
+    };
+    const std::vector<std::uint8_t> boxes = raster(other->getTexture());
+
+    std::filesystem::create_symlink(cjk, dir.file(std::filesystem::path(cjk).filename().string()));
+    fonts.fontsArrived();
+    // Drawing lays them out again (getTexture is what drawing calls).
+    EXPECT_NE(raster(other->getTexture()), boxes) << "drawn again with the arrived font";
+    EXPECT_FALSE(other->getLayout().missingGlyphs());
+    ASSERT_TRUE(name->getTexture());
+    EXPECT_FALSE(name->getLayout().missingGlyphs());
+    EXPECT_GT(name->getContentSize().width, before) << "the characters take their room";
+    EXPECT_EQ(latin->getTexture(), latinRaster) << "a text that lacked nothing keeps its raster";
+    LabelTTF::create("\u00e9\u738b", "", 20);
+    EXPECT_EQ(asked.size(), 1u) << "nothing missing after the arrival: not asked again";
+
+    fonts.setMissingGlyphHandler(nullptr);
+    fw::Settings::instance().unset("fonts.dir");
+    fonts.clear();
+}

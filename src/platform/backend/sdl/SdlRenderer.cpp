@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
+#include "platform/backend/sdl/NearestSampling.h"
 #include "platform/base/Log.h"
 #include "platform/scene/Texture2D.h"
 
@@ -91,6 +93,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Renderer* renderer
     SDL_RenderSetLogicalSize(renderer, r->width_, r->height_);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     r->startScaledCopies();
+    SDL_RendererInfo info{};
+    r->samplesItself_ = SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::strcmp(info.name, "software") != 0;
     return r;
 }
 
@@ -330,6 +334,7 @@ void SdlRenderer::drawTexture(Texture2D* tex, const Rect& srcRect, bool rotated,
                 return;
             }
         }
+        if (samplesItself_ && copyAsSoftware(texture, src, dst, flipX, flipY, color, alpha)) return;
         if (!flip) {
             copyClipped(texture, src, dst);
             return;
@@ -366,6 +371,48 @@ void SdlRenderer::drawTexture(Texture2D* tex, const Rect& srcRect, bool rotated,
     }
     const SDL_FRect dst{centre.x - boxW / 2, (H - centre.y) - boxH / 2, boxW, boxH};
     SDL_RenderCopyExF(renderer_, texture, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+// A renderer sampling on the GPU picks, for a nearest-scaled copy, the
+// texels the software renderer picks (NearestSampling.h): the offscreen
+// pictures and the window's agree pixel for pixel. Drawn as two triangles
+// with the texture coordinates that give it; false when the copy is not
+// scaled or the texture is filtered (the plain copy is exact then, or
+// blends anyway).
+bool SdlRenderer::copyAsSoftware(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, bool flipX,
+                                 bool flipY, Color3B color, std::uint8_t alpha) {
+    const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+    if (w <= 0 || h <= 0 || src.w <= 0 || src.h <= 0 || (w == src.w && h == src.h)) return false;
+    SDL_ScaleMode mode = SDL_ScaleModeLinear;
+    int texW = 0, texH = 0;
+    if (SDL_GetTextureScaleMode(texture, &mode) != 0 || mode != SDL_ScaleModeNearest ||
+        SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH) != 0 || texW <= 0 || texH <= 0) {
+        return false;
+    }
+    const int x0 = static_cast<int>(dst.x), y0 = static_cast<int>(dst.y);
+    const TexelSpan across = softwareSpan(src.x, src.w, w, -x0, width_ - x0, flipX);
+    const TexelSpan down = softwareSpan(src.y, src.h, h, -y0, height_ - y0, flipY);
+    // The quad's edges sit an eighth of a pixel inside the outer pixels'
+    // centres: it covers the same pixels, and its texture coordinates stay
+    // inside the texture (SDL refuses others) even where the span reaches
+    // a little past it.
+    constexpr float kInset = 0.375f;
+    const auto at = [](const TexelSpan& span, int size, float pixels) {
+        return span.from + (span.to - span.from) * pixels / static_cast<float>(size);
+    };
+    const float u0 = at(across, w, kInset) / static_cast<float>(texW);
+    const float u1 = at(across, w, static_cast<float>(w) - kInset) / static_cast<float>(texW);
+    const float v0 = at(down, h, kInset) / static_cast<float>(texH);
+    const float v1 = at(down, h, static_cast<float>(h) - kInset) / static_cast<float>(texH);
+    const SDL_Color tint{color.r, color.g, color.b, alpha};
+    const float left = dst.x + kInset, right = dst.x + dst.w - kInset;
+    const float top = dst.y + kInset, bottom = dst.y + dst.h - kInset;
+    const SDL_Vertex corners[4] = {{SDL_FPoint{left, top}, tint, SDL_FPoint{u0, v0}},
+                                   {SDL_FPoint{right, top}, tint, SDL_FPoint{u1, v0}},
+                                   {SDL_FPoint{right, bottom}, tint, SDL_FPoint{u1, v1}},
+                                   {SDL_FPoint{left, bottom}, tint, SDL_FPoint{u0, v1}}};
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    return SDL_RenderGeometry(renderer_, texture, corners, 4, indices, 6) == 0;
 }
 
 void SdlRenderer::drawColorRect(const AffineTransform& world, const Rect& rectInNode, Color4B color) {

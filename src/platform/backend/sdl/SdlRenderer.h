@@ -121,6 +121,10 @@ private:
     void startFrame();
     // A plain copy; one reaching far past the target is cut to it first.
     void copyClipped(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst);
+    // A scaled copy with the software renderer's texels on a renderer that
+    // samples on the GPU; false when the plain copy is to be used.
+    bool copyAsSoftware(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, bool flipX, bool flipY,
+                        Color3B color, std::uint8_t alpha);
     void applyClip();
 
     struct ClipRect {
@@ -130,6 +134,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // offscreen only (owned)
     bool ownsRenderer_ = false;
+    bool samplesItself_ = false;  // a GPU renderer (not SDL's software one)
     int width_ = 0;
     int height_ = 0;
     int uploads_ = 0;

@@ -43,20 +43,39 @@ EM_JS(int, sw_page_flag, (const char* name), {
     return value !== null && value !== '0' ? 1 : 0;
 });
 
+EM_JS(void, sw_page_need_fonts, (), {
+    if (Module.swNeedFonts) Module.swNeedFonts();
+});
+
 EM_JS(void, sw_page_started, (), {
     if (Module.swStarted) Module.swStarted();
 });
 
+// The transfer's time-outs and errors read as libcurl's: the connect
+// time-out runs until the answer's headers arrive (a page sees no
+// connection of its own), the transfer time-out over the whole request.
+// Every request's outcome is kept in Module.swFetches (the page's test
+// reads it).
 EM_JS(void, sw_fetch_start,
-      (int id, const char* method, const char* url, const char* body, int bodyLength, int timeoutMs, int maxBytes,
-       int follow),
+      (int id, const char* method, const char* url, const char* body, int bodyLength, int connectMs, int timeoutMs,
+       int maxBytes, int follow),
       {
           const verb = UTF8ToString(method);
           const address = UTF8ToString(url);
           const controller = new AbortController();
-          let timedOut = false;
+          const begun = performance.now();
+          const elapsed = function() { return Math.round(performance.now() - begun); };
+          let status = 0;
+          let received = 0;
+          let timedOut = '';
+          let done = false;
+          const connectTimer = setTimeout(function() {
+              timedOut = 'Connection timed out after ' + elapsed() + ' milliseconds';
+              controller.abort();
+          }, connectMs);
           const timer = setTimeout(function() {
-              timedOut = true;
+              if (!timedOut) timedOut = 'Operation timed out after ' + elapsed() + ' milliseconds with ' + received +
+                                        ' bytes received';
               controller.abort();
           }, timeoutMs);
           const init = {method : verb, signal : controller.signal, redirect : follow ? 'follow' : 'manual',
@@ -65,8 +84,23 @@ EM_JS(void, sw_fetch_start,
               init.body = HEAPU8.slice(body, body + bodyLength);
               init.headers = {'Content-Type' : 'application/x-www-form-urlencoded'};
           }
-          function deliver(status, bytes, error) {
+          const parts = [];
+          function gathered() {
+              const bytes = new Uint8Array(received);
+              let at = 0;
+              for (const p of parts) {
+                  bytes.set(p, at);
+                  at += p.length;
+              }
+              return bytes;
+          }
+          function deliver(bytes, error) {
+              if (done) return;
+              done = true;
+              clearTimeout(connectTimer);
               clearTimeout(timer);
+              (Module.swFetches = Module.swFetches || []).push({url : address, status : status, error : error,
+                                                               ms : elapsed()});
               const n = bytes ? bytes.length : 0;
               const data = _malloc(Math.max(n, 1));
               if (n) HEAPU8.set(bytes, data);
@@ -75,41 +109,46 @@ EM_JS(void, sw_fetch_start,
               _free(data);
               _free(text);
           }
+          function failed(e) {
+              if (timedOut) {
+                  deliver(gathered(), timedOut);
+                  return;
+              }
+              let host = address, port = '80';
+              try {
+                  const u = new URL(address, location.href);
+                  host = u.hostname;
+                  port = u.port || (u.protocol === 'https:' ? '443' : '80');
+              } catch (ignored) {
+              }
+              deliver(null, status ? 'Recv failure: ' + (e && e.message ? e.message : e)
+                                   : 'Failed to connect to ' + host + ' port ' + port + ' after ' + elapsed() +
+                                         " ms: Couldn't connect to server");
+          }
           fetch(address, init)
               .then(async function(response) {
+                  clearTimeout(connectTimer);
                   if (response.type === 'opaqueredirect') {
-                      deliver(0, null, 'a redirect to follow (redirects are not followed for this request)');
+                      deliver(null, 'a redirect to follow (redirects are not followed for this request)');
                       return;
                   }
+                  status = response.status;
                   // The body is read piece by piece and dropped past the limit.
                   const reader = response.body ? response.body.getReader() : null;
-                  const parts = [];
-                  let total = 0;
                   while (reader) {
                       const piece = await reader.read();
                       if (piece.done) break;
-                      total += piece.value.length;
-                      if (total > maxBytes) {
+                      received += piece.value.length;
+                      if (received > maxBytes) {
                           controller.abort();
-                          clearTimeout(timer);
-                          deliver(response.status, null, 'response body over ' + maxBytes + ' bytes');
+                          deliver(null, 'response body over ' + maxBytes + ' bytes');
                           return;
                       }
                       parts.push(piece.value);
                   }
-                  const bytes = new Uint8Array(total);
-                  let at = 0;
-                  for (const p of parts) {
-                      bytes.set(p, at);
-                      at += p.length;
-                  }
-                  deliver(response.status, bytes, '');
+                  deliver(gathered(), '');
               })
-              .catch(function(e) {
-                  deliver(0, null,
-                          timedOut ? 'Operation timed out after ' + timeoutMs + ' milliseconds'
-                                   : 'Could not connect to server (' + (e && e.message ? e.message : e) + ')');
-              });
+              .catch(failed);
       });
 
 extern "C" {
@@ -132,8 +171,9 @@ EMSCRIPTEN_KEEPALIVE void sw_web_visibility(int hidden) {
 // The browser's back gesture.
 EMSCRIPTEN_KEEPALIVE void sw_web_back() { fw::applyInputEvent({fw::InputEvent::Kind::Back}); }
 
-// A font file arrived in the font folder: the next text looks for it.
-EMSCRIPTEN_KEEPALIVE void sw_web_fonts_arrived() { fw::FontLibrary::getInstance().clear(); }
+// A font file arrived in the font folder: texts look for it, and those
+// drawn without their glyphs are laid out and drawn again.
+EMSCRIPTEN_KEEPALIVE void sw_web_fonts_arrived() { fw::FontLibrary::getInstance().fontsArrived(); }
 
 EMSCRIPTEN_KEEPALIVE int sw_web_storage_flushes() { return fw::web::g_flushesDone; }
 
@@ -184,14 +224,18 @@ void setVisibilityHandler(std::function<void(bool)> handler) { g_visibility = st
 
 void notifyStarted() { sw_page_started(); }
 
+void fetchFontsWhenNeeded() {
+    FontLibrary::getInstance().setMissingGlyphHandler([](char32_t) { sw_page_need_fonts(); });
+}
+
 bool pageFlag(const char* name) { return sw_page_flag(name) != 0; }
 
 void fetch(const FetchRequest& request, FetchHandler done) {
     const int id = g_nextFetch++;
     g_fetches.emplace(id, std::move(done));
     sw_fetch_start(id, request.method.c_str(), request.url.c_str(), request.body.data(),
-                   static_cast<int>(request.body.size()), request.timeoutMs, static_cast<int>(request.maxBytes),
-                   request.followRedirects ? 1 : 0);
+                   static_cast<int>(request.body.size()), request.connectTimeoutMs, request.timeoutMs,
+                   static_cast<int>(request.maxBytes), request.followRedirects ? 1 : 0);
 }
 
 int fetchesInFlight() { return static_cast<int>(g_fetches.size()); }

@@ -41,6 +41,10 @@ void flushStorage();
 void setVisibilityHandler(std::function<void(bool hidden)> handler);
 // Tells the page the game is up (the loading bar goes).
 void notifyStarted();
+// The page's CJK font is fetched when a text first needs a glyph that no
+// packed font has (it also comes a second after the start); texts drawn
+// before it arrives are drawn again with it.
+void fetchFontsWhenNeeded();
 // Whether the page address's query set the flag (?test=1, ?bench=1).
 [[nodiscard]] bool pageFlag(const char* name);
 
@@ -50,15 +54,18 @@ struct FetchRequest {
     std::string method = "GET";  // "GET" or "POST"
     std::string url;
     std::vector<char> body;  // POST: sent as application/x-www-form-urlencoded
-    int timeoutMs = 60000;   // the whole transfer
+    int connectTimeoutMs = 30000;  // until the answer's headers arrive
+    int timeoutMs = 60000;         // the whole transfer
     std::size_t maxBytes = 1024 * 1024;
     bool followRedirects = true;
 };
 
 struct FetchAnswer {
-    int status = 0;  // 0: no HTTP answer (network failure, time-out, refused redirect)
+    int status = 0;  // 0: no HTTP answer (network failure, time-out before the headers, refused redirect)
     std::vector<char> body;
-    std::string error;  // why there is no usable answer; empty when one came
+    // Why there is no usable answer (libcurl's words for time-outs and
+    // failed connections); empty when one came.
+    std::string error;
 };
 
 using FetchHandler = std::function<void(FetchAnswer&&)>;
