@@ -423,12 +423,15 @@ void SdlWindow::handleFinger(const SDL_Event& event) {
 bool SdlWindow::beginTarget() {
     if (!drawsIntoTarget_) return false;
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
+    // A window without pixels (minimised on some systems) is drawn as it
+    // comes; what the target holds is then no longer what was shown.
+    if (SDL_GetRendererOutputSize(sdlRenderer_, &w, &h) != 0 || w <= 0 || h <= 0) {
+        targetHolds_ = false;
+        return false;
+    }
     if (!target_ || w != targetWidth_ || h != targetHeight_) {
         if (target_) SDL_DestroyTexture(target_);
-        target_ = w > 0 && h > 0 ? SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_ARGB8888,
-                                                     SDL_TEXTUREACCESS_TARGET, w, h)
-                                 : nullptr;
+        target_ = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
         targetWidth_ = w;
         targetHeight_ = h;
         targetHolds_ = false;
