@@ -490,6 +490,13 @@ void SdlWindow::present() {
     // box of nearly the whole screen.
     constexpr float kMargin = 1;
     if ((keepsPicture_ || (intoTarget && targetHolds_)) && director->changedAreas(kMargin, areas_)) {
+        // Each box visits the whole tree: many go as their union.
+        constexpr std::size_t kMaxSeparate = 8;
+        if (areas_.size() > kMaxSeparate) {
+            Rect all = areas_.front();
+            for (const Rect& area : areas_) all = all.unionWith(area);
+            areas_.assign(1, all);
+        }
         for (const Rect& area : areas_) {
             const float x0 = std::floor(area.getMinX()), y0 = std::floor(area.getMinY());
             const float x1 = std::ceil(area.getMaxX()), y1 = std::ceil(area.getMaxY());
