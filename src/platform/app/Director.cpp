@@ -127,15 +127,49 @@ void Director::drawScene(RenderContext& ctx) {
 
 bool Director::needsDraw() const { return drawForced_ || SceneChanges::serial() != shownChanges_; }
 
+namespace {
+
+// Where a node's box is on the screen.
+Rect screenBox(const Node* node) {
+    const Size& size = node->getContentSize();
+    return node->nodeToWorldTransform().apply(Rect(0, 0, size.width, size.height));
+}
+
+}  // namespace
+
 bool Director::changedArea(Rect& area) const {
     if (drawForced_ || SceneChanges::anywhere() || SceneChanges::boxCount() == 0) return false;
     for (std::size_t i = 0; i < SceneChanges::boxCount(); ++i) {
         const Node* node = SceneChanges::box(i);
         // Only a node on the stage is where it is drawn.
         if (!node->isRunning()) return false;
-        const Size& size = node->getContentSize();
-        const Rect box = node->nodeToWorldTransform().apply(Rect(0, 0, size.width, size.height));
+        const Rect box = screenBox(node);
         area = i == 0 ? box : area.unionWith(box);
+    }
+    return true;
+}
+
+bool Director::changedAreas(float margin, std::vector<Rect>& areas) const {
+    areas.clear();
+    Rect all;
+    if (!changedArea(all)) return false;
+    for (std::size_t i = 0; i < SceneChanges::boxCount(); ++i) {
+        const Rect exact = screenBox(SceneChanges::box(i));
+        Rect box(exact.getMinX() - margin, exact.getMinY() - margin, exact.size.width + 2 * margin,
+                 exact.size.height + 2 * margin);
+        // Whatever the new box overlaps joins it, and the result may then
+        // overlap another.
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (std::size_t j = 0; j < areas.size(); ++j) {
+                if (!areas[j].intersectsRect(box)) continue;
+                box = box.unionWith(areas[j]);
+                areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
+                merged = true;
+                break;
+            }
+        }
+        areas.push_back(box);
     }
     return true;
 }

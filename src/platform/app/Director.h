@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/base/Geometry.h"
 #include "platform/base/RefPtr.h"
@@ -121,6 +122,10 @@ public:
     // (SceneChanges::noteInBox); false when the frame may differ anywhere
     // (or nowhere): draw it whole.
     [[nodiscard]] bool changedArea(Rect& area) const;
+    // The same as separate boxes: true with each changed box widened by
+    // `margin` points on every side, boxes that then overlap merged into
+    // one; false where changedArea is.
+    [[nodiscard]] bool changedAreas(float margin, std::vector<Rect>& areas) const;
     // A frame showing the scene as it is now was presented.
     void didPresent();
     // Seconds until a step could change anything: 0 while an action runs,

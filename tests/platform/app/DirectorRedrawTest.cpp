@@ -151,6 +151,9 @@ TEST_F(DirectorRedrawTest, AnimationFramesChangeTheirBoxesAloneAndEverythingElse
     Sprite* second = Sprite::createWithTexture(texture.get(), Rect(0, 0, 4, 4));
     second->setPosition(Point(100, 50));
     scene->addChild(second);
+    Sprite* third = Sprite::createWithTexture(texture.get(), Rect(0, 0, 4, 4));
+    third->setPosition(Point(104.5f, 50));
+    scene->addChild(third);
     sprite->setPosition(Point(10, 20));
     settle();
     Rect area;
@@ -162,6 +165,16 @@ TEST_F(DirectorRedrawTest, AnimationFramesChangeTheirBoxesAloneAndEverythingElse
     second->setDisplayFrame(frameOf(4));
     ASSERT_TRUE(director()->changedArea(area));
     EXPECT_EQ(area, Rect(8, 18, 94, 34)) << "both boxes";
+    // Apart, each box is redrawn alone, widened; boxes that then overlap
+    // are one.
+    std::vector<Rect> areas;
+    ASSERT_TRUE(director()->changedAreas(1, areas));
+    EXPECT_EQ(areas, (std::vector<Rect>{Rect(7, 17, 6, 6), Rect(97, 47, 6, 6)}));
+    third->setDisplayFrame(frameOf(4));
+    ASSERT_TRUE(director()->changedAreas(1, areas));
+    EXPECT_EQ(areas, (std::vector<Rect>{Rect(7, 17, 6, 6), Rect(97, 47, 10.5f, 6)}));
+    ASSERT_TRUE(director()->changedAreas(0, areas));
+    EXPECT_EQ(areas.size(), 3u) << "without the margin the boxes do not meet";
     EXPECT_TRUE(frameDrawn());
 
     struct Case {
@@ -180,6 +193,7 @@ TEST_F(DirectorRedrawTest, AnimationFramesChangeTheirBoxesAloneAndEverythingElse
     for (const Case& c : anywhere) {
         c.change();
         EXPECT_FALSE(director()->changedArea(area)) << c.what;
+        EXPECT_FALSE(director()->changedAreas(1, areas)) << c.what;
         EXPECT_TRUE(frameDrawn()) << c.what;
     }
     // More boxes than are kept: the whole screen.

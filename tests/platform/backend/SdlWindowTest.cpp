@@ -4,8 +4,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <iterator>
+#include <vector>
 
 #include "platform/app/Application.h"
 #include "platform/app/Director.h"
@@ -18,6 +23,7 @@
 #include "platform/scene/LayerColor.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Sprite.h"
+#include "platform/scene/SpriteFrame.h"
 #include "platform/scene/Texture2D.h"
 #include "support/TestSupport.h"
 
@@ -293,6 +299,214 @@ TEST_F(SdlWindowTest, AResizedWindowScalesAndLetterboxesTheDeviceWindow) {
     ASSERT_EQ(layer_->began.size(), 1u);
     EXPECT_TRUE(layer_->began[0].fuzzyEquals(Point(100, 400), 1.0f))
         << layer_->began[0].x << "," << layer_->began[0].y;
+}
+
+}  // namespace
+}  // namespace fw
+
+namespace fw {
+namespace {
+
+// A rectangle of the colour it holds, changed without telling anyone: what
+// a frame shows of it tells whether the frame was drawn there anew.
+class Swatch : public Node {
+public:
+    static Swatch* create() { return createWithInit<Swatch>(); }
+    void draw(RenderContext& ctx) override { ctx.drawColorRect(drawTransform(), Rect(0, 0, 60, 40), color); }
+    Color4B color{255, 255, 0, 255};
+};
+
+// The pixel of a letterboxed picture at design point (x, y).
+RgbaImage::Pixel atDesign(const RgbaImage& image, float x, float y) {
+    const float scale = static_cast<float>(image.width) / 800;
+    return image.at(static_cast<int>(x * scale), static_cast<int>((480 - y) * scale));
+}
+
+// The pixels where two pictures of one size differ by more than `levels`
+// in a colour, outside the design rectangles `allowed` (grown by a pixel).
+int differingPixels(const RgbaImage& a, const RgbaImage& b, int levels,
+                    const std::vector<Rect>& allowed = {}) {
+    if (a.width != b.width || a.height != b.height) return a.width * a.height + 1;
+    const float scale = static_cast<float>(a.width) / 800;
+    auto isAllowed = [&](int x, int y) {
+        for (const Rect& r : allowed) {
+            if (x >= std::floor(r.getMinX() * scale) - 1 && x <= std::ceil(r.getMaxX() * scale) + 1 &&
+                y >= std::floor((480 - r.getMaxY()) * scale) - 1 &&
+                y <= std::ceil((480 - r.getMinY()) * scale) + 1)
+                return true;
+        }
+        return false;
+    };
+    int count = 0;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            const auto p = a.at(x, y), q = b.at(x, y);
+            const int d = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+            if (d > levels && !isAllowed(x, y)) ++count;
+        }
+    }
+    return count;
+}
+
+// The box of a node on the screen, in design points.
+Rect boxOf(const Node* node) {
+    const Size& size = node->getContentSize();
+    return node->nodeToWorldTransform().apply(Rect(0, 0, size.width, size.height));
+}
+
+// Its four edges, as thin rectangles.
+std::vector<Rect> edgesOf(const std::vector<const Node*>& nodes) {
+    std::vector<Rect> edges;
+    for (const Node* node : nodes) {
+        const Rect b = boxOf(node);
+        edges.push_back(Rect(b.getMinX(), b.getMinY(), 0, b.size.height));
+        edges.push_back(Rect(b.getMaxX(), b.getMinY(), 0, b.size.height));
+        edges.push_back(Rect(b.getMinX(), b.getMinY(), b.size.width, 0));
+        edges.push_back(Rect(b.getMinX(), b.getMaxY(), b.size.width, 0));
+    }
+    return edges;
+}
+
+// Frames kept in a target texture, as with a GPU renderer whose back buffer
+// holds nothing after a present: a frame in which only animations changed
+// redraws their boxes alone into the kept frame, and shows what drawing it
+// whole shows, and what drawing straight into the window shows, at 1:1
+// (where the renderer keeps a picture of its own inside the frame), scaled
+// with bars at the sides and at a fractional scale with bars above and
+// below. Scaled, two renderers' own roundings show: SDL's software renderer
+// scales a clipped copy from a slightly different source position (a level
+// of difference inside the redrawn boxes), and at the fractional scale GL
+// fills an edge that falls exactly on a pixel centre on the other side in a
+// texture (its rows run the other way there): those pixels may differ, no
+// other.
+TEST(SdlWindowKeptFrame, ABoxRedrawnIntoTheKeptFrameShowsWhatTheWholeFrameShows) {
+    Director* director = Director::getInstance();
+    director->reset();
+    Scene* scene = Scene::create();
+    // The ground, kept by the renderer as a picture of its own at 1:1: a
+    // gradient, so that a shifted copy shows.
+    std::vector<std::uint8_t> ground(800 * 480 * 4);
+    for (std::size_t i = 0; i < ground.size(); i += 4) {
+        const std::size_t p = i / 4;
+        ground[i] = static_cast<std::uint8_t>(p % 800 / 4);
+        ground[i + 1] = static_cast<std::uint8_t>(p / 800 / 2);
+        ground[i + 2] = 90;
+        ground[i + 3] = 255;
+    }
+    Sprite* back = Sprite::createWithTexture(Texture2D::createWithRGBA(800, 480, std::move(ground)));
+    back->setAnchorPoint(Point(0, 0));
+    back->setKeptPicture(true);
+    scene->addChild(back);
+    // Two frames side by side: red, then green.
+    std::vector<std::uint8_t> sheetPixels(40 * 20 * 4);
+    for (std::size_t i = 0; i < sheetPixels.size(); i += 4) {
+        const bool first = i / 4 % 40 < 20;
+        sheetPixels[i] = first ? 255 : 0;
+        sheetPixels[i + 1] = first ? 0 : 255;
+        sheetPixels[i + 3] = 255;
+    }
+    RefPtr<Texture2D> sheet = Texture2D::createWithRGBA(40, 20, std::move(sheetPixels));
+    auto frame = [&](int i) {
+        return SpriteFrame::createWithTexture(sheet.get(), Rect(20.0f * i, 0, 20, 20));
+    };
+    Sprite* animated[2] = {Sprite::createWithSpriteFrame(frame(0)), Sprite::createWithSpriteFrame(frame(0))};
+    animated[0]->setPosition(100, 100);
+    animated[1]->setPosition(403.3f, 251.6f);
+    for (Sprite* s : animated) scene->addChild(s);
+    // Half-transparent white over part of the first one.
+    std::vector<std::uint8_t> white(30 * 30 * 4, 255);
+    Sprite* over = Sprite::createWithTexture(Texture2D::createWithRGBA(30, 30, std::move(white)));
+    over->setPosition(112, 112);
+    over->setOpacity(128);
+    scene->addChild(over);
+    Swatch* swatch = Swatch::create();
+    swatch->setPosition(600, 300);
+    scene->addChild(swatch);
+    director->runWithScene(scene);
+    director->step(0);
+
+    struct Case {
+        int width, height;
+    };
+    const Case sizes[] = {{800, 480}, {2000, 960}, {1000, 700}};
+    // Opens a window keeping its frames as asked, at each size in turn,
+    // and calls `frameAt` with it; false when the display cannot.
+    auto eachSize = [&](SdlWindow::Config::Keeping keeping,
+                        const std::function<void(SdlWindow&, int)>& frameAt) {
+        SdlWindow::Config config;
+        config.nativeMessageBoxes = false;
+        config.keeping = keeping;
+        std::unique_ptr<SdlWindow> window = SdlWindow::open(config);
+        if (!window) return false;
+        for (int i = 0; i < static_cast<int>(std::size(sizes)); ++i) {
+            SDL_SetWindowSize(window->sdlWindow(), sizes[i].width, sizes[i].height);
+            SDL_Delay(100);
+            window->pollEvents();
+            int w = 0, h = 0;
+            SDL_GetRendererOutputSize(window->renderer().sdlRenderer(), &w, &h);
+            if (w != sizes[i].width || h != sizes[i].height) return false;
+            frameAt(*window, i);
+        }
+        return true;
+    };
+
+    RgbaImage kept[std::size(sizes)];
+    const bool opened = eachSize(SdlWindow::Config::Keeping::Target, [&](SdlWindow& window, int i) {
+        SCOPED_TRACE(testing::Message() << sizes[i].width << "x" << sizes[i].height);
+        ASSERT_TRUE(window.drawsIntoTarget());
+        for (Sprite* s : animated) s->setDisplayFrame(frame(0));
+        window.present();
+        director->didPresent();
+        // Only the animations change, and the swatch unseen.
+        swatch->color = Color4B{0, 255, 255, 255};
+        for (Sprite* s : animated) s->setDisplayFrame(frame(1));
+        std::vector<Rect> redrawn;
+        ASSERT_TRUE(director->changedAreas(1, redrawn));
+        window.present();
+        director->didPresent();
+        RgbaImage partial;
+        ASSERT_TRUE(window.readKeptFrame(partial));
+        EXPECT_EQ(partial.width, sizes[i].width == 1000 ? 1000 : 800 * sizes[i].height / 480);
+        EXPECT_EQ(atDesign(partial, 95, 95).g, 255) << "the new frame";
+        EXPECT_EQ(atDesign(partial, 610, 310).b, 0) << "outside the boxes, the kept frame as it was";
+        // Drawn whole, with the swatch as it was.
+        swatch->color = Color4B{255, 255, 0, 255};
+        director->setNeedsDraw();
+        window.present();
+        director->didPresent();
+        ASSERT_TRUE(window.readKeptFrame(kept[i]));
+        for (Rect& r : redrawn) {
+            const float x0 = std::floor(r.getMinX()), y0 = std::floor(r.getMinY());
+            r = Rect(x0, y0, std::ceil(r.getMaxX()) - x0, std::ceil(r.getMaxY()) - y0);
+        }
+        const bool scaled = i > 0;
+        EXPECT_EQ(differingPixels(partial, kept[i], 0, scaled ? redrawn : std::vector<Rect>{}), 0)
+            << "the frame with its boxes redrawn differs from the whole frame";
+        EXPECT_EQ(differingPixels(partial, kept[i], scaled ? 1 : 0), 0)
+            << "the frame with its boxes redrawn differs from the whole frame";
+    });
+    if (!opened) {
+        director->reset();
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+        GTEST_SKIP() << "the display did not open or resize the window";
+    }
+    // The same frames drawn straight into the window.
+    eachSize(SdlWindow::Config::Keeping::None, [&](SdlWindow& window, int i) {
+        SCOPED_TRACE(testing::Message() << sizes[i].width << "x" << sizes[i].height);
+        EXPECT_FALSE(window.drawsIntoTarget());
+        RgbaImage direct;
+        EXPECT_FALSE(window.readKeptFrame(direct));
+        // A GL back buffer takes the window's new size at the next present.
+        window.present();
+        window.renderer().beginFrame();
+        director->drawScene(window.renderer());
+        ASSERT_TRUE(window.renderer().readPixels(direct));
+        const std::vector<Rect> edges =
+            i == 2 ? edgesOf({animated[0], animated[1], over, swatch}) : std::vector<Rect>{};
+        EXPECT_EQ(differingPixels(direct, kept[i], 0, edges), 0)
+            << "the kept frame differs from drawing into the window";
+    });
+    director->reset();
 }
 
 }  // namespace

@@ -546,13 +546,16 @@ void SdlRenderer::settleKept() {
         }
     }
     if (!current) {
+        // Back to the frame's own target afterwards: the window, or the
+        // texture a window keeps its frames in.
+        SDL_Texture* frameTarget = SDL_GetRenderTarget(renderer_);
         SDL_SetRenderTarget(renderer_, keptTexture_);
         SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
         SDL_RenderClear(renderer_);
         paintingKept_ = true;
         for (const KeptPart& part : waiting_) part.paint(part.content, *this);
         paintingKept_ = false;
-        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_SetRenderTarget(renderer_, frameTarget);
         keptParts_ = waiting_;
         keptClear_ = clear_;
         ++keptRedraws_;

@@ -107,10 +107,16 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Config& config) {
     }
     std::unique_ptr<SdlWindow> self(new SdlWindow());
     // SDL's software renderer draws into the window's own surface, which
-    // keeps the last frame after a present; a GPU's back buffer does not.
+    // keeps the last frame after a present; a GPU's back buffer does not,
+    // so there the frame is drawn into a kept target texture.
     SDL_RendererInfo chosen{};
-    self->keepsPicture_ = SDL_GetRendererInfo(sdlRenderer, &chosen) == 0 && chosen.name &&
+    const bool software = SDL_GetRendererInfo(sdlRenderer, &chosen) == 0 && chosen.name &&
                           std::strcmp(chosen.name, "software") == 0;
+    using Keeping = Config::Keeping;
+    self->keepsPicture_ = config.keeping == Keeping::Automatic && software;
+    self->drawsIntoTarget_ =
+        (config.keeping == Keeping::Target || (config.keeping == Keeping::Automatic && !software)) &&
+        SDL_RenderTargetSupported(sdlRenderer) == SDL_TRUE;
     self->window_ = window;
     self->sdlRenderer_ = sdlRenderer;
     self->logical_ = config.windowSize;
@@ -156,6 +162,7 @@ SdlWindow::~SdlWindow() {
     // Cached textures belong to this renderer; free them while it lives.
     Texture2D::releaseAllBackendHandles();
     renderer_.reset();
+    if (target_) SDL_DestroyTexture(target_);
     SDL_DestroyRenderer(sdlRenderer_);
     SDL_DestroyWindow(window_);
     // SDL video stays up until the process ends: quitting it unloads the X11
@@ -212,6 +219,12 @@ void SdlWindow::handleEvent(const SDL_Event& event) {
         case SDL_FINGERUP:
         case SDL_FINGERMOTION:
             handleFinger(event);
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // The kept frame is lost with the renderer's targets.
+            targetHolds_ = false;
+            Director::getInstance()->setNeedsDraw();
             break;
         default:
             break;
@@ -407,6 +420,62 @@ void SdlWindow::handleFinger(const SDL_Event& event) {
 
 // [SECTION] drawing
 
+bool SdlWindow::beginTarget() {
+    if (!drawsIntoTarget_) return false;
+    int w = 0, h = 0;
+    // A window without pixels (minimised on some systems) is drawn as it
+    // comes; what the target holds is then no longer what was shown.
+    if (SDL_GetRendererOutputSize(sdlRenderer_, &w, &h) != 0 || w <= 0 || h <= 0) {
+        targetHolds_ = false;
+        return false;
+    }
+    if (!target_ || w != targetWidth_ || h != targetHeight_) {
+        if (target_) SDL_DestroyTexture(target_);
+        target_ = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        targetWidth_ = w;
+        targetHeight_ = h;
+        targetHolds_ = false;
+        if (!target_) {
+            FW_LOGD("WINDOW", "cannot make a %dx%d frame texture, drawing every frame whole (%s)", w, h,
+                    SDL_GetError());
+            drawsIntoTarget_ = false;
+            return false;
+        }
+        // Copied over the whole window pixel for pixel.
+        SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(target_, SDL_ScaleModeNearest);
+    }
+    // The texture is the window's size, so the logical size letterboxes and
+    // scales the picture in it exactly as in the window.
+    SDL_SetRenderTarget(sdlRenderer_, target_);
+    SDL_RenderSetLogicalSize(sdlRenderer_, static_cast<int>(logical_.width),
+                             static_cast<int>(logical_.height));
+    return true;
+}
+
+void SdlWindow::endTarget() {
+    // The window's own logical size and viewport come back with it.
+    SDL_SetRenderTarget(sdlRenderer_, nullptr);
+}
+
+void SdlWindow::showTarget() {
+    endTarget();
+    SDL_RenderSetLogicalSize(sdlRenderer_, 0, 0);
+    SDL_RenderSetScale(sdlRenderer_, 1, 1);
+    SDL_RenderSetViewport(sdlRenderer_, nullptr);
+    SDL_RenderCopy(sdlRenderer_, target_, nullptr, nullptr);
+    SDL_RenderSetLogicalSize(sdlRenderer_, static_cast<int>(logical_.width),
+                             static_cast<int>(logical_.height));
+}
+
+bool SdlWindow::readKeptFrame(RgbaImage& out) {
+    if (!target_ || !targetHolds_ || !beginTarget()) return false;
+    // A window that changed its size since has a new, empty texture.
+    const bool ok = targetHolds_ && renderer_->readPixels(out);
+    endTarget();
+    return ok;
+}
+
 void SdlWindow::drawFrame() {
     renderer_->beginFrame();
     Director::getInstance()->drawScene(*renderer_);
@@ -414,27 +483,50 @@ void SdlWindow::drawFrame() {
 
 void SdlWindow::present() {
     Director* director = Director::getInstance();
-    Rect area;
-    if (keepsPicture_ && director->changedArea(area)) {
-        // Only boxes changed (an animation's frames): redraw them alone, a
-        // point wider for the filtering of scaled pictures.
-        constexpr float kMargin = 1;
-        const float x0 = std::floor(area.getMinX() - kMargin), y0 = std::floor(area.getMinY() - kMargin);
-        const float x1 = std::ceil(area.getMaxX() + kMargin), y1 = std::ceil(area.getMaxY() + kMargin);
-        renderer_->beginFrameIn(Rect(x0, y0, x1 - x0, y1 - y0));
-        director->drawScene(*renderer_);
+    const bool intoTarget = beginTarget();
+    // Only boxes changed (animations' frames): redraw them alone, each
+    // a point wider for the filtering of scaled pictures. Boxes apart are
+    // redrawn apart: two animations at the screen's two ends would make one
+    // box of nearly the whole screen.
+    constexpr float kMargin = 1;
+    if ((keepsPicture_ || (intoTarget && targetHolds_)) && director->changedAreas(kMargin, areas_)) {
+        // Each box visits the whole tree: many go as their union.
+        constexpr std::size_t kMaxSeparate = 8;
+        if (areas_.size() > kMaxSeparate) {
+            Rect all = areas_.front();
+            for (const Rect& area : areas_) all = all.unionWith(area);
+            areas_.assign(1, all);
+        }
+        for (const Rect& area : areas_) {
+            const float x0 = std::floor(area.getMinX()), y0 = std::floor(area.getMinY());
+            const float x1 = std::ceil(area.getMaxX()), y1 = std::ceil(area.getMaxY());
+            renderer_->beginFrameIn(Rect(x0, y0, x1 - x0, y1 - y0));
+            director->drawScene(*renderer_);
+        }
     } else {
         drawFrame();
     }
     renderer_->finishFrame();
+    if (intoTarget) {
+        targetHolds_ = true;
+        showTarget();
+    }
     SDL_RenderPresent(sdlRenderer_);
 }
 
 bool SdlWindow::saveScreenshot(const std::string& path) {
+    // Drawn into the kept frame, which then holds the scene as it is now:
+    // a later frame redraws over it what changed since the last present.
+    const bool intoTarget = beginTarget();
     drawFrame();
     RgbaImage image;
-    if (!renderer_->readPixels(image)) return false;
-    return writePng(path, image);
+    const bool read = renderer_->readPixels(image);
+    renderer_->finishFrame();
+    if (intoTarget) {
+        targetHolds_ = true;
+        endTarget();
+    }
+    return read && writePng(path, image);
 }
 
 std::string SdlWindow::nextScreenshotPath() const {

@@ -33,11 +33,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/backend/headless/Backend.h"
 #include "platform/backend/sdl/SdlRenderer.h"
 #include "platform/base/Geometry.h"
 
+struct SDL_Texture;
 struct SDL_Window;
 union SDL_Event;
 
@@ -64,6 +66,22 @@ public:
         bool fullscreen = false;
         // Presents wait for the display's refresh where the renderer can.
         bool vsync = true;
+        // Where the window keeps the frame it last showed, so that a frame
+        // in which only animations changed redraws their boxes alone.
+        enum class Keeping {
+            // SDL's software renderer: its window surface, which holds the
+            // picture after a present. Any other renderer (a GPU's back
+            // buffer holds nothing after a present): a target texture the
+            // size of the window, drawn into and copied to the window at
+            // each present.
+            Automatic,
+            // The target texture with any renderer (tests compare it with
+            // frames drawn whole).
+            Target,
+            // Nothing: every frame is drawn whole.
+            None,
+        };
+        Keeping keeping = Keeping::Automatic;
     };
 
     // Opens the window (SDL video) and its renderer. Null with one "WINDOW"
@@ -86,6 +104,12 @@ public:
     void handleEvent(const SDL_Event& event);
 
     [[nodiscard]] SdlRenderer& renderer() { return *renderer_; }
+    // Whether frames are drawn into the kept target texture.
+    [[nodiscard]] bool drawsIntoTarget() const { return drawsIntoTarget_; }
+    // The frame the target texture holds (the last one presented), as a
+    // screenshot reads it: the letterboxed picture, RGBA, top row first.
+    // False when frames are not kept in a target or none was drawn yet.
+    [[nodiscard]] bool readKeptFrame(RgbaImage& out);
     [[nodiscard]] SDL_Window* sdlWindow() const { return window_; }
     // Where F12 screenshots go: "<data dir>/screenshot-YYYYmmdd-HHMMSS.png".
     [[nodiscard]] std::string nextScreenshotPath() const;
@@ -108,6 +132,14 @@ private:
     // SDL logical coordinates (top-left origin) -> design points (y up).
     [[nodiscard]] Point toDesign(float x, float y) const;
     void drawFrame();
+    // Makes the target texture (remade at the window's size when that
+    // changed) the renderer's target, with the device window as its logical
+    // size; false when there is none to draw into.
+    bool beginTarget();
+    // Back to the window's own picture.
+    void endTarget();
+    // Copies the target texture to the whole window, pixel for pixel.
+    void showTarget();
 
     SDL_Window* window_ = nullptr;
     struct SDL_Renderer* sdlRenderer_ = nullptr;
@@ -120,6 +152,12 @@ private:
     Point pointer_;               // the mouse's last place (design points), for the wheel
     bool ownFullscreen_ = false;  // covering the display without SDL's full screen
     bool keepsPicture_ = false;   // the renderer's target holds the last frame after a present
+    bool drawsIntoTarget_ = false;
+    SDL_Texture* target_ = nullptr;  // the kept frame, the window's size (owned)
+    int targetWidth_ = 0;
+    int targetHeight_ = 0;
+    bool targetHolds_ = false;  // target_ holds the frame last drawn
+    std::vector<Rect> areas_;   // the boxes a frame redraws (kept for the next)
     mutable int windowedWidth_ = 0;
     mutable int windowedHeight_ = 0;
 };
