@@ -6,8 +6,9 @@
 # executable each (sw_test).
 
 set(SW_WARNINGS -Wall -Wextra -Wno-unused-parameter)
-# Test files per translation unit of a test program (see sw_test); 0 puts
-# all of a program's files in one.
+# Files per translation unit of the unity build (cmake/Unity.cmake): a
+# library's and a test program's; 0 puts all of a target's files in one.
+set(SW_UNITY_BATCH 12 CACHE STRING "Source files compiled together in one translation unit")
 set(SW_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together in one translation unit")
 
 set(SW_SAN_FLAGS "")
@@ -63,12 +64,11 @@ function(sw_test)
   target_include_directories(test_${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_compile_options(test_${T_NAME} PRIVATE ${SW_WARNINGS})
   # A test program's own code is small beside the libraries it calls, which
-  # keep the build type's flags: its files are compiled a few at a time in
-  # one translation unit (unity build; the headers are read once), at -O1,
-  # with line tables only unless SW_TEST_LINE_TABLES is off. That halves
-  # the build of the suite. Names private to a test file must therefore be
-  # unique within its folder.
-  set_target_properties(test_${T_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SW_TEST_UNITY_BATCH})
+  # keep the build type's flags: it is compiled at -O1, with line tables
+  # only unless SW_TEST_LINE_TABLES is off, its files a few at a time in one
+  # translation unit (cmake/Unity.cmake). Names private to a test file must
+  # therefore be unique within its folder.
+  set_target_properties(test_${T_NAME} PROPERTIES UNITY_BUILD_BATCH_SIZE ${SW_TEST_UNITY_BATCH})
   target_compile_options(test_${T_NAME} PRIVATE
     $<$<CONFIG:RelWithDebInfo>:-O1>
     $<$<AND:$<BOOL:${SW_TEST_LINE_TABLES}>,$<CONFIG:Debug,RelWithDebInfo>>:-g1>)

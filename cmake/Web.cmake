@@ -58,3 +58,6 @@ set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
 
 add_subdirectory(src)
 add_subdirectory(web)
+
+# Files that may not share a translation unit (cmake/Unity.cmake).
+sw_unity_alone()

@@ -76,8 +76,8 @@ Texture2D* ramp(int w, int h) {
     return Texture2D::createWithRGBA(w, h, std::move(rgba));
 }
 
-constexpr int kW = 200;
-constexpr int kH = 120;
+constexpr int kSceneW = 200;
+constexpr int kSceneH = 120;
 
 // Draws a 32x32 ramp scaled to 55 x 56 pixels (mirrored across when asked)
 // at (10, 10) with nearest sampling, and reads the picture.
@@ -99,7 +99,7 @@ protected:
     void SetUp() override {
         SDL_SetHintWithPriority(SDL_HINT_RENDER_SCALE_QUALITY, "nearest", SDL_HINT_OVERRIDE);
         Director::getInstance()->reset();
-        Director::getInstance()->setWinSize(Size(kW, kH));
+        Director::getInstance()->setWinSize(Size(kSceneW, kSceneH));
     }
     void TearDown() override {
         SDL_SetHintWithPriority(SDL_HINT_RENDER_SCALE_QUALITY, nullptr, SDL_HINT_OVERRIDE);
@@ -108,14 +108,14 @@ protected:
 };
 
 TEST_F(NearestScaling, TheModelIsWhatSdlsSoftwareRendererShows) {
-    auto renderer = SdlRenderer::createOffscreen(kW, kH);
+    auto renderer = SdlRenderer::createOffscreen(kSceneW, kSceneH);
     ASSERT_TRUE(renderer);
     for (bool mirrored : {false, true}) {
         const RgbaImage image = drawRamp(*renderer, mirrored);
         // Destination rows top-down: design y 10..66 is SDL rows 54..109.
         for (int row = 0; row < 56; ++row) {
             for (int col = 0; col < 55; ++col) {
-                const RgbaImage::Pixel p = image.at(10 + col, kH - 66 + row);
+                const RgbaImage::Pixel p = image.at(10 + col, kSceneH - 66 + row);
                 const int tx = softwareTexel(0, 32, 55, mirrored ? 54 - col : col);
                 const int ty = softwareTexel(0, 32, 56, row);
                 ASSERT_EQ(p.r, tx * 7) << "column " << col << (mirrored ? " mirrored" : "");
@@ -128,7 +128,7 @@ TEST_F(NearestScaling, TheModelIsWhatSdlsSoftwareRendererShows) {
 TEST_F(NearestScaling, AnOpenGlWindowShowsTheOffscreenPicture) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_Window* window = SDL_CreateWindow("nearest", 0, 0, kW, kH, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    SDL_Window* window = SDL_CreateWindow("nearest", 0, 0, kSceneW, kSceneH, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
     ASSERT_TRUE(window) << SDL_GetError();
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "opengl", SDL_HINT_OVERRIDE);
     SDL_Renderer* gl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
@@ -139,8 +139,8 @@ TEST_F(NearestScaling, AnOpenGlWindowShowsTheOffscreenPicture) {
         GTEST_SKIP() << "no OpenGL renderer on this display: " << SDL_GetError();
     }
     {
-        auto onWindow = SdlRenderer::createForWindow(gl, Size(kW, kH));
-        auto offscreen = SdlRenderer::createOffscreen(kW, kH);
+        auto onWindow = SdlRenderer::createForWindow(gl, Size(kSceneW, kSceneH));
+        auto offscreen = SdlRenderer::createOffscreen(kSceneW, kSceneH);
         ASSERT_TRUE(offscreen);
         for (bool mirrored : {false, true}) {
             const RgbaImage a = drawRamp(*onWindow, mirrored), b = drawRamp(*offscreen, mirrored);
