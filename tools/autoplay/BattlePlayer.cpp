@@ -129,9 +129,9 @@ bool BattlePlayer::setUp() {
     return nav_.tapFrameIfShown("game-menu-en.png") && s_.send("frames 10");
 }
 
-// The unit menu closes by a tap on its ring (away from its four buttons,
-// on a part of the ring the HUD does not cover), the pause menu by its
-// continue button; the back key does neither.
+// The unit menu closes by a tap off its four buttons inside its range ring
+// (on a part of the ring the HUD does not cover), or by a tap on a locked
+// button; the pause menu by its continue button; the back key does neither.
 bool BattlePlayer::closeDialog(const std::string& dialog) {
     if (dialog != "unitMenu") {
         if (nav_.tapFrameIfShown("common-continue-en.png")) return s_.send("frames 2");
@@ -141,14 +141,32 @@ bool BattlePlayer::closeDialog(const std::string& dialog) {
     return s_.touchable(nodes) && closeUnitMenu(nodes);
 }
 
-// Closes the open unit menu with the nodes a `dump scene` showed of it.
+// Closes the open unit menu with the nodes a `dump touchable` showed of it.
 bool BattlePlayer::closeUnitMenu(const std::vector<SceneNode>& nodes) {
+    // The ring is a picture, not a button: the whole scene shows it. It is
+    // sized by the unit's range: a gold mine's has no size.
+    std::vector<SceneNode> scene;
+    if (!s_.scene(scene)) return false;
+    const SceneNode* ring = nullptr;
+    for (const SceneNode& n : scene) {
+        if (n.visible && n.frame == "game-circle.png") ring = &n;
+    }
+    auto onButton = [&](const Vec2& p) {
+        for (const SceneNode& n : nodes) {
+            if (n.visible && !n.frame.empty() && p[0] >= n.box[0] && p[0] <= n.box[0] + n.box[2] &&
+                p[1] >= n.box[1] && p[1] <= n.box[1] + n.box[3])
+                return true;
+        }
+        return false;
+    };
     std::vector<Vec2> spots;
-    // The ring is sized by the unit's range: a gold mine's has no size.
-    if (const SceneNode* ring = findTouchable(nodes, "game-circle.png"); ring && ring->box[2] > 20) {
+    if (ring && ring->box[2] > 20) {
         const Vec2 c = ring->centre();
         const double r = std::min(ring->box[2], ring->box[3]) * 0.3;
-        spots = {c, {c[0] - r, c[1] + r}, {c[0] + r, c[1] + r}, {c[0] - r, c[1] - r}, {c[0] + r, c[1] - r}};
+        for (const Vec2& p : {c, Vec2{c[0] - r, c[1] + r}, Vec2{c[0] + r, c[1] + r}, Vec2{c[0] - r, c[1] - r},
+                              Vec2{c[0] + r, c[1] - r}}) {
+            if (!onButton(p)) spots.push_back(p);
+        }
     }
     // A locked or used-up button closes the menu too; a gold mine's menu
     // whose buttons all work is left by its shield, the cheapest of them.
