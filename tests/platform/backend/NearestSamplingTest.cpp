@@ -158,7 +158,10 @@ TEST_F(NearestScaling, AnOpenGlWindowShowsTheOffscreenPicture) {
     }
     SDL_DestroyRenderer(gl);
     SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The video subsystem stays up: quitting it unloads the GL driver, and
+    // what the driver keeps could then not be told apart from the game's
+    // own leaks by the leak checker's suppressions (kept by library). The
+    // test program ends after this test (CTest runs each on its own).
 }
 
 }  // namespace
