@@ -42,6 +42,10 @@ try {
   }
   console.log(`download  total                ${(total / 1e6).toFixed(2)} MB (goal <= 8 MB)`);
 
+  // Where a load's time goes: the downloads' ends (resource timing) and the
+  // page's marks (web/page.js), in ms since the navigation.
+  const stages = {};
+  const stage = (name, ms) => { if (ms !== undefined && ms > 0) (stages[name] = stages[name] || []).push(ms); };
   const first = [], menu = [];
   for (let i = 0; i < 5; ++i) {
     const t0 = Date.now();
@@ -51,6 +55,19 @@ try {
     await page.waitForFunction(() => Module.ccall('sw_web_test_query', 'string', ['string'], ['frame menu-startbutton-en.png']) !== '',
                                { timeout: 60000, polling: 10 });
     menu.push(Date.now() - t0);
+    const t = await page.evaluate(() => {
+      const end = (name) => performance.getEntriesByType('resource').find((e) => e.name.split('?')[0].endsWith(name));
+      const wasm = end('/stonewarden.wasm'), data = end('/stonewarden.data');
+      return { js: end('/stonewarden.js')?.responseEnd, wasm: wasm?.responseEnd, data: data?.responseEnd,
+               ...(window.stonewardenTimes || {}) };
+    });
+    for (const [name, key] of [['stonewarden.js downloaded', 'js'], ['stonewarden.wasm downloaded', 'wasm'],
+                               ['stonewarden.data downloaded', 'data'], ['data folder loaded (IndexedDB)', 'storage'],
+                               ['main() runs (compiled, unpacked)', 'runtime'], ['first scene', 'first-scene'],
+                               ['main menu', 'menu']]) stage(name, t[key]);
+  }
+  for (const [name, xs] of Object.entries(stages)) {
+    console.log(`stage     ${name.padEnd(34)} median ${Math.round(median(xs))} ms (${xs.map(Math.round).join(', ')})`);
   }
   console.log(`load      first scene median ${median(first)} ms (${first.join(', ')})`);
   console.log(`load      main menu   median ${median(menu)} ms (${menu.join(', ')}; goal <= 3000 ms)`);

@@ -14,6 +14,10 @@
 //  - the loading bar follows the packed assets' download
 //  - visibilitychange is the app's background and foreground; the
 //    browser's back gesture is the back key
+//  - the start's stages as performance marks ("stonewarden-NAME") and in
+//    window.stonewardenTimes (ms since the navigation): storage (the data
+//    folder loaded), runtime (the code compiled and the packed assets
+//    unpacked: main() runs), first-scene, menu (the game's main menu)
 'use strict';
 (function () {
   const bar = document.getElementById('bar');
@@ -27,6 +31,12 @@
   let runtimeReady = false;  // the game's code runs (main() may be under way)
   let cjkLoading = null;
   const cjkDelay = Number(query.get('cjk_font_delay') || 1);
+
+  const times = window.stonewardenTimes = {};
+  function mark(name) {
+    times[name] = performance.now();
+    if (performance.mark) performance.mark('stonewarden-' + name);
+  }
 
   function progress(share, text) {
     bar.style.width = Math.round(Math.max(0, Math.min(1, share)) * 100) + '%';
@@ -89,6 +99,7 @@
     const storageReady = function (lasts) {
       if (storageDone) return;
       storageDone = true;
+      mark('storage');
       Module.swStorageLasts = lasts;
       removeRunDependency('sw-storage');
     };
@@ -166,7 +177,7 @@
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
     swStorageLasts: false,
-    onRuntimeInitialized: function () { runtimeReady = true; },
+    onRuntimeInitialized: function () { runtimeReady = true; mark('runtime'); },
     // Emscripten reports the packed file's download as "... (done/total)".
     setStatus: function (text) {
       const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
@@ -178,9 +189,12 @@
         console.warn('stonewarden: the Chinese font could not be loaded', e);
       });
     },
+    // The game calls this when a new scene runs, with its screen's kind.
+    swScreen: function (kind) { if (kind === 'MenuLayer' && times.menu === undefined) mark('menu'); },
     // The game calls this when its first scene runs.
     swStarted: function () {
       started = true;
+      mark('first-scene');
       window.stonewardenReady = true;
       document.getElementById('loading').style.display = 'none';
       Module.canvas.focus();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
+#include <string_view>
 
 #include "driver/BattleLoad.h"
 #include "driver/Driver.h"
@@ -43,6 +44,7 @@ struct BrowserRun {
     std::string answer;  // the last query's text, kept for the page to read
     // Bench mode (?bench=1 with ?battle=3:1): the battle under load.
     std::unique_ptr<BattleLoad> load;
+    const fw::Scene* shownScene = nullptr;  // the scene last told to the page
 };
 
 BrowserRun* g_run = nullptr;
@@ -79,6 +81,21 @@ void countTexts(const fw::Node* node, int& missing, int& withCjk) {
     for (const fw::Node* child : node->getChildren()) countTexts(child, missing, withCjk);
 }
 
+// A new running scene is told to the page by its screen's layer: the first
+// child whose kind is a layer of its own ("MenuLayer", not "Layer").
+void tellScreen(BrowserRun& run) {
+    const fw::Scene* scene = fw::Director::getInstance()->getRunningScene();
+    if (!scene || scene == run.shownScene) return;
+    run.shownScene = scene;
+    for (const fw::Node* child : scene->getChildren()) {
+        const std::string_view kind = child->kind();
+        if (kind.size() > 5 && kind.ends_with("Layer")) {
+            fw::web::notifyScreen(child->kind());
+            return;
+        }
+    }
+}
+
 void flushIfChanged(BrowserRun& run) {
     const std::uintmax_t now = folderSignature();
     if (now == run.folderSignature) return;
@@ -99,6 +116,7 @@ void frame(void*) {
     }
     if (run.load) run.load->topUp();
     run.driver->frame();
+    tellScreen(run);
     const double t = fw::Clock::monotonicSeconds();
     if (t >= run.nextStorageCheck) {
         run.nextStorageCheck = t + kStorageCheckSeconds;

@@ -281,6 +281,9 @@ try {
   await play(game, ['wait 3', 'tapframe menu-startbutton-en.png', 'frames 10']);
   const continueAt = await game.query('frame menu-continue-en.png');
   check(continueAt !== '', 'the main menu offers to continue the battle');
+  const stages = await game.page.evaluate(() => window.stonewardenTimes);
+  check(['storage', 'runtime', 'first-scene', 'menu'].every((k, i, ks) => stages[k] > 0 && (i === 0 || stages[k] >= stages[ks[i - 1]])),
+        `the page marks the start's stages in order (${JSON.stringify(stages)})`);
   if (continueAt) {
     const [x, y] = continueAt.split(' ').map(Number);
     await game.tap(x, y);

@@ -51,6 +51,10 @@ EM_JS(void, sw_page_started, (), {
     if (Module.swStarted) Module.swStarted();
 });
 
+EM_JS(void, sw_page_screen, (const char* kind), {
+    if (Module.swScreen) Module.swScreen(UTF8ToString(kind));
+});
+
 // The transfer's time-outs and errors read as libcurl's: the connect
 // time-out runs until the answer's headers arrive (a page sees no
 // connection of its own), the transfer time-out over the whole request.
@@ -223,6 +227,8 @@ int storageFlushesDone() { return g_flushesDone; }
 void setVisibilityHandler(std::function<void(bool)> handler) { g_visibility = std::move(handler); }
 
 void notifyStarted() { sw_page_started(); }
+
+void notifyScreen(const char* kind) { sw_page_screen(kind); }
 
 void fetchFontsWhenNeeded() {
     FontLibrary::getInstance().setMissingGlyphHandler([](char32_t) { sw_page_need_fonts(); });

@@ -41,6 +41,9 @@ void flushStorage();
 void setVisibilityHandler(std::function<void(bool hidden)> handler);
 // Tells the page the game is up (the loading bar goes).
 void notifyStarted();
+// Tells the page which screen a new scene shows (its layer's kind, e.g.
+// "MenuLayer"); the page marks the start's stages with it.
+void notifyScreen(const char* kind);
 // The page's CJK font is fetched when a text first needs a glyph that no
 // packed font has (it also comes a second after the start); texts drawn
 // before it arrives are drawn again with it.
