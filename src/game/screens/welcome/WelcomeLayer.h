@@ -1,5 +1,5 @@
-// WelcomeLayer: the first scene. It loads the game one step per tick (0.1 s;
-// every frame in the browser's page) behind a progress bar (the game database, the music, the sprite sheets,
+// WelcomeLayer: the first scene. It loads the game one step per 0.1 s tick
+// behind a progress bar (the game database, the music, the sprite sheets,
 // the string table, DataModel, Util, the sound effects, a first diamond
 // sync), starts the guest login, and then shows the opening story on the
 // very first start only; every later start goes straight to the main menu.
@@ -19,16 +19,7 @@ class Util;
 
 class WelcomeLayer : public fw::Layer {
 public:
-    // Seconds between two loading steps. The browser's page runs one step
-    // each animation frame (0: every frame): there the 22 ticks of 0.1 s
-    // made every start wait 2.2 s for the menu whatever the work took,
-    // and the page's start is what a player waits for. The steps still run
-    // one after the other, one a tick; the desktop keeps its tick.
-#ifdef __EMSCRIPTEN__
-    static constexpr float kTickSeconds = 0.0f;
-#else
     static constexpr float kTickSeconds = 0.1f;
-#endif
     static constexpr float kRowSeconds = 1.0f;
     // Seconds after the first story row before the menu opens by itself.
     static constexpr float kStorySeconds = 15.0f;
